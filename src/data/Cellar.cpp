@@ -1,0 +1,85 @@
+#include "data/Cellar.h"
+
+#include "data/ProgramFolder.h"
+#include "db/Sqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vt::data {
+
+namespace {
+
+const char* const kSchema = R"sql(
+BEGIN;
+CREATE TABLE cabernet (
+  ID INTEGER PRIMARY KEY,
+  Type TEXT COLLATE NOCASE, Winery TEXT COLLATE NOCASE, Year TEXT COLLATE NOCASE,
+  Appelation TEXT COLLATE NOCASE, PurchasePlace TEXT COLLATE NOCASE,
+  Cost NUMERIC, Stock NUMERIC, PDate TEXT,
+  value NUMERIC, TasteLocation TEXT COLLATE NOCASE, Comments TEXT COLLATE NOCASE,
+  Rating NUMERIC, Mature TEXT COLLATE NOCASE, Cellar TEXT COLLATE NOCASE,
+  TotalCost NUMERIC, TotalValue NUMERIC);
+CREATE INDEX cabernet_winery ON cabernet (Winery);
+CREATE VIEW TotalStock AS SELECT SUM(Stock)      AS "Total Stock" FROM cabernet;
+CREATE VIEW totalcost  AS SELECT SUM(TotalCost)  AS "Total Cost"  FROM cabernet;
+CREATE VIEW TotalValue AS SELECT SUM(TotalValue) AS "Total value" FROM cabernet;
+COMMIT;
+)sql";
+
+db::Catalog makeCatalog() {
+    db::Catalog catalog;
+    catalog.table = kTable;
+    catalog.keyColumn = QStringLiteral("ID");
+    catalog.columns = cellarColumns();
+    catalog.numericColumns = {QStringLiteral("Cost"),   QStringLiteral("Stock"),
+                              QStringLiteral("value"),  QStringLiteral("Rating"),
+                              QStringLiteral("TotalCost"), QStringLiteral("TotalValue")};
+    catalog.storedQueries = {QStringLiteral("TotalStock"), QStringLiteral("totalcost"),
+                             QStringLiteral("TotalValue")};
+    return catalog;
+}
+
+}  // namespace
+
+const QStringList& cellarColumns() {
+    static const QStringList columns = {
+        QStringLiteral("Type"),       QStringLiteral("Winery"),        QStringLiteral("Year"),
+        QStringLiteral("Appelation"), QStringLiteral("PurchasePlace"), QStringLiteral("Cost"),
+        QStringLiteral("Stock"),      QStringLiteral("PDate"),         QStringLiteral("value"),
+        QStringLiteral("TasteLocation"), QStringLiteral("Comments"),   QStringLiteral("Rating"),
+        QStringLiteral("Mature"),     QStringLiteral("Cellar"),        QStringLiteral("TotalCost"),
+        QStringLiteral("TotalValue")};
+    return columns;
+}
+
+const db::Catalog& cellarCatalog() {
+    static const db::Catalog catalog = makeCatalog();
+    return catalog;
+}
+
+db::Status createCellar(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        return db::Error{db::ErrSqliteBase, QStringLiteral("'%1' already exists.").arg(path)};
+    }
+    db::Status status;
+    {
+        db::Database database;
+        status = database.open(path, db::Database::OpenMode::Create);
+        if (!status) status = database.exec(QString::fromLatin1(kSchema));
+    }
+    if (status) QFile::remove(path);
+    return status;
+}
+
+db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {
+    for (const QString& name : {kDatabaseFile, kCompactFile, kBackupFile}) {
+        if (QFileInfo::exists(findProgramFile(programFolder, name))) return false;
+    }
+    if (db::Status status = createCellar(joinProgramPath(programFolder, kDatabaseFile))) {
+        return *status;
+    }
+    return true;
+}
+
+}  // namespace vt::data

@@ -1,0 +1,354 @@
+#include "db/DataControl.h"
+
+#include <algorithm>
+
+namespace vt::db {
+
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+Error noCurrentRow() {
+    return Error{ErrNoCurrentRecord, QStringLiteral("No current record.")};
+}
+
+}  // namespace
+
+DataControl::DataControl(Catalog catalog) : catalog_(std::move(catalog)) {}
+
+DataControl::~DataControl() = default;
+
+void DataControl::setDatabaseName(const QString& path) {
+    if (path == databaseName_) return;
+    close();
+    databaseName_ = path;
+}
+
+// A field may also name a column of a stored query; on the table's rows such a field
+// shows nothing and is never written.
+void DataControl::bind(BoundField* field) {
+    fields_.push_back(field);
+    fieldColumns_.push_back(int(catalog_.columns.indexOf(catalog_.column(field->column()))));
+}
+
+void DataControl::unbindAll() {
+    fields_.clear();
+    fieldColumns_.clear();
+}
+
+bool DataControl::hasCurrentRow() const {
+    return adding_ || (!onDeletedRow_ && position_ >= 0 && position_ < recordCount());
+}
+
+Status DataControl::fail(Error error) {
+    bool suppress = false;
+    if (onError) onError(error, suppress);
+    return error;
+}
+
+void DataControl::close() {
+    rowByKey_ = Statement();
+    db_.close();
+    keys_.clear();
+    indexByKey_.clear();
+    storedRows_.clear();
+    position_ = -1;
+    adding_ = false;
+    onDeletedRow_ = false;
+}
+
+Status DataControl::openDatabase() {
+    if (db_.isOpen() && db_.path() == databaseName_) return {};
+    rowByKey_ = Statement();
+    return db_.open(databaseName_, Database::OpenMode::ExistingReadWrite);
+}
+
+Status DataControl::refresh() {
+    adding_ = false;
+    onDeletedRow_ = false;
+    keys_.clear();
+    indexByKey_.clear();
+    storedRows_.clear();
+    showingStoredQuery_ = false;
+    position_ = -1;
+
+    Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
+    if (!source) return fail(source.error());
+    if (Status status = openDatabase()) return fail(*status);
+    Status loaded = source->storedQuery.isEmpty() ? loadKeys(*source)
+                                                   : loadStoredQuery(source->storedQuery);
+    if (loaded) {
+        keys_.clear();
+        storedRows_.clear();
+        return fail(*loaded);
+    }
+    if (keys_.empty()) return {};
+    return showRow(0);
+}
+
+Status DataControl::loadKeys(const RecordSource& source) {
+    const CompiledQuery query = compileKeysetQuery(source, catalog_);
+    Result<Statement> statement = db_.prepare(query.sql);
+    if (!statement) return statement.error();
+    if (Status status = statement.value().bindAll(query.params)) return status;
+    for (;;) {
+        Result<bool> row = statement.value().step();
+        if (!row) return row.error();
+        if (!*row) return {};
+        keys_.push_back(statement.value().int64(0));
+    }
+}
+
+// A stored query has no row keys: its few rows are read whole and shown from memory.
+Status DataControl::loadStoredQuery(const QString& name) {
+    Result<Statement> statement = db_.prepare(QStringLiteral("SELECT * FROM ") + quoted(name));
+    if (!statement) return statement.error();
+    Statement& rows = statement.value();
+    storedColumns_.clear();
+    for (int c = 0; c < rows.columnCount(); ++c) storedColumns_ << rows.columnName(c);
+    for (;;) {
+        Result<bool> row = rows.step();
+        if (!row) return row.error();
+        if (!*row) break;
+        QVariantList values;
+        for (int c = 0; c < rows.columnCount(); ++c) values << rows.value(c);
+        keys_.push_back(qint64(storedRows_.size()));
+        storedRows_.push_back(std::move(values));
+    }
+    showingStoredQuery_ = true;
+    return {};
+}
+
+Result<Statement*> DataControl::rowStatement() {
+    if (!rowByKey_.isValid()) {
+        QStringList columns;
+        for (const QString& column : catalog_.columns) columns << quoted(column);
+        Result<Statement> statement =
+            db_.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(columns.join(QLatin1Char(',')), quoted(catalog_.table),
+                                 quoted(catalog_.keyColumn)));
+        if (!statement) return statement.error();
+        rowByKey_ = std::move(statement).value();
+    }
+    return &rowByKey_;
+}
+
+Status DataControl::showRow(int position) {
+    position_ = position;
+    adding_ = false;
+    onDeletedRow_ = false;
+    if (showingStoredQuery_) {
+        const QVariantList& values = storedRows_[size_t(position)];
+        for (BoundField* field : fields_) {
+            const qsizetype column = storedColumns_.indexOf(field->column(), 0);
+            field->showValue(column >= 0 ? values[column] : QVariant());
+        }
+    } else {
+        Result<Statement*> statement = rowStatement();
+        if (!statement) return fail(statement.error());
+        Statement& row = *statement.value();
+        row.reset();
+        row.bind(1, keys_[size_t(position)]);
+        Result<bool> found = row.step();
+        if (!found) return fail(found.error());
+        if (!*found) {
+            return fail(Error{ErrNoCurrentRecord,
+                              QStringLiteral("The bottle was removed from the cellar file.")});
+        }
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            fields_[i]->showValue(fieldColumns_[i] >= 0 ? row.value(fieldColumns_[i]) : QVariant());
+        }
+        row.reset();
+    }
+    if (onReposition) onReposition();
+    return {};
+}
+
+void DataControl::showBlankRow() {
+    for (BoundField* field : fields_) field->showValue(QVariant());
+}
+
+// Validate, then the write of what is still marked changed. A failed write keeps the
+// row current, with its edits, and stops the move.
+Status DataControl::leaveCurrentRow() {
+    if (!hasCurrentRow()) return {};
+    if (onValidate) onValidate();
+    if (Status status = writeFields(true)) return fail(*status);
+    adding_ = false;
+    return {};
+}
+
+Status DataControl::writeFields(bool onlyChanged) {
+    std::vector<BoundField*> fields;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fieldColumns_[i] >= 0 && (!onlyChanged || fields_[i]->isChanged())) {
+            fields.push_back(fields_[i]);
+        }
+    }
+    if (adding_ && fields.empty()) return {};  // an untouched new row is not stored
+    if (!adding_ && fields.empty()) return {};
+    if (showingStoredQuery_) {
+        return Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")};
+    }
+    Status status = adding_ ? insertRow(fields) : updateRow(keys_[size_t(position_)], fields);
+    if (status) return status;
+    for (BoundField* field : fields) field->setChanged(false);
+    return {};
+}
+
+Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
+    QStringList columns, marks;
+    QVariantList values;
+    for (BoundField* field : fields) {
+        columns << quoted(catalog_.column(field->column()));
+        marks << QStringLiteral("?");
+        values << field->storedValue();
+    }
+    const QString sql = fields.empty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(catalog_.table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
+                   marks.join(QLatin1Char(',')));
+    Transaction transaction(db_);
+    if (transaction.beginStatus()) return transaction.beginStatus();
+    Result<Statement> statement = db_.prepare(sql);
+    if (!statement) return statement.error();
+    if (Status status = statement.value().bindAll(values)) return status;
+    if (Status status = statement.value().run()) return status;
+    const qint64 key = db_.lastInsertId();
+    if (Status status = transaction.commit()) return status;
+    keys_.push_back(key);
+    if (!indexByKey_.empty()) indexByKey_[key] = recordCount() - 1;
+    lastModified_ = key;
+    return {};
+}
+
+Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields) {
+    QStringList assignments;
+    QVariantList values;
+    for (BoundField* field : fields) {
+        assignments << quoted(catalog_.column(field->column())) + QStringLiteral(" = ?");
+        values << field->storedValue();
+    }
+    values << key;
+    Transaction transaction(db_);
+    if (transaction.beginStatus()) return transaction.beginStatus();
+    Result<Statement> statement =
+        db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                        .arg(quoted(catalog_.table), assignments.join(QLatin1Char(',')),
+                             quoted(catalog_.keyColumn)));
+    if (!statement) return statement.error();
+    if (Status status = statement.value().bindAll(values)) return status;
+    if (Status status = statement.value().run()) return status;
+    if (Status status = transaction.commit()) return status;
+    lastModified_ = key;
+    return {};
+}
+
+Status DataControl::moveTo(const std::function<int()>& target) {
+    if (Status status = leaveCurrentRow()) return status;
+    const int position = std::clamp(target(), -1, recordCount());
+    position_ = position;
+    onDeletedRow_ = false;
+    if (position < 0 || position >= recordCount()) return {};
+    return showRow(position);
+}
+
+Status DataControl::moveFirst() {
+    return moveTo([this] { return keys_.empty() ? -1 : 0; });
+}
+
+Status DataControl::moveLast() {
+    return moveTo([this] { return recordCount() - 1; });
+}
+
+Status DataControl::moveNext() {
+    if (eof() && !adding_) return fail(noCurrentRow());
+    // From a deleted row the next one has moved up into its place.
+    const bool fromDeleted = onDeletedRow_;
+    return moveTo([this, fromDeleted] { return fromDeleted ? position_ : position_ + 1; });
+}
+
+Status DataControl::movePrevious() {
+    if (bof() && !adding_) return fail(noCurrentRow());
+    return moveTo([this] { return position_ - 1; });
+}
+
+Status DataControl::addNew() {
+    if (!db_.isOpen()) return fail(Error{ErrNotOpen, QStringLiteral("No cellar database is open.")});
+    if (showingStoredQuery_) {
+        return fail(Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+    }
+    if (Status status = leaveCurrentRow()) return status;
+    adding_ = true;
+    onDeletedRow_ = false;
+    showBlankRow();
+    if (onReposition) onReposition();
+    return {};
+}
+
+void DataControl::cancelUpdate() {
+    if (!adding_) return;
+    adding_ = false;
+    for (BoundField* field : fields_) field->setChanged(false);
+    position_ = recordCount();  // past the last row: nothing is current
+}
+
+Status DataControl::deleteCurrent() {
+    if (!hasCurrentRow()) return fail(noCurrentRow());
+    if (onValidate) onValidate();
+    if (adding_) {
+        cancelUpdate();
+        return {};
+    }
+    if (showingStoredQuery_) {
+        return fail(Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+    }
+    const qint64 key = keys_[size_t(position_)];
+    Result<Statement> statement =
+        db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                        .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
+    if (!statement) return fail(statement.error());
+    statement.value().bind(1, key);
+    if (Status status = statement.value().run()) return fail(*status);
+    keys_.erase(keys_.begin() + position_);
+    indexByKey_.clear();
+    for (BoundField* field : fields_) field->setChanged(false);
+    onDeletedRow_ = true;
+    return {};
+}
+
+Status DataControl::commit() {
+    if (!hasCurrentRow()) return fail(noCurrentRow());
+    const bool wasAdding = adding_;
+    if (Status status = writeFields(false)) return fail(*status);
+    if (wasAdding) {
+        adding_ = false;
+        position_ = recordCount() - 1;
+    }
+    return {};
+}
+
+std::optional<qint64> DataControl::bookmark() const {
+    if (adding_ || !hasCurrentRow()) return std::nullopt;
+    return keys_[size_t(position_)];
+}
+
+int DataControl::indexOfKey(qint64 key) {
+    if (hasCurrentRow() && !adding_ && keys_[size_t(position_)] == key) return position_;
+    if (indexByKey_.empty() && !keys_.empty()) {
+        indexByKey_.reserve(keys_.size());
+        for (size_t i = 0; i < keys_.size(); ++i) indexByKey_.emplace(keys_[i], int(i));
+    }
+    const auto found = indexByKey_.find(key);
+    return found == indexByKey_.end() ? -1 : found->second;
+}
+
+Status DataControl::setBookmark(qint64 key) {
+    if (Status status = leaveCurrentRow()) return status;
+    const int position = indexOfKey(key);
+    if (position < 0) return fail(Error{ErrBadBookmark, QStringLiteral("Not a valid bookmark.")});
+    return showRow(position);
+}
+
+}  // namespace vt::db

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "db/BoundField.h"
+#include "db/Catalog.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Sqlite.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vt::db {
+
+// The window's view of the cellar: a record source, the ordered rows it selects, one
+// current row shown through bound fields, and the events the window answers.
+//
+// It is a keyset cursor: Refresh runs the compiled statement once and keeps the ordered
+// row keys; the current row is read by its key. A row added and committed joins the end
+// of the keyset until the next Refresh.
+class DataControl {
+public:
+    using ErrorHandler = std::function<void(const Error& error, bool& suppress)>;
+
+    explicit DataControl(Catalog catalog);
+    ~DataControl();
+    DataControl(const DataControl&) = delete;
+    DataControl& operator=(const DataControl&) = delete;
+
+    // Raised before the current row is left (moves, bookmark writes, AddNew, Delete).
+    // When it returns, the fields still marked changed are written to the row being left.
+    std::function<void()> onValidate;
+    // Raised after another row became current; the bound fields already show it.
+    std::function<void()> onReposition;
+    // Raised when an operation fails; the handler may set suppress.
+    ErrorHandler onError;
+
+    void setDatabaseName(const QString& path);
+    QString databaseName() const { return databaseName_; }
+    void setRecordSource(const QString& text) { recordSource_ = text; }
+    QString recordSource() const { return recordSource_; }
+    const Catalog& catalog() const { return catalog_; }
+
+    // The fields stay owned by the caller and must outlive the binding.
+    void bind(BoundField* field);
+    void unbindAll();
+
+    // Opens the database when needed, runs the record source anew and makes its first row
+    // current. On failure the view is empty.
+    Status refresh();
+    // Closes the database; the view is empty.
+    void close();
+    bool isOpen() const { return db_.isOpen(); }
+
+    int recordCount() const { return int(keys_.size()); }
+    bool bof() const { return keys_.empty() || position_ < 0; }
+    bool eof() const { return keys_.empty() || position_ >= recordCount(); }
+    bool hasCurrentRow() const;
+    bool isAdding() const { return adding_; }
+    int absolutePosition() const { return hasCurrentRow() && !adding_ ? position_ : -1; }
+
+    Status moveFirst();
+    Status moveLast();
+    Status moveNext();
+    Status movePrevious();
+
+    // A blank new row becomes current; it is stored when written.
+    Status addNew();
+    // Drops the new row in progress without writing it; no row is current afterwards.
+    void cancelUpdate();
+    // Removes the current row at once; no row is current until the next move.
+    Status deleteCurrent();
+    // Writes every bound field into the current row, new or existing, without Validate.
+    Status commit();
+
+    std::optional<qint64> bookmark() const;
+    Status setBookmark(qint64 key);
+    std::optional<qint64> lastModified() const { return lastModified_; }
+
+    Database& database() { return db_; }
+
+private:
+    Status fail(Error error);
+    Status openDatabase();
+    Status loadKeys(const RecordSource& source);
+    Status loadStoredQuery(const QString& name);
+    Status leaveCurrentRow();
+    Status writeFields(bool onlyChanged);
+    Status insertRow(const std::vector<BoundField*>& fields);
+    Status updateRow(qint64 key, const std::vector<BoundField*>& fields);
+    Status moveTo(const std::function<int()>& target);
+    Status showRow(int position);
+    void showBlankRow();
+    int indexOfKey(qint64 key);
+    Result<Statement*> rowStatement();
+
+    Catalog catalog_;
+    QString databaseName_;
+    QString recordSource_;
+    Database db_;
+    std::vector<BoundField*> fields_;
+    std::vector<int> fieldColumns_;  // index in the catalog's columns, -1 for none
+
+    std::vector<qint64> keys_;
+    std::unordered_map<qint64, int> indexByKey_;  // built on the first bookmark write
+    std::vector<QVariantList> storedRows_;        // rows of a stored query, read at Refresh
+    QStringList storedColumns_;
+    bool showingStoredQuery_ = false;
+
+    int position_ = -1;
+    bool adding_ = false;
+    bool onDeletedRow_ = false;
+    std::optional<qint64> lastModified_;
+    Statement rowByKey_;
+};
+
+}  // namespace vt::db

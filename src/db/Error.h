@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace vt::db {
+
+// A failure as a value: a number the caller may test and a message for the user.
+struct Error {
+    int code = 0;
+    QString message;
+};
+
+// Error numbers of our own; SQLite's result codes are passed through unchanged above 1000.
+enum ErrorCode : int {
+    ErrSyntax = 1,          // a query text that does not parse
+    ErrUnknownName = 2,     // a column or table that the cellar does not have
+    ErrNoCurrentRecord = 3, // an operation that needs a current row while there is none
+    ErrBadBookmark = 4,     // a bookmark of a row that is not in the view
+    ErrNotOpen = 5,         // no database is open
+    ErrFileNotFound = 6,    // the database file does not exist
+    ErrReadOnly = 7,        // a write to a view that cannot be written
+    ErrSqliteBase = 1000,
+};
+
+// Nothing on success, the error otherwise.
+using Status = std::optional<Error>;
+
+template <typename T>
+class Result {
+public:
+    Result(T value) : state_(std::move(value)) {}
+    Result(Error error) : state_(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(state_); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const& { return std::get<T>(state_); }
+    T& value() & { return std::get<T>(state_); }
+    T&& value() && { return std::get<T>(std::move(state_)); }
+    const T& operator*() const& { return value(); }
+    const T* operator->() const { return &value(); }
+    const Error& error() const { return std::get<Error>(state_); }
+
+private:
+    std::variant<T, Error> state_;
+};
+
+}  // namespace vt::db

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/Catalog.h"
+#include "db/Error.h"
+#include "db/Expr.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace vt::db {
+
+// One term of an order clause, with the catalog's spelling of the column.
+struct OrderTerm {
+    QString column;
+    bool descending = false;
+};
+
+// A record source as the windows write it, understood: either a stored query named
+// on its own, or "select * from <table> [where ...] [order by ...]".
+struct RecordSource {
+    QString storedQuery;                // set when the text names a stored query alone
+    std::shared_ptr<const Expr> where;  // null when there is no where clause
+    std::vector<OrderTerm> order;
+};
+
+// A statement for SQLite with every value the user typed as a bound parameter.
+struct CompiledQuery {
+    QString sql;
+    QVariantList params;  // bound in order to the ?s of sql
+};
+
+// Parses a record source. Keywords and names without regard to case; only the
+// catalog's table, columns and stored queries may be named. The error message says
+// what was not understood and where (1-based character position).
+Result<RecordSource> parseRecordSource(const QString& text, const Catalog& catalog);
+
+// "SELECT <key> FROM <table> [WHERE ...] ORDER BY <terms>, <key>": the ordered keys of
+// the rows of a table record source (not for stored queries).
+CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog);
+
+// The SQL text of a condition; its values are appended to params.
+QString compileCondition(const Expr& condition, const Catalog& catalog, QVariantList& params);
+
+}  // namespace vt::db

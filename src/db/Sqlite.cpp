@@ -1,0 +1,242 @@
+#include "db/Sqlite.h"
+
+#include "db/JetLike.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace vt::db {
+
+namespace {
+
+QString sqliteMessage(sqlite3* db, int rc) {
+    if (db && sqlite3_errcode(db) == rc) return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// vt_like(value, pattern): the query language's like for patterns that SQLite's LIKE
+// cannot express (digits, character lists, letters beyond ASCII).
+void vtLikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    auto text = [](sqlite3_value* v) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    };
+    sqlite3_result_int(context, jetLikeMatch(text(args[0]), text(args[1])) ? 1 : 0);
+}
+
+}  // namespace
+
+Database::~Database() { close(); }
+
+Database::Database(Database&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Status Database::open(const QString& path, OpenMode mode) {
+    close();
+    if (mode != OpenMode::Create && !QFileInfo(path).isFile()) {
+        return Error{ErrFileNotFound,
+                     QStringLiteral("Couldn't find the cellar file '%1'.").arg(path)};
+    }
+    int flags = 0;
+    switch (mode) {
+        case OpenMode::ExistingReadWrite: flags = SQLITE_OPEN_READWRITE; break;
+        case OpenMode::ExistingReadOnly: flags = SQLITE_OPEN_READONLY; break;
+        case OpenMode::Create: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error error{ErrSqliteBase + rc, QStringLiteral("Couldn't open the cellar file '%1': %2")
+                                            .arg(path, sqliteMessage(db, rc))};
+        sqlite3_close(db);
+        return error;
+    }
+    handle_ = db;
+    path_ = path;
+    sqlite3_extended_result_codes(handle_, 0);
+    sqlite3_busy_timeout(handle_, 2000);
+    sqlite3_create_function(handle_, "vt_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            vtLikeFunction, nullptr, nullptr);
+    if (Status status = checkReadable()) {
+        close();
+        return status;
+    }
+    return {};
+}
+
+// SQLite opens lazily: reading the schema now tells a file that is not a database at once.
+Status Database::checkReadable() {
+    const int rc = sqlite3_exec(handle_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                nullptr);
+    if (rc == SQLITE_OK) return {};
+    if (rc == SQLITE_NOTADB) {
+        return Error{ErrSqliteBase + rc,
+                     QStringLiteral("The file '%1' is not a cellar database.").arg(path_)};
+    }
+    return lastError(QStringLiteral("Couldn't read the cellar file '%1'").arg(path_));
+}
+
+void Database::close() {
+    if (handle_) sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+}
+
+Status Database::exec(const QString& sql) {
+    if (!handle_) return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
+    const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return lastError();
+    return {};
+}
+
+Result<Statement> Database::prepare(const QString& sql) const {
+    if (!handle_) return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(handle_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) return lastError();
+    return Statement(handle_, stmt);
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
+
+int Database::changes() const { return sqlite3_changes(handle_); }
+
+Error Database::lastError(const QString& context) const {
+    const int rc = handle_ ? sqlite3_errcode(handle_) : SQLITE_MISUSE;
+    QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
+                              : QStringLiteral("No cellar database is open.");
+    if (rc == SQLITE_READONLY) message = QStringLiteral("The cellar file cannot be written.");
+    if (rc == SQLITE_FULL) message = QStringLiteral("The disk is full.");
+    if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
+    return Error{ErrSqliteBase + rc, message};
+}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+Status Statement::bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            default: {
+                const QByteArray utf8 = value.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
+                                       SQLITE_TRANSIENT);
+            }
+        }
+    }
+    if (rc != SQLITE_OK) return Error{ErrSqliteBase + rc, sqliteMessage(db_, rc)};
+    return {};
+}
+
+Status Statement::bindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        if (Status status = bind(i + 1, values[i])) return status;
+    }
+    return {};
+}
+
+Result<bool> Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Error error{ErrSqliteBase + rc, sqliteMessage(db_, rc)};
+    if (rc == SQLITE_READONLY) error.message = QStringLiteral("The cellar file cannot be written.");
+    if (rc == SQLITE_FULL) error.message = QStringLiteral("The disk is full.");
+    sqlite3_reset(stmt_);
+    return error;
+}
+
+Status Statement::run() {
+    for (;;) {
+        Result<bool> row = step();
+        if (!row) return row.error();
+        if (!*row) return {};
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_NULL: return QVariant();
+        default:
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                sqlite3_column_bytes(stmt_, column));
+    }
+}
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+QString Statement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+Transaction::Transaction(Database& db) : db_(db), begin_(db.exec(QStringLiteral("BEGIN"))) {
+    done_ = begin_.has_value();
+}
+
+Transaction::~Transaction() {
+    if (!done_) db_.exec(QStringLiteral("ROLLBACK"));
+}
+
+Status Transaction::commit() {
+    if (begin_) return begin_;
+    Status status = db_.exec(QStringLiteral("COMMIT"));
+    if (status) return status;  // still open: the destructor rolls back
+    done_ = true;
+    return {};
+}
+
+}  // namespace vt::db

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "db/Error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vt::db {
+
+class Statement;
+
+// One connection to an SQLite file. Opening never creates a file unless asked to, so a
+// missing cellar is reported instead of replaced by an empty one.
+class Database {
+public:
+    enum class OpenMode { ExistingReadWrite, ExistingReadOnly, Create };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+
+    Status open(const QString& path, OpenMode mode = OpenMode::ExistingReadWrite);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    QString path() const { return path_; }
+
+    Status exec(const QString& sql);  // one or more statements without parameters
+    Result<Statement> prepare(const QString& sql) const;
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    Error lastError(const QString& context = {}) const;
+    sqlite3* handle() const { return handle_; }
+
+private:
+    Status checkReadable();
+
+    sqlite3* handle_ = nullptr;
+    QString path_;
+};
+
+// A prepared statement; rebinds and reruns without preparing again.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+
+    bool isValid() const { return stmt_ != nullptr; }
+    void reset();  // rewinds and clears the bindings
+    Status bind(int index, const QVariant& value);  // 1-based
+    Status bindAll(const QVariantList& values);
+
+    // True while a row is ready; false at the end. An error ends the walk as well.
+    Result<bool> step();
+    Status run();  // steps to the end, for statements without rows
+
+    int columnCount() const;
+    QVariant value(int column) const;  // NULL reads as an invalid QVariant
+    qint64 int64(int column) const;
+    bool isNull(int column) const;
+    QString columnName(int column) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Begins on construction, rolls back on destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    const Status& beginStatus() const { return begin_; }
+    Status commit();
+
+private:
+    Database& db_;
+    Status begin_;
+    bool done_ = false;
+};
+
+}  // namespace vt::db

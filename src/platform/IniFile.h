@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vt::platform {
+
+// Private-profile settings files: "[Section]" lines followed by "key=value" lines.
+// Sections and keys match without regard to case; blanks around keys and values are
+// trimmed. Writing keeps every other section, key and comment line as it was, creates
+// the file at the first write and replaces it atomically, so that a crash never
+// leaves half a file. Text is read and written as Latin-1 (the 8-bit code page).
+
+// The value, at most maxChars characters, or defaultValue when the file, section or
+// key is missing.
+QString readProfileString(const QString& filePath, const QString& section, const QString& key,
+                          const QString& defaultValue, int maxChars);
+
+// Sets the key, creating file, section or key where missing. False when the file could
+// not be written; the old file is then untouched.
+bool writeProfileString(const QString& filePath, const QString& section, const QString& key,
+                        const QString& value);
+
+}  // namespace vt::platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vt::platform {
+
+enum class Buttons { Ok, YesNo };
+enum class Icon { None, Question, Exclamation, Information, Critical };
+enum class Answer { Ok, Yes, No };
+
+// Every message box of the program goes through a Prompter, so that tests can answer
+// them from a script.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer ask(const QString& text, Buttons buttons, Icon icon) = 0;
+
+    // A notice with an OK button and no icon.
+    void tell(const QString& text) { ask(text, Buttons::Ok, Icon::None); }
+    bool askYesNo(const QString& text, Icon icon = Icon::Question) {
+        return ask(text, Buttons::YesNo, icon) == Answer::Yes;
+    }
+};
+
+// The real one: a modal QMessageBox titled "Vintrove".
+class MessageBoxPrompter : public Prompter {
+public:
+    explicit MessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    Answer ask(const QString& text, Buttons buttons, Icon icon) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace vt::platform
