@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "platform/IniFile.h"
+
+namespace vt::platform {
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("Wine.ini")) const {
+        return dir_.filePath(name);
+    }
+
+    void writeRaw(const QByteArray& bytes) const {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readRaw() const {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString read(const QString& section, const QString& key, int maxChars = 127) const {
+        return readProfileString(path(), section, key, QStringLiteral("<default>"), maxChars);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// ---- Reading ------------------------------------------------------------------------
+
+const QByteArray kSettings =
+    "; settings of the cellar\r\n"
+    "[DefaultView]\r\n"
+    "  YesNo =  True  \r\n"
+    "Sort=SELECT * FROM cabernet WHERE Rating=90\r\n"
+    "Empty=\r\n"
+    "; Hidden=1\r\n"
+    "junk without equals sign\r\n"
+    "\r\n"
+    " [ Other ] trailing text\r\n"
+    "YesNo=False\r\n";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << '[' << c.section << "] " << c.key;
+}
+
+class IniFileReadTest : public IniFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(IniFileReadTest, FindsValuesAsTheSettingsFileHoldsThem) {
+    writeRaw(kSettings);
+    EXPECT_EQ(read(GetParam().section, GetParam().key), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, IniFileReadTest,
+    ::testing::Values(ReadCase{"DefaultView", "YesNo", "True"},  // blanks trimmed
+                      ReadCase{"DEFAULTVIEW", "yesno", "True"},  // case ignored
+                      ReadCase{"defaultview", "SORT",            // after the first '='
+                               "SELECT * FROM cabernet WHERE Rating=90"},
+                      ReadCase{"DefaultView", "Empty", ""},            // empty, not missing
+                      ReadCase{"DefaultView", "Hidden", "<default>"},  // a comment is no key
+                      ReadCase{"DefaultView", "Missing", "<default>"},
+                      ReadCase{"Other", "YesNo", "False"},  // keys belong to their section
+                      ReadCase{"Missing", "YesNo", "<default>"}));
+
+TEST_F(IniFileTest, ReadsUnixLineEndsAndCutsLongValues) {
+    writeRaw("[A]\nKey=0123456789\n");
+    EXPECT_EQ(read("A", "Key"), "0123456789");
+    EXPECT_EQ(read("A", "Key", 4), "0123");
+}
+
+TEST_F(IniFileTest, MissingFileGivesTheDefault) {
+    EXPECT_EQ(read("A", "Key"), "<default>");
+}
+
+// ---- Writing ------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    QByteArray before;  // empty: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(IniFileWriteTest, ChangesOnlyTheKeyAndKeepsEveryOtherLine) {
+    const WriteCase& c = GetParam();
+    if (!c.before.isEmpty()) {
+        writeRaw(c.before);
+    }
+    ASSERT_TRUE(writeProfileString(path(), c.section, c.key, c.value));
+    EXPECT_EQ(readRaw(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniFileWriteTest,
+    ::testing::Values(
+        WriteCase{"NewFile", "", "DefaultView", "YesNo", "True", "[DefaultView]\r\nYesNo=True\r\n"},
+        WriteCase{"ReplacesValueKeepingKeySpellingAndOtherLines", kSettings, "defaultview", "YESNO",
+                  "False",
+                  "; settings of the cellar\r\n[DefaultView]\r\n  YesNo =False\r\n"
+                  "Sort=SELECT * FROM cabernet WHERE Rating=90\r\nEmpty=\r\n; Hidden=1\r\n"
+                  "junk without equals sign\r\n\r\n [ Other ] trailing text\r\nYesNo=False\r\n"},
+        WriteCase{"AppendsKeyBeforeTheBlankLineEndingItsSection",
+                  "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "a", "Sort", "v",
+                  "[A]\r\nx=1\r\nSort=v\r\n\r\n[B]\r\ny=2\r\n"},
+        WriteCase{"AppendsKeyToTheLastSection", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n", "B", "z", "3",
+                  "[A]\r\nx=1\r\n[B]\r\ny=2\r\nz=3\r\n"},
+        WriteCase{"AppendsMissingSectionAtTheEnd", "; only a comment\r\n[A]\r\nx=1\r\n", "B", "y",
+                  "2", "; only a comment\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+        WriteCase{"KeepsUnixLineEnds", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+        WriteCase{"KeepsAMissingFinalLineEnd", "[A]\r\nx=1\r\ny=2", "A", "x", "9",
+                  "[A]\r\nx=9\r\ny=2"},
+        WriteCase{"EndsTheLastLineBeforeAppending", "[A]\r\nx=1", "A", "y", "2",
+                  "[A]\r\nx=1\r\ny=2\r\n"},
+        WriteCase{"WritesEmptyValue", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n"},
+        WriteCase{"LineBreaksInAValueBecomeBlanks", "", "A", "x", "one\r\ntwo",
+                  "[A]\r\nx=one  two\r\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(IniFileTest, ValueWithEqualsSignsAndLatin1LettersReadsBackAsWritten) {
+    const QString sort = QStringLiteral("select * from cabernet where winery=\"Ch\u00e2teau\"");
+    ASSERT_TRUE(writeProfileString(path(), "DefaultView", "Sort", sort));
+    EXPECT_EQ(read("DefaultView", "Sort"), sort);
+    EXPECT_TRUE(readRaw().contains("Ch\xe2teau"));  // one byte per letter: Latin-1
+}
+
+TEST_F(IniFileTest, ReplacingTheFileLeavesNoTemporaryFileBehind) {
+    writeRaw(kSettings);
+    ASSERT_TRUE(writeProfileString(path(), "DefaultView", "YesNo", "False"));
+    ASSERT_TRUE(writeProfileString(path(), "New", "Key", "1"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Wine.ini"});
+}
+
+TEST_F(IniFileTest, WriteIntoAMissingFolderFailsAndMakesNothing) {
+    const QString inMissingFolder = dir_.filePath("missing/Wine.ini");
+    EXPECT_FALSE(writeProfileString(inMissingFolder, "A", "x", "1"));
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+}
+
+TEST_F(IniFileTest, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    writeRaw(kSettings);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadUser | QFileDevice::ExeUser;
+    ASSERT_TRUE(QFile::setPermissions(dir_.path(), readOnly));
+    QFile probe(dir_.filePath("probe"));
+    const bool folderStillWritable = probe.open(QIODevice::WriteOnly);  // so it is for root
+    probe.remove();
+    if (folderStillWritable) {
+        QFile::setPermissions(dir_.path(), readOnly | QFileDevice::WriteOwner);
+        GTEST_SKIP() << "permissions do not bind this user";
+    }
+
+    EXPECT_FALSE(writeProfileString(path(), "DefaultView", "YesNo", "False"));
+    QFile::setPermissions(dir_.path(), readOnly | QFileDevice::WriteOwner);
+    EXPECT_EQ(readRaw(), kSettings);
+}
+
+}  // namespace
+}  // namespace vt::platform
