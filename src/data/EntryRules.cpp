@@ -1,0 +1,455 @@
+#include "data/EntryRules.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace vt::data {
+namespace {
+
+// ---- Reading numbers ----------------------------------------------------------------
+
+// A number as the user typed it, split into its parts; the digits are ASCII.
+struct DecimalText {
+    bool negative = false;
+    QStringView integerDigits;
+    QStringView fractionDigits;
+};
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype i) {
+    while (i < text.size() && text[i] == QLatin1Char(' ')) {
+        ++i;
+    }
+    return i;
+}
+
+qsizetype skipDigits(QStringView text, qsizetype i) {
+    while (i < text.size() && isAsciiDigit(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::optional<DecimalText> parseDecimal(QStringView text) {
+    DecimalText number;
+    qsizetype i = skipBlanks(text, 0);
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        number.negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    const qsizetype integerEnd = skipDigits(text, i);
+    number.integerDigits = text.sliced(i, integerEnd - i);
+    i = integerEnd;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        const qsizetype fractionEnd = skipDigits(text, i + 1);
+        number.fractionDigits = text.sliced(i + 1, fractionEnd - i - 1);
+        i = fractionEnd;
+    }
+    if (skipBlanks(text, i) != text.size()) {
+        return std::nullopt;
+    }
+    if (number.integerDigits.isEmpty() && number.fractionDigits.isEmpty()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Digits only, so the C library's locale (which a desktop program sets) cannot matter.
+std::string asciiNumber(const DecimalText& number) {
+    std::string text = number.negative ? "-" : "";
+    text += number.integerDigits.isEmpty() ? "0" : number.integerDigits.toLatin1().toStdString();
+    if (!number.fractionDigits.isEmpty()) {
+        text += '.' + number.fractionDigits.toLatin1().toStdString();
+    }
+    return text;
+}
+
+// Nothing when the number lies beyond the range of the type.
+template <typename Real>
+std::optional<Real> toReal(const DecimalText& number) {
+    const std::string text = asciiNumber(number);
+    Real value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc{} ? std::optional<Real>(value) : std::nullopt;
+}
+
+// ---- Fixed-point amounts of four decimal places -------------------------------------
+
+constexpr std::int64_t kFixedScale = 10000;
+
+bool appendDigit(std::int64_t& units, int digit) {
+    return !__builtin_mul_overflow(units, 10, &units) &&
+           !__builtin_add_overflow(units, digit, &units);
+}
+
+// The number in ten-thousandths, rounded half away from zero at the fourth decimal;
+// nothing when it does not fit.
+std::optional<std::int64_t> toTenThousandths(const DecimalText& number) {
+    std::int64_t units = 0;
+    for (QChar c : number.integerDigits) {
+        if (!appendDigit(units, c.digitValue())) {
+            return std::nullopt;
+        }
+    }
+    for (qsizetype i = 0; i < 4; ++i) {
+        const int digit =
+            i < number.fractionDigits.size() ? number.fractionDigits[i].digitValue() : 0;
+        if (!appendDigit(units, digit)) {
+            return std::nullopt;
+        }
+    }
+    if (number.fractionDigits.size() > 4 && number.fractionDigits[4].digitValue() >= 5 &&
+        __builtin_add_overflow(units, 1, &units)) {
+        return std::nullopt;
+    }
+    return number.negative ? -units : units;
+}
+
+// value / divisor rounded half away from zero.
+std::int64_t divideRounded(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    const std::int64_t remainder = value % divisor;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor) {
+        return quotient + (value < 0 ? -1 : 1);
+    }
+    return quotient;
+}
+
+// The product in ten-thousandths; nothing when it leaves the 64-bit range.
+std::optional<std::int64_t> fixedProduct(const DecimalText& a, const DecimalText& b) {
+    const std::optional<std::int64_t> x = toTenThousandths(a);
+    const std::optional<std::int64_t> y = toTenThousandths(b);
+    std::int64_t product = 0;
+    if (!x || !y || __builtin_mul_overflow(*x, *y, &product)) {
+        return std::nullopt;
+    }
+    return divideRounded(product, kFixedScale);
+}
+
+// "##,##0.00" from the sign, the integer digits and two decimals.
+QString formatAmount(bool negative, QString integerDigits, const QString& decimals,
+                     const QLocale& locale) {
+    for (qsizetype i = integerDigits.size() - 3; i > 0; i -= 3) {
+        integerDigits.insert(i, locale.groupSeparator());
+    }
+    const bool zero = integerDigits == QLatin1String("0") && decimals == QLatin1String("00");
+    return (negative && !zero ? QStringLiteral("-") : QString()) + integerDigits +
+           locale.decimalPoint() + decimals;
+}
+
+QString formatFixedAmount(std::int64_t tenThousandths, const QLocale& locale) {
+    const std::int64_t hundredths = divideRounded(tenThousandths, kFixedScale / 100);
+    const std::uint64_t magnitude =
+        hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : hundredths;
+    return formatAmount(hundredths < 0, QString::number(magnitude / 100),
+                        QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0')), locale);
+}
+
+// For amounts beyond what 64-bit ten-thousandths hold.
+std::optional<QString> formatLargeAmount(long double amount, const QLocale& locale) {
+    if (!std::isfinite(amount)) {
+        return std::nullopt;
+    }
+    std::array<char, 6000> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      std::fabs(amount), std::chars_format::fixed, 2);
+    const QString digits = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    return formatAmount(amount < 0, digits.left(point), digits.mid(point + 1), locale);
+}
+
+// ---- Plain decimal text of doubles --------------------------------------------------
+
+// The double with 15 significant digits, without exponent or trailing zeros.
+QString plainDecimal(double value) {
+    if (value == 0) {
+        return QStringLiteral("0");
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      std::fabs(value), std::chars_format::scientific, 14);
+    const std::string scientific(buffer.data(), result.ptr);  // d.dddddddddddddde+XX
+    const std::size_t e = scientific.find('e');
+    QString digits = QString::fromLatin1(scientific.substr(0, 1) + scientific.substr(2, e - 2));
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    while (digits.endsWith(QLatin1Char('0'))) {
+        digits.chop(1);
+    }
+    QString text;
+    if (exponent < 0) {
+        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() <= exponent + 1) {
+        text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    } else {
+        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    }
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+// ---- Dates --------------------------------------------------------------------------
+
+// Where month, day and year stand in a typed date: indexes 0 to 2.
+struct DateOrder {
+    int month = 0;
+    int day = 1;
+    int year = 2;
+};
+
+constexpr DateOrder kYearFirst{1, 2, 0};
+
+// The order of the first 'M', 'd' and 'y' of the locale's short date format.
+DateOrder localeDateOrder(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype month = format.indexOf(QLatin1Char('M'));
+    const qsizetype day = format.indexOf(QLatin1Char('d'));
+    const qsizetype year = format.indexOf(QLatin1Char('y'));
+    if (month < 0 || day < 0 || year < 0) {
+        return DateOrder{};
+    }
+    const auto rank = [](qsizetype self, qsizetype other1, qsizetype other2) {
+        return int(self > other1) + int(self > other2);
+    };
+    return {rank(month, day, year), rank(day, month, year), rank(year, month, day)};
+}
+
+// Two-digit years as the old desktop read them: 00-29 in this century, 30-99 in the last.
+int fullYear(int shortYear) {
+    return shortYear < 30 ? 2000 + shortYear : 1900 + shortYear;
+}
+
+std::optional<QDate> readNumericDate(const QString& text, const QLocale& locale) {
+    const bool dots = locale.dateFormat(QLocale::ShortFormat).contains(QLatin1Char('.'));
+    static const QRegularExpression withDots(QStringLiteral("[-/.]"));
+    static const QRegularExpression withoutDots(QStringLiteral("[-/]"));
+    const QStringList parts = text.split(dots ? withDots : withoutDots);
+    static const QRegularExpression number(QStringLiteral("^ *[0-9]{1,4} *$"));
+    if (parts.size() != 3) {
+        return std::nullopt;
+    }
+    for (const QString& part : parts) {
+        if (!number.match(part).hasMatch()) {
+            return std::nullopt;
+        }
+    }
+    const DateOrder order = parts[0].trimmed().size() == 4 ? kYearFirst : localeDateOrder(locale);
+    const QString year = parts[order.year].trimmed();
+    if (year.size() == 3 || parts[order.month].trimmed().size() > 2 ||
+        parts[order.day].trimmed().size() > 2) {
+        return std::nullopt;
+    }
+    const QDate date(year.size() == 4 ? year.toInt() : fullYear(year.toInt()),
+                     parts[order.month].toInt(), parts[order.day].toInt());
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+}  // namespace
+
+// ---- Numeric key filter -------------------------------------------------------------
+
+bool isNumericText(QStringView text) {
+    return parseDecimal(text).has_value();
+}
+
+KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation variation) {
+    if (key.unicode() == kBackspace) {
+        return KeyVerdict::Take;
+    }
+    if (variation == NumericVariation::FirstCharacterFree && boxText.isEmpty()) {
+        return KeyVerdict::Take;
+    }
+    return isNumericText(QString(boxText + key)) ? KeyVerdict::Take : KeyVerdict::Refuse;
+}
+
+// ---- Dates --------------------------------------------------------------------------
+
+std::optional<QDate> readLocaleDate(const QString& text, const QLocale& locale) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    if (const std::optional<QDate> numeric = readNumericDate(trimmed, locale)) {
+        return numeric;
+    }
+    for (const QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDate date = locale.toDate(trimmed, form);
+        if (date.isValid()) {
+            return date;
+        }
+    }
+    return std::nullopt;
+}
+
+QString formatShortDate(QDate date, const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    const bool twoDigitYears =
+        format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
+    if (twoDigitYears && (date.year() < 1930 || date.year() > 2029)) {
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    }
+    return date.isValid() ? locale.toString(date, format) : QString();
+}
+
+QString toStoredDate(QDate date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+std::optional<QDate> fromStoredDate(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const bool withTime = trimmed.size() > 10 && (trimmed.at(10) == QLatin1Char(' ') ||
+                                                  trimmed.at(10) == QLatin1Char('T'));
+    const QDate date =
+        QDate::fromString(withTime ? trimmed.left(10) : trimmed, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// ---- Type-ahead ---------------------------------------------------------------------
+
+const QStringList& wineTypes() {
+    static const QStringList types{
+        "Beaujolais",
+        "Beaujolais Nouveau",
+        "Cabernet",
+        "Cabernet Franc",
+        "Champagne",
+        "Champagne-Blanc de Blanc",
+        "Champagne-Blanc De Noir",
+        "Chardonnay",
+        "Chenin Blanc",
+        "Chianti",
+        "Chianti Classico",
+        "Chianti Classico Riserva",
+        "Cream Sherry",
+        "Cru Beaujolais",
+        "Dolcetto",
+        "Fume Blanc",
+        "Gamay",
+        "Gamay Beaujolais",
+        "Gewurtzraminer",
+        "Hermitage",
+        "Manzanilla",
+        "Meritage",
+        "Merlot",
+        "Mucsat",
+        "Muscadet",
+        "Nebbiolo",
+        "Petite Syrah",
+        "Pinot Blanc",
+        "Pinot Grigio",
+        "Pinot Meunier",
+        "Pinot Noir",
+        "Poilly Vinzelles",
+        "Poilly-Fuisse",
+        "Poilly-Fume",
+        "Port",
+        "Red Burgundy",
+        "Reisling",
+        "Ruby Port",
+        "Sancerre",
+        "Sangiovese",
+        "Sauterne",
+        "Sauvignon Blanc",
+        "Sekt",
+        "Semillon",
+        "Sherry",
+        "Sparkling",
+        "Spatlese",
+        "Spumante",
+        "Tawny Port",
+        "Voignier",
+        "White Burgundy",
+        "White Zinfindel",
+        "Wood Port",
+        "Zinfandel",
+    };
+    return types;
+}
+
+int findTypeAheadEntry(const QStringList& entries, const QString& prefix) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).startsWith(prefix, Qt::CaseInsensitive)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+TypeAheadResult typeAhead(const QStringList& entries, const QString& boxText, int caretPosition,
+                          QChar typed) {
+    if (typed.unicode() == kBackspace) {
+        return {};
+    }
+    const qsizetype caret = qBound(qsizetype(0), qsizetype(caretPosition), boxText.size());
+    const QString prefix = boxText.left(caret) + typed;
+    const int index = findTypeAheadEntry(entries, prefix);
+    if (index < 0) {
+        return {};
+    }
+    const QString& entry = entries.at(index);
+    return {true, entry, static_cast<int>(prefix.size()), static_cast<int>(entry.size())};
+}
+
+// ---- Maturity advice and amounts ----------------------------------------------------
+
+QString maturityAdvice(const QString& mature, int currentYear) {
+    if (mature.isEmpty()) {
+        return {};
+    }
+    const QString year = QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0'));
+    const int order = QString::compare(mature, year, Qt::CaseSensitive);
+    if (order == 0) {
+        return QStringLiteral(
+            "This bottle matures this year. Now is the best time to enjoy this "
+            "bottle");
+    }
+    if (order > 0) {
+        return {};
+    }
+    return QStringLiteral("This bottle matured in ") + mature +
+           QStringLiteral(" and may be over the top. You should  enjoy this bottle ASAP");
+}
+
+std::optional<QString> inventoryAmountText(const QString& value, const QString& stock,
+                                           const QLocale& locale) {
+    const std::optional<DecimalText> a = parseDecimal(value);
+    const std::optional<DecimalText> b = parseDecimal(stock);
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    if (const std::optional<std::int64_t> product = fixedProduct(*a, *b)) {
+        return formatFixedAmount(*product, locale);
+    }
+    const std::optional<long double> x = toReal<long double>(*a);
+    const std::optional<long double> y = toReal<long double>(*b);
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return formatLargeAmount(*x * *y, locale);
+}
+
+std::optional<QString> totalText(const QString& a, const QString& b) {
+    const std::optional<DecimalText> x = parseDecimal(a);
+    const std::optional<DecimalText> y = parseDecimal(b);
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    const std::optional<double> first = toReal<double>(*x);
+    const std::optional<double> second = toReal<double>(*y);
+    if (!first || !second) {
+        return std::nullopt;
+    }
+    const double product = *first * *second;
+    if (!std::isfinite(product)) {
+        return std::nullopt;
+    }
+    return plainDecimal(product);
+}
+
+}  // namespace vt::data

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// The rules that act while the user types into the cellar's fields, and the figures the
+// main window shows beside them. Shared by the main window, the search dialog and the
+// report dialog; plain values in and out, so they are tested without a window.
+namespace vt::data {
+
+// ---- Numbers typed into a box -------------------------------------------------------
+
+// Whether the text reads as a number: optional blanks, an optional sign ('+' or '-'),
+// ASCII digits with at most one decimal point '.' and at least one digit, optional
+// blanks. Deliberately strict: no thousands separators, currency signs, exponents,
+// trailing signs, control characters (Enter, Tab) or blanks between sign and digits,
+// so that what a numeric box takes is always a plain decimal number.
+bool isNumericText(QStringView text);
+
+inline constexpr QLatin1StringView kNumericValueMessage{"You must enter a numeric value"};
+
+inline constexpr char16_t kBackspace = 8;
+
+enum class NumericVariation {
+    None,
+    FirstCharacterFree,  // while the box is empty any key is taken without a test
+};
+
+enum class KeyVerdict { Take, Refuse };
+
+// The numeric key filter shared by every number box: Backspace is always taken; any
+// other key is taken when the box's text with the key appended at its END reads as a
+// number, wherever the caret is and whatever is selected. A refused key is dropped and
+// the caller shows kNumericValueMessage (and does what else its window adds).
+KeyVerdict numericKeyVerdict(const QString& boxText, QChar key,
+                             NumericVariation variation = NumericVariation::None);
+
+// ---- Dates ------------------------------------------------------------------------
+
+inline constexpr QLatin1StringView kInvalidDateMessage{
+    " is not a valid date format. Please use format such as 1-1-97. "};
+
+// Reads a date typed by the user: three numbers for month, day and year in the order of
+// the locale's short date format, separated by '-' or '/' (or '.' where the locale
+// writes dates with dots), blanks around the text ignored. A year of one or two digits
+// is 2000-2029 for 0-29 and 1930-1999 for 30-99; four digits are taken as they are
+// (three-digit years are refused as typing slips). A first number of four digits reads
+// as year-month-day. The locale's own short and long date forms are read as well.
+std::optional<QDate> readLocaleDate(const QString& text, const QLocale& locale);
+
+// The locale's short date form (1/1/97 in the United States). Where that form writes
+// two-digit years but the year lies outside 1930-2029, four digits are written, so that
+// reading the text back gives the same date.
+QString formatShortDate(QDate date, const QLocale& locale);
+
+// Dates are stored as ISO text, yyyy-MM-dd; "" for an invalid date.
+QString toStoredDate(QDate date);
+// Reads the stored form (a time of day after it is ignored).
+std::optional<QDate> fromStoredDate(const QString& text);
+
+// ---- Type-ahead in the type-of-wine box -------------------------------------------
+
+// The 54 wine types offered by the type box, in the order shown.
+const QStringList& wineTypes();
+
+// The index of the first entry from the top that begins with the prefix, without regard
+// to case; -1 when none does.
+int findTypeAheadEntry(const QStringList& entries, const QString& prefix);
+
+struct TypeAheadResult {
+    bool completed = false;   // false: the key goes on to the box as usual
+    QString text;             // the box's new text when completed
+    int selectionStart = 0;   // the length of the typed prefix
+    int selectionLength = 0;  // the whole text's length; the box clips it at its end
+};
+
+// Completes the box from the entries as the user types: the prefix is the text before
+// the caret (a selected tail is left out) plus the typed character. When an entry begins
+// with it, the box takes the entry with the completed tail selected and the key is
+// dropped. Backspace never completes.
+TypeAheadResult typeAhead(const QStringList& entries, const QString& boxText, int caretPosition,
+                          QChar typed);
+
+// ---- What the main window shows beside the fields ---------------------------------
+
+// The advice for the year in which a bottle is best enjoyed. Compared as text with the
+// current year written in four digits, character by character, as it always was: so
+// "30" and "203" count as later than 2025 and give no advice.
+QString maturityAdvice(const QString& mature, int currentYear);
+
+// Value times bottles on hand, as fixed-point amounts of four decimal places, in the
+// form "##,##0.00" with the locale's separators (1234.5 x 2 gives 2,469.00). Nothing when
+// either text does not read as a number. Numbers are read with '.' as they are stored.
+std::optional<QString> inventoryAmountText(const QString& value, const QString& stock,
+                                           const QLocale& locale);
+
+// a times b in double precision, as plain decimal text of at most 15 significant digits
+// without trailing zeros or exponent (12.5 x 3 gives 37.5): the form of the derived
+// totals TotalCost and TotalValue. Nothing when a text does not read as a number or the
+// product is beyond the range of a double.
+std::optional<QString> totalText(const QString& a, const QString& b);
+
+}  // namespace vt::data

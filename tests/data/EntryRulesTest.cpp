@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "data/EntryRules.h"
+
+// Readable texts and dates in failure messages.
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+static void PrintTo(const QDate& date, std::ostream* os) {
+    *os << date.toString(Qt::ISODate).toStdString();
+}
+
+namespace vt::data {
+namespace {
+
+// ---- Numbers ------------------------------------------------------------------------
+
+TEST(IsNumericTextTest, TakesPlainDecimalNumbersOnly) {
+    struct Case {
+        const char* text;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"5", true},    {" 12.5 ", true}, {"-3", true},     {"+3", true},     {".5", true},
+        {"5.", true},   {"007", true},    {"", false},      {" ", false},     {".", false},
+        {"-", false},   {"+.", false},    {"1.2.3", false}, {"1,000", false}, {"$5", false},
+        {"1e5", false}, {"5-", false},    {"- 5", false},   {"12a", false},   {"5\r", false},
+        {"\t5", false}, {"--5", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isNumericText(QString::fromLatin1(c.text)), c.numeric) << '"' << c.text << '"';
+    }
+    EXPECT_FALSE(isNumericText(QStringLiteral("\u0663")));  // an Arabic-Indic three
+}
+
+struct KeyCase {
+    const char* boxText;
+    char16_t key;
+    NumericVariation variation;
+    KeyVerdict verdict;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << '"' << c.boxText << "\" + key " << int(c.key)
+        << (c.variation == NumericVariation::FirstCharacterFree ? " first free" : "");
+}
+
+class NumericKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(NumericKeyTest, JudgesTheTextWithTheKeyAppended) {
+    const KeyCase& c = GetParam();
+    EXPECT_EQ(numericKeyVerdict(QString::fromLatin1(c.boxText), QChar(c.key), c.variation),
+              c.verdict);
+}
+
+constexpr auto kNone = NumericVariation::None;
+constexpr auto kFree = NumericVariation::FirstCharacterFree;
+constexpr auto kTake = KeyVerdict::Take;
+constexpr auto kRefuse = KeyVerdict::Refuse;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NumericKeyTest,
+    ::testing::Values(KeyCase{"", u'1', kNone, kTake}, KeyCase{"", u'a', kNone, kRefuse},
+                      KeyCase{"12", u'.', kNone, kTake}, KeyCase{"12.5", u'.', kNone, kRefuse},
+                      KeyCase{"5", u'.', kNone, kTake},   // also with the caret in front
+                      KeyCase{"", u'-', kNone, kRefuse},  // "-" alone is no number yet
+                      KeyCase{"abc", kBackspace, kNone, kTake},
+                      KeyCase{"", kBackspace, kNone, kTake},
+                      KeyCase{"1999", u'9', kNone, kTake},  // the box's length limit refuses it
+                      KeyCase{"", u'a', kFree, kTake}, KeyCase{"a", u'1', kFree, kRefuse},
+                      KeyCase{"a", kBackspace, kFree, kTake}, KeyCase{"19", u'x', kFree, kRefuse},
+                      KeyCase{"", u'\r', kNone, kRefuse}));
+
+TEST(NumericKeyTest, TwelvePointFiveIsTakenKeyByKey) {
+    QString box;
+    for (const QChar key : QStringLiteral("12.5")) {
+        ASSERT_EQ(numericKeyVerdict(box, key), KeyVerdict::Take) << "after " << box.toStdString();
+        box += key;
+    }
+    EXPECT_EQ(numericKeyVerdict(box, QLatin1Char('.')), KeyVerdict::Refuse);
+}
+
+// ---- Dates --------------------------------------------------------------------------
+
+struct DateCase {
+    const char* locale;
+    const char* text;
+    QDate expected;  // invalid: the text does not read as a date
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.locale << " \"" << c.text << '"';
+}
+
+class ReadLocaleDateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ReadLocaleDateTest, ReadsNumbersInTheLocalesOrder) {
+    const DateCase& c = GetParam();
+    const std::optional<QDate> date = readLocaleDate(QString::fromUtf8(c.text), QLocale(c.locale));
+    if (c.expected.isValid()) {
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(*date, c.expected);
+    } else {
+        EXPECT_FALSE(date.has_value()) << "read as " << date->toString(Qt::ISODate).toStdString();
+    }
+}
+
+const QDate kInvalid;
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadLocaleDateTest,
+    ::testing::Values(
+        DateCase{"en_US", "1-1-97", QDate(1997, 1, 1)},
+        DateCase{"en_US", "1/1/97", QDate(1997, 1, 1)},
+        DateCase{"en_US", " 3/4/05 ", QDate(2005, 3, 4)},
+        DateCase{"en_US", "12-31-2029", QDate(2029, 12, 31)},
+        DateCase{"en_US", "1-1-29", QDate(2029, 1, 1)},  // the century's turn
+        DateCase{"en_US", "1-1-30", QDate(1930, 1, 1)},
+        DateCase{"en_US", "1-1-00", QDate(2000, 1, 1)},
+        DateCase{"en_US", "1997-01-02", QDate(1997, 1, 2)},  // year first
+        DateCase{"en_US", "Wednesday, January 1, 1997", QDate(1997, 1, 1)},
+        DateCase{"en_US", "2-30-97", kInvalid}, DateCase{"en_US", "13-1-97", kInvalid},
+        DateCase{"en_US", "1-1-197", kInvalid},
+        DateCase{"en_US", "1.1.97", kInvalid},  // no dots in this locale
+        DateCase{"en_US", "1-1", kInvalid}, DateCase{"en_US", "tomorrow", kInvalid},
+        DateCase{"en_US", "", kInvalid}, DateCase{"en_GB", "3/4/05", QDate(2005, 4, 3)},
+        DateCase{"en_GB", "31-12-97", QDate(1997, 12, 31)}, DateCase{"en_GB", "12-31-97", kInvalid},
+        DateCase{"de_DE", "3.4.05", QDate(2005, 4, 3)},
+        DateCase{"de_DE", "3-4-2005", QDate(2005, 4, 3)},
+        DateCase{"de_DE", "01.01.97", QDate(1997, 1, 1)}));
+
+TEST(FormatShortDateTest, WritesTheLocalesShortForm) {
+    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("en_US")), "1/1/97");
+    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("en_GB")), "01/01/1997");
+    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("de_DE")), "01.01.97");
+    EXPECT_EQ(formatShortDate(QDate(2035, 6, 7), QLocale("en_US")), "6/7/2035");
+    EXPECT_EQ(formatShortDate(QDate(1929, 6, 7), QLocale("de_DE")), "07.06.1929");
+    EXPECT_EQ(formatShortDate(QDate(), QLocale("en_US")), "");
+}
+
+TEST(FormatShortDateTest, WhatIsWrittenReadsBackAsTheSameDate) {
+    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "sv_SE", "nl_NL"}) {
+        const QLocale locale(name);
+        for (const QDate date : {QDate(1997, 1, 1), QDate(2029, 12, 31), QDate(1930, 2, 28),
+                                 QDate(2035, 7, 4), QDate(1899, 11, 30)}) {
+            const QString text = formatShortDate(date, locale);
+            const std::optional<QDate> back = readLocaleDate(text, locale);
+            ASSERT_TRUE(back.has_value()) << name << ' ' << text.toStdString();
+            EXPECT_EQ(*back, date) << name << ' ' << text.toStdString();
+        }
+    }
+}
+
+TEST(StoredDateTest, KeepsDatesAsIsoText) {
+    EXPECT_EQ(toStoredDate(QDate(1997, 1, 1)), "1997-01-01");
+    EXPECT_EQ(toStoredDate(QDate()), "");
+    EXPECT_EQ(fromStoredDate("1997-01-01"), QDate(1997, 1, 1));
+    EXPECT_EQ(fromStoredDate("1997-01-01 00:00:00"), QDate(1997, 1, 1));
+    EXPECT_EQ(fromStoredDate("1/1/97"), std::nullopt);
+    EXPECT_EQ(fromStoredDate(""), std::nullopt);
+}
+
+// ---- Type-ahead ---------------------------------------------------------------------
+
+TEST(WineTypesTest, FiftyFourTypesSortedWithoutRegardToCase) {
+    const QStringList& types = wineTypes();
+    ASSERT_EQ(types.size(), 54);
+    EXPECT_EQ(types.front(), "Beaujolais");
+    EXPECT_EQ(types.back(), "Zinfandel");
+    for (qsizetype i = 1; i < types.size(); ++i) {
+        EXPECT_LT(types[i - 1].compare(types[i], Qt::CaseInsensitive), 0) << types[i].toStdString();
+    }
+}
+
+TEST(FindTypeAheadEntryTest, FindsTheFirstEntryFromTheTop) {
+    const QStringList& types = wineTypes();
+    EXPECT_EQ(findTypeAheadEntry(types, "p"), types.indexOf("Petite Syrah"));
+    EXPECT_EQ(findTypeAheadEntry(types, "PINOT"), types.indexOf("Pinot Blanc"));
+    EXPECT_EQ(findTypeAheadEntry(types, "champagne-blanc d"),
+              types.indexOf("Champagne-Blanc de Blanc"));
+    EXPECT_EQ(findTypeAheadEntry(types, "pot"), -1);
+    EXPECT_EQ(findTypeAheadEntry({}, "p"), -1);
+}
+
+// The type box as the user sees it: its text and selection.
+struct TypeBox {
+    QString text;
+    int selectionStart = 0;
+    int selectionLength = 0;
+
+    // One key through the type-ahead, then (when it did not complete) into the box,
+    // replacing the selection as a box does.
+    void type(QChar key) {
+        const TypeAheadResult result = typeAhead(wineTypes(), text, selectionStart, key);
+        if (result.completed) {
+            text = result.text;
+            selectionStart = result.selectionStart;
+            selectionLength = qMin(result.selectionLength, int(text.size()) - selectionStart);
+            return;
+        }
+        text.replace(selectionStart, selectionLength, key);
+        selectionStart += 1;
+        selectionLength = 0;
+    }
+
+    QString selectedText() const { return text.mid(selectionStart, selectionLength); }
+};
+
+TEST(TypeAheadTest, CompletesWhileTheTypedPrefixMatches) {
+    TypeBox box;
+    box.type(QLatin1Char('p'));
+    EXPECT_EQ(box.text, "Petite Syrah");
+    EXPECT_EQ(box.selectedText(), "etite Syrah");
+
+    box.type(QLatin1Char('o'));
+    EXPECT_EQ(box.text, "Poilly Vinzelles");
+    EXPECT_EQ(box.selectedText(), "illy Vinzelles");
+
+    box.type(QLatin1Char('t'));  // no type begins with "pot": the t replaces the tail
+    EXPECT_EQ(box.text, "Pot");
+}
+
+TEST(TypeAheadTest, ReportsTheSelectionAsTheOldRoutineSetIt) {
+    const TypeAheadResult result = typeAhead(wineTypes(), "", 0, QLatin1Char('p'));
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.selectionStart, 1);
+    EXPECT_EQ(result.selectionLength, QString("Petite Syrah").size());
+}
+
+TEST(TypeAheadTest, TextAfterTheCaretIsLeftOut) {
+    const TypeAheadResult result = typeAhead(wineTypes(), "Cab", 1, QLatin1Char('h'));
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.text, "Champagne");
+}
+
+TEST(TypeAheadTest, BackspaceNeverCompletes) {
+    EXPECT_FALSE(typeAhead(wineTypes(), "Petite Syrah", 1, QChar(kBackspace)).completed);
+    EXPECT_FALSE(typeAhead({QStringLiteral("P\b")}, "P", 1, QChar(kBackspace)).completed);
+}
+
+}  // namespace
+}  // namespace vt::data
