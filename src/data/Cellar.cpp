@@ -1,10 +1,10 @@
 #include "data/Cellar.h"
 
-#include "data/ProgramFolder.h"
-#include "db/Sqlite.h"
-
 #include <QFile>
 #include <QFileInfo>
+
+#include "data/ProgramFolder.h"
+#include "db/Sqlite.h"
 
 namespace vt::data {
 
@@ -32,8 +32,8 @@ db::Catalog makeCatalog() {
     catalog.table = kTable;
     catalog.keyColumn = QStringLiteral("ID");
     catalog.columns = cellarColumns();
-    catalog.numericColumns = {QStringLiteral("Cost"),   QStringLiteral("Stock"),
-                              QStringLiteral("value"),  QStringLiteral("Rating"),
+    catalog.numericColumns = {QStringLiteral("Cost"),      QStringLiteral("Stock"),
+                              QStringLiteral("value"),     QStringLiteral("Rating"),
                               QStringLiteral("TotalCost"), QStringLiteral("TotalValue")};
     catalog.storedQueries = {QStringLiteral("TotalStock"), QStringLiteral("totalcost"),
                              QStringLiteral("TotalValue")};
@@ -44,12 +44,14 @@ db::Catalog makeCatalog() {
 
 const QStringList& cellarColumns() {
     static const QStringList columns = {
-        QStringLiteral("Type"),       QStringLiteral("Winery"),        QStringLiteral("Year"),
-        QStringLiteral("Appelation"), QStringLiteral("PurchasePlace"), QStringLiteral("Cost"),
-        QStringLiteral("Stock"),      QStringLiteral("PDate"),         QStringLiteral("value"),
-        QStringLiteral("TasteLocation"), QStringLiteral("Comments"),   QStringLiteral("Rating"),
-        QStringLiteral("Mature"),     QStringLiteral("Cellar"),        QStringLiteral("TotalCost"),
-        QStringLiteral("TotalValue")};
+        QStringLiteral("Type"),          QStringLiteral("Winery"),
+        QStringLiteral("Year"),          QStringLiteral("Appelation"),
+        QStringLiteral("PurchasePlace"), QStringLiteral("Cost"),
+        QStringLiteral("Stock"),         QStringLiteral("PDate"),
+        QStringLiteral("value"),         QStringLiteral("TasteLocation"),
+        QStringLiteral("Comments"),      QStringLiteral("Rating"),
+        QStringLiteral("Mature"),        QStringLiteral("Cellar"),
+        QStringLiteral("TotalCost"),     QStringLiteral("TotalValue")};
     return columns;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "db/Catalog.h"
-#include "db/Error.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "db/Catalog.h"
+#include "db/Error.h"
 
 namespace vt::data {
 

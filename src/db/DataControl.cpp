@@ -6,7 +6,9 @@ namespace vt::db {
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 Error noCurrentRow() {
     return Error{ErrNoCurrentRecord, QStringLiteral("No current record.")};
@@ -46,6 +48,11 @@ Status DataControl::fail(Error error) {
     return error;
 }
 
+Status DataControl::finish() {
+    if (!db_.isOpen()) return {};
+    return leaveCurrentRow();
+}
+
 void DataControl::close() {
     rowByKey_ = Statement();
     db_.close();
@@ -75,8 +82,8 @@ Status DataControl::refresh() {
     Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
     if (!source) return fail(source.error());
     if (Status status = openDatabase()) return fail(*status);
-    Status loaded = source->storedQuery.isEmpty() ? loadKeys(*source)
-                                                   : loadStoredQuery(source->storedQuery);
+    Status loaded =
+        source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
     if (loaded) {
         keys_.clear();
         storedRows_.clear();
@@ -204,11 +211,11 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
         marks << QStringLiteral("?");
         values << field->storedValue();
     }
-    const QString sql = fields.empty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(catalog_.table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
-                   marks.join(QLatin1Char(',')));
+    const QString sql =
+        fields.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(catalog_.table))
+                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
+                                  marks.join(QLatin1Char(',')));
     Transaction transaction(db_);
     if (transaction.beginStatus()) return transaction.beginStatus();
     Result<Statement> statement = db_.prepare(sql);
@@ -275,9 +282,11 @@ Status DataControl::movePrevious() {
 }
 
 Status DataControl::addNew() {
-    if (!db_.isOpen()) return fail(Error{ErrNotOpen, QStringLiteral("No cellar database is open.")});
+    if (!db_.isOpen())
+        return fail(Error{ErrNotOpen, QStringLiteral("No cellar database is open.")});
     if (showingStoredQuery_) {
-        return fail(Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+        return fail(
+            Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
     }
     if (Status status = leaveCurrentRow()) return status;
     adding_ = true;
@@ -302,7 +311,8 @@ Status DataControl::deleteCurrent() {
         return {};
     }
     if (showingStoredQuery_) {
-        return fail(Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+        return fail(
+            Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
     }
     const qint64 key = keys_[size_t(position_)];
     Result<Statement> statement =

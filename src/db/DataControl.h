@@ -1,17 +1,16 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 #include "db/BoundField.h"
 #include "db/Catalog.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
-
-#include <QString>
-
-#include <functional>
-#include <optional>
-#include <unordered_map>
-#include <vector>
 
 namespace vt::db {
 
@@ -51,6 +50,9 @@ public:
     // Opens the database when needed, runs the record source anew and makes its first row
     // current. On failure the view is empty.
     Status refresh();
+    // Leaves the current row as the window closes: Validate, then the write of the fields
+    // still marked changed. A failed write is reported and keeps everything as it was.
+    Status finish();
     // Closes the database; the view is empty.
     void close();
     bool isOpen() const { return db_.isOpen(); }

@@ -1,10 +1,10 @@
 #include "db/Sqlite.h"
 
-#include "db/JetLike.h"
+#include <sqlite3.h>
 
 #include <QFileInfo>
 
-#include <sqlite3.h>
+#include "db/JetLike.h"
 
 namespace vt::db {
 
@@ -31,7 +31,9 @@ void vtLikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
 
 }  // namespace
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 Database::Database(Database&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
@@ -53,9 +55,15 @@ Status Database::open(const QString& path, OpenMode mode) {
     }
     int flags = 0;
     switch (mode) {
-        case OpenMode::ExistingReadWrite: flags = SQLITE_OPEN_READWRITE; break;
-        case OpenMode::ExistingReadOnly: flags = SQLITE_OPEN_READONLY; break;
-        case OpenMode::Create: flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case OpenMode::ExistingReadWrite:
+            flags = SQLITE_OPEN_READWRITE;
+            break;
+        case OpenMode::ExistingReadOnly:
+            flags = SQLITE_OPEN_READONLY;
+            break;
+        case OpenMode::Create:
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -80,8 +88,8 @@ Status Database::open(const QString& path, OpenMode mode) {
 
 // SQLite opens lazily: reading the schema now tells a file that is not a database at once.
 Status Database::checkReadable() {
-    const int rc = sqlite3_exec(handle_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                                nullptr);
+    const int rc =
+        sqlite3_exec(handle_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return {};
     if (rc == SQLITE_NOTADB) {
         return Error{ErrSqliteBase + rc,
@@ -111,9 +119,13 @@ Result<Statement> Database::prepare(const QString& sql) const {
     return Statement(handle_, stmt);
 }
 
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
+qint64 Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(handle_);
+}
 
-int Database::changes() const { return sqlite3_changes(handle_); }
+int Database::changes() const {
+    return sqlite3_changes(handle_);
+}
 
 Error Database::lastError(const QString& context) const {
     const int rc = handle_ ? sqlite3_errcode(handle_) : SQLITE_MISUSE;
@@ -199,13 +211,18 @@ Status Statement::run() {
     }
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QVariant Statement::value(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
-        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, column));
-        case SQLITE_NULL: return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_NULL:
+            return QVariant();
         default:
             return QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
@@ -213,7 +230,9 @@ QVariant Statement::value(int column) const {
     }
 }
 
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 Statement::int64(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;

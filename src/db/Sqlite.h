@@ -1,10 +1,10 @@
 #pragma once
 
-#include "db/Error.h"
-
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include "db/Error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,7 +58,7 @@ public:
     Statement& operator=(Statement&& other) noexcept;
 
     bool isValid() const { return stmt_ != nullptr; }
-    void reset();  // rewinds and clears the bindings
+    void reset();                                   // rewinds and clears the bindings
     Status bind(int index, const QVariant& value);  // 1-based
     Status bindAll(const QVariantList& values);
 

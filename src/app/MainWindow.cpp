@@ -1,0 +1,898 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QWindow>
+
+#include "app/Backdrop.h"
+#include "app/HelpBinding.h"
+#include "app/MainWindowHost.h"
+#include "assets/Pictures.h"
+#include "data/Cellar.h"
+#include "data/EntryRules.h"
+#include "data/Settings.h"
+#include "platform/Clock.h"
+#include "platform/HelpEngine.h"
+#include "platform/KeyFilter.h"
+#include "platform/Prompter.h"
+#include "platform/Resizer.h"
+#include "platform/Threed.h"
+#include "platform/Twips.h"
+
+namespace vt::app {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+using platform::twipsRect;
+
+namespace {
+
+// The window's design: 9480 x 6504 twips in all, of which the menu bar takes the top.
+constexpr int kDesignWidth = 9480;
+constexpr int kDesignHeight = 6504;
+constexpr int kMenuBarTwips = 330;
+constexpr int kRowHeight = 330;
+constexpr qreal kFieldPoints = 9.75;
+constexpr qreal kButtonPoints = 8.25;
+
+const QString kEmptyBottleQuestion = QStringLiteral(
+    "You have not entered any information to save. Do you really want to save this empty "
+    "bottle?");
+const QString kChangedQuestion = QStringLiteral(
+    "You have changed information about this bottle.Would you like to save change(s)??");
+const QString kDeleteQuestion = QStringLiteral(
+    "Are you sure you want to remove this bottle? If you answer Yes, this record will be "
+    "permanently deleted.");
+const QString kNothingToDelete = QStringLiteral("OOPS! You have no bottles to delete.");
+const QString kLeaveQuestion = QStringLiteral("Are you sure you want to leave your cellar?");
+const QString kNewInProgress = QStringLiteral(
+    "You have a new record in process that has not been saved or canceled. You must either "
+    "save or cancel this transaction before exiting.");
+const QString kFirstBottle = QStringLiteral("This is the first bottle!");
+const QString kLastBottle = QStringLiteral("This is your last bottle!");
+const QString kIncompleteYear = QStringLiteral(" You must enter the complete year such as 1992");
+const QString kBinFull = QStringLiteral(" you must shorten your bin location description");
+const QString kDataError = QStringLiteral("Data error event hit err:");
+const QString kEmptyCellarNotice =
+    QStringLiteral("Your Vintrove is empty. Please click on new to stock your first bottle.");
+
+// Focus that goes to a message box or a pop-up, or leaves the program, is not a move
+// from one box to another: the box neither leaves nor enters.
+bool isWindowFocusChange(const QEvent* event) {
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget* parent)
+    : QMainWindow(parent), context_(context), host_(host), Data1(data::cellarCatalog()) {
+    setObjectName(QStringLiteral("frmWine"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setProperty(kProgramFormProperty, true);
+    buildWindow();
+    bindFields();
+    wireButtons();
+    installEntryRules();
+    Timer1.setInterval(2000);
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window && window != windowHandle()) previousFocusWindow_ = window;
+    });
+}
+
+MainWindow::~MainWindow() {
+    Data1.unbindAll();
+}
+
+// ---- Building the window --------------------------------------------------------------
+
+void MainWindow::buildWindow() {
+    auto backdrop = new Backdrop(assets::backgroundPicturePath(), this);
+    backdrop->setObjectName(QStringLiteral("background"));
+    setCentralWidget(backdrop);
+    setWindowIcon(QIcon(assets::iconPicturePath()));
+    setFont(platform::designFont(kFieldPoints));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    buildMenus();
+    buildTopFrame();
+    buildMiddleFrame();
+    buildBottomFrame();
+    buildValueLine();
+    buildButtonBar();
+
+    SSCommand1 = addButton(backdrop, QStringLiteral("SSCommand1"), kEmptyCellarNotice, QString(),
+                           twipsRect(900, 700, 7680, 3300));
+    SSCommand1->setFont(platform::designFont(27.75, true));
+    SSCommand1->hide();
+
+    const QSize design = platform::twipsSize(kDesignWidth, kDesignHeight - kMenuBarTwips);
+    backdrop->setMinimumSize(1, 1);
+    resize(design.width(), design.height() + menuBar()->sizeHint().height());
+    resizer_ = new platform::ProportionalResizer(backdrop, design);
+}
+
+platform::SSPanel* MainWindow::addCaptionPanel(QWidget* frame, const QString& name,
+                                               const QString& caption, const QString& toolTip,
+                                               QRect geometry) {
+    auto panel = new platform::SSPanel(caption, frame);
+    panel->setObjectName(name);
+    panel->setToolTip(toolTip);
+    panel->setFont(platform::designFont(kFieldPoints));
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLineEdit* MainWindow::addLineEdit(QWidget* frame, const QString& name, QRect geometry,
+                                   int maxLength) {
+    auto edit = new QLineEdit(frame);
+    edit->setObjectName(name);
+    edit->setGeometry(geometry);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    return edit;
+}
+
+platform::SSCommand* MainWindow::addButton(QWidget* frame, const QString& name,
+                                           const QString& caption, const QString& toolTip,
+                                           QRect geometry) {
+    auto button = new platform::SSCommand(caption, frame);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setFont(platform::designFont(kButtonPoints, true));
+    button->setGeometry(geometry);
+    button->setWaveFile(context_.folder.file(data::kButtonSound));
+    button->setSoundPlayer(context_.sounds);
+    return button;
+}
+
+void MainWindow::addField(QWidget* box, platform::SSPanel* caption) {
+    captionOf_.insert(box, caption);
+}
+
+void MainWindow::buildTopFrame() {
+    SSFrame7 = new platform::SSFrame(centralWidget());
+    SSFrame7->setObjectName(QStringLiteral("SSFrame7"));
+    SSFrame7->setGeometry(twipsRect(90, 60, 6300, 1620));
+    auto row = [](int index) { return 150 + index * 360; };
+
+    txtType = new QComboBox(SSFrame7);
+    txtType->setObjectName(QStringLiteral("txtType"));
+    txtType->setEditable(true);
+    txtType->setInsertPolicy(QComboBox::NoInsert);
+    txtType->setCompleter(nullptr);
+    txtType->addItems(data::wineTypes());
+    txtType->setMaxVisibleItems(12);
+    txtType->setEditText(QString());
+    txtType->setGeometry(twipsRect(1800, row(0), 4320, kRowHeight));
+    addField(txtType,
+             addCaptionPanel(SSFrame7, QStringLiteral("label1"), QStringLiteral("Type of Wine"),
+                             QStringLiteral("What type of wine is this bottle?"),
+                             twipsRect(120, row(0), 1620, kRowHeight)));
+
+    txtWinery = addLineEdit(SSFrame7, QStringLiteral("txtWinery"),
+                            twipsRect(1800, row(1), 4320, kRowHeight), 255);
+    addField(txtWinery,
+             addCaptionPanel(SSFrame7, QStringLiteral("Label2"), QStringLiteral("Winery"),
+                             QStringLiteral("Which winery produced this bottle?"),
+                             twipsRect(120, row(1), 1620, kRowHeight)));
+
+    TxtVintage = addLineEdit(SSFrame7, QStringLiteral("TxtVintage"),
+                             twipsRect(1800, row(2), 900, kRowHeight), 4);
+    addField(TxtVintage,
+             addCaptionPanel(SSFrame7, QStringLiteral("Label3"), QStringLiteral("Vintage"),
+                             QStringLiteral("What year was this bottle made"),
+                             twipsRect(120, row(2), 1620, kRowHeight)));
+
+    txtAppelation = addLineEdit(SSFrame7, QStringLiteral("txtAppelation"),
+                                twipsRect(1800, row(3), 4320, kRowHeight), 255);
+    addField(txtAppelation,
+             addCaptionPanel(SSFrame7, QStringLiteral("Label4"), QStringLiteral("Appelation"),
+                             QStringLiteral("What special appelation or region"),
+                             twipsRect(120, row(3), 1620, kRowHeight)));
+
+    lblAge = new platform::SSPanel(QStringLiteral("Age"), centralWidget());
+    lblAge->setObjectName(QStringLiteral("lblAge"));
+    lblAge->setGeometry(twipsRect(6480, 60, 2910, 1620));
+    lblAge->setFont(platform::designFont(11.25, true));
+    lblAge->setWordWrap(true);
+}
+
+void MainWindow::buildMiddleFrame() {
+    SSFrame6 = new platform::SSFrame(centralWidget());
+    SSFrame6->setObjectName(QStringLiteral("SSFrame6"));
+    SSFrame6->setGeometry(twipsRect(90, 1740, 9300, 1020));
+    constexpr int top = 150;
+    constexpr int second = 540;
+
+    txtPOP = addLineEdit(SSFrame6, QStringLiteral("txtPOP"), twipsRect(1800, top, 3300, kRowHeight),
+                         255);
+    addField(txtPOP,
+             addCaptionPanel(SSFrame6, QStringLiteral("LABEL7"), QStringLiteral("Place Purchased"),
+                             QStringLiteral("Where did you but this bottle?"),
+                             twipsRect(120, top, 1620, kRowHeight)));
+
+    txtPDate = addLineEdit(SSFrame6, QStringLiteral("txtPDate"),
+                           twipsRect(6960, top, 2220, kRowHeight), 0);
+    addField(txtPDate,
+             addCaptionPanel(SSFrame6, QStringLiteral("Label5"), QStringLiteral("Purchase Date"),
+                             QStringLiteral("When did you buy this bottle?"),
+                             twipsRect(5280, top, 1620, kRowHeight)));
+
+    auto dollar = [](QWidget* frame, QRect geometry) {
+        auto label = new QLabel(QStringLiteral("$"), frame);
+        label->setGeometry(geometry);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    dollar(SSFrame6, twipsRect(1800, second, 180, kRowHeight));
+    txtCost = addLineEdit(SSFrame6, QStringLiteral("txtCost"),
+                          twipsRect(2010, second, 1080, kRowHeight), 0);
+    addField(txtCost,
+             addCaptionPanel(SSFrame6, QStringLiteral("Label6"), QStringLiteral("Cost Per Bottle"),
+                             QStringLiteral("How much did this bottle cost?"),
+                             twipsRect(120, second, 1620, kRowHeight)));
+
+    dollar(SSFrame6, twipsRect(4680, second, 180, kRowHeight));
+    txtValue = addLineEdit(SSFrame6, QStringLiteral("txtValue"),
+                           twipsRect(4890, second, 1080, kRowHeight), 0);
+    addField(txtValue,
+             addCaptionPanel(SSFrame6, QStringLiteral("label15"), QStringLiteral("Bottle Value :"),
+                             QStringLiteral("What is this bottle worth today?"),
+                             twipsRect(3240, second, 1380, kRowHeight)));
+
+    TxtInventory = addLineEdit(SSFrame6, QStringLiteral("TxtInventory"),
+                               twipsRect(7860, second, 1320, kRowHeight), 0);
+    addField(TxtInventory,
+             addCaptionPanel(SSFrame6, QStringLiteral("Label8"), QStringLiteral("Bottles On Hand"),
+                             QStringLiteral("How many bottles do you have?"),
+                             twipsRect(6180, second, 1620, kRowHeight)));
+}
+
+void MainWindow::buildBottomFrame() {
+    SSFrame5 = new platform::SSFrame(centralWidget());
+    SSFrame5->setObjectName(QStringLiteral("SSFrame5"));
+    SSFrame5->setGeometry(twipsRect(90, 2820, 9300, 1710));
+    constexpr int top = 150;
+
+    txtLocation = addLineEdit(SSFrame5, QStringLiteral("txtLocation"),
+                              twipsRect(1800, top, 3300, kRowHeight), 255);
+    addField(txtLocation, addCaptionPanel(SSFrame5, QStringLiteral("Label11"),
+                                          QStringLiteral("First Tasted At :"),
+                                          QStringLiteral("Where did you first enjoy this wine"),
+                                          twipsRect(120, top, 1620, kRowHeight)));
+
+    txtNotes = new QPlainTextEdit(SSFrame5);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNotes->setTabChangesFocus(true);
+    txtNotes->setGeometry(twipsRect(1800, top + 420, 3300, 1020));
+    addField(txtNotes, addCaptionPanel(SSFrame5, QStringLiteral("Label13"), QStringLiteral("Notes"),
+                                       QStringLiteral("Any special information?"),
+                                       twipsRect(120, top + 420, 1620, kRowHeight)));
+
+    txtRating = addLineEdit(SSFrame5, QStringLiteral("txtRating"),
+                            twipsRect(6960, top, 600, kRowHeight), 3);
+    addField(txtRating,
+             addCaptionPanel(SSFrame5, QStringLiteral("label12"), QStringLiteral("Rating"),
+                             QStringLiteral("How do you rate this bottle on a scale of 1-100"),
+                             twipsRect(5280, top, 1620, kRowHeight)));
+
+    TxtMature = addLineEdit(SSFrame5, QStringLiteral("TxtMature"),
+                            twipsRect(6960, top + 420, 900, kRowHeight), 4);
+    addField(TxtMature, addCaptionPanel(SSFrame5, QStringLiteral("Label10"),
+                                        QStringLiteral("Best Enjoyed In :"),
+                                        QStringLiteral("When will this bottle be ready to drink"),
+                                        twipsRect(5280, top + 420, 1620, kRowHeight)));
+
+    txtBin = new LimitedTextEdit(SSFrame5);
+    txtBin->setObjectName(QStringLiteral("txtBin"));
+    txtBin->setMaxLength(20);
+    txtBin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtBin->setGeometry(twipsRect(6960, top + 840, 2220, 600));
+    addField(txtBin,
+             addCaptionPanel(SSFrame5, QStringLiteral("label16"), QStringLiteral("Cellar Location"),
+                             QStringLiteral("Where do you have this bottle stored?"),
+                             twipsRect(5280, top + 840, 1620, kRowHeight)));
+}
+
+void MainWindow::buildValueLine() {
+    QWidget* backdrop = centralWidget();
+    Label9 = new platform::SSPanel(QStringLiteral("Bottle  Inventory Value"), backdrop);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->setFont(platform::designFont(kFieldPoints, true));
+    Label9->setGeometry(twipsRect(90, 4590, 2460, kRowHeight));
+
+    Label21 = new QLabel(QStringLiteral("$"), backdrop);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setFont(platform::designFont(kFieldPoints, true));
+    Label21->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label21->setGeometry(twipsRect(2580, 4590, 180, kRowHeight));
+
+    // The amount before any bottle with a stock and a value has been shown.
+    Label14 = new QLabel(QStringLiteral("0.00"), backdrop);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14->setFont(platform::designFont(kFieldPoints, true));
+    Label14->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label14->setGeometry(twipsRect(2790, 4590, 2400, kRowHeight));
+
+    Label17 = new QLabel(backdrop);
+    Label17->setObjectName(QStringLiteral("Label17"));
+    Label17->hide();
+    Label18 = new QLabel(backdrop);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18->hide();
+}
+
+void MainWindow::buildButtonBar() {
+    struct ButtonSpec {
+        platform::SSCommand** button;
+        const char* name;
+        const char* caption;
+        const char* toolTip;
+    };
+    const std::vector<std::vector<ButtonSpec>> frames = {
+        {{&cmdExit, "cmdExit", "Exit", "Exit Vintrove"}},
+        {{&cmdNew, "cmdNew", "New", "Add a new bottle to your cellar"},
+         {&cmdSave, "cmdSave", "Save", ""},
+         {&cmdCancel, "cmdCancel", "Cancel", ""}},
+        {{&cmdBack, "cmdBack", "Previous", "Move to the previous bottle"},
+         {&cmdForward, "cmdForward", "Next", "Move to next bottle"},
+         {&cmdFind, "cmdFind", "Find", "Find a bottle"},
+         {&cmdRefresh, "cmdRefresh", "Refresh Data",
+          "Refresh database after finding specific bottles"}},
+        {{&cmdPrint, "cmdPrint", "Reports", "Print reports on your cellar"},
+         {&cmdDelete, "cmdDelete", "Delete Record", "Delete A Bottle"}},
+    };
+    constexpr int buttonWidth = 780, step = 810, gap = 150, pad = 90, top = 5070;
+    int left = 285;
+    int frameIndex = 0;
+    for (const auto& buttons : frames) {
+        const int width = pad + int(buttons.size()) * step;
+        auto frame = new platform::SSFrame(centralWidget());
+        frame->setObjectName(QStringLiteral("ButtonFrame%1").arg(++frameIndex));
+        frame->setGeometry(twipsRect(left, top, width, 810));
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            *buttons[i].button = addButton(frame, QString::fromLatin1(buttons[i].name),
+                                           QString::fromLatin1(buttons[i].caption),
+                                           QString::fromLatin1(buttons[i].toolTip),
+                                           twipsRect(pad + int(i) * step, 105, buttonWidth, 600));
+            (*buttons[i].button)->setHoverHighlight(*buttons[i].button != cmdRefresh);
+        }
+        left += width + gap;
+    }
+}
+
+void MainWindow::buildMenus() {
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuSummary = mnuFile->addAction(QStringLiteral("&Cellar Summary"));
+    mnuSummary->setObjectName(QStringLiteral("mnuSummary"));
+    mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+
+    mnuSort = menuBar()->addMenu(QStringLiteral("&Sort"));
+    mnuSort->setObjectName(QStringLiteral("mnuSort"));
+    mnuViewPref = mnuSort->addAction(QStringLiteral("&Cellar View Options"));
+    mnuViewPref->setObjectName(QStringLiteral("mnuViewPref"));
+    mnuDefaultView =
+        mnuSort->addAction(QStringLiteral("Show This View Every Time I Visit My Cellar"));
+    mnuDefaultView->setObjectName(QStringLiteral("mnuDefaultView"));
+    mnuDefaultView->setCheckable(true);
+    mnuDefaultView->setChecked(true);
+
+    mnuMaintenance = menuBar()->addMenu(QStringLiteral("Maintenance"));
+    mnuMaintenance->setObjectName(QStringLiteral("mnuMaintenance"));
+    mnuDatabase = mnuMaintenance->addAction(QStringLiteral("Database"));
+    mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QMenu* helpSubmenu = mnuHelp->addMenu(QStringLiteral("&Help"));
+    helpSubmenu->setObjectName(QStringLiteral("mnuHelpSub"));
+    mnuHelpContents = helpSubmenu->addAction(QStringLiteral("Help Contents"));
+    mnuHelpContents->setObjectName(QStringLiteral("mnuHelpContents"));
+    mnuSearchHelp = helpSubmenu->addAction(QStringLiteral("Search Help"));
+    mnuSearchHelp->setObjectName(QStringLiteral("mnuSearchHelp"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    // Twenty-three blanks push the status entry to the right of the menus.
+    mnuSpacer = menuBar()->addAction(QString(23, QLatin1Char(' ')));
+    mnuSpacer->setObjectName(QStringLiteral("mnuSpacer"));
+    mnuSpacer->setEnabled(false);
+    mnuCount = menuBar()->addAction(QStringLiteral("Count"));
+    mnuCount->setObjectName(QStringLiteral("mnuCount"));
+
+    menuBar()->setFont(platform::designFont(kFieldPoints));
+    connect(mnuExit, &QAction::triggered, this, &MainWindow::askToLeave);
+}
+
+void MainWindow::bindFields() {
+    entryFields_.push_back(std::make_unique<ComboField>(QStringLiteral("Type"), txtType));
+    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Winery"), txtWinery));
+    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Year"), TxtVintage));
+    entryFields_.push_back(
+        std::make_unique<LineEditField>(QStringLiteral("Appelation"), txtAppelation));
+    entryFields_.push_back(
+        std::make_unique<DateField>(QStringLiteral("PDate"), txtPDate, context_.locale));
+    entryFields_.push_back(
+        std::make_unique<LineEditField>(QStringLiteral("PurchasePlace"), txtPOP));
+    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Stock"), TxtInventory));
+    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Mature"), TxtMature));
+    entryFields_.push_back(
+        std::make_unique<LineEditField>(QStringLiteral("TasteLocation"), txtLocation));
+    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Rating"), txtRating));
+    entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Comments"), txtNotes));
+    entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Cellar"), txtBin));
+    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Cost"), txtCost));
+    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("value"), txtValue));
+    const QList<QObject*> boxes = {txtType,  txtWinery,    TxtVintage, txtAppelation, txtPDate,
+                                   txtPOP,   TxtInventory, TxtMature,  txtLocation,   txtRating,
+                                   txtNotes, txtBin,       txtCost,    txtValue};
+    for (size_t i = 0; i < entryFields_.size(); ++i) {
+        fieldOf_.insert(boxes[qsizetype(i)], entryFields_[i].get());
+        Data1.bind(entryFields_[i].get());
+    }
+    totalCostField_ = std::make_unique<LabelField>(QStringLiteral("TotalCost"), Label17);
+    totalValueField_ = std::make_unique<LabelField>(QStringLiteral("TotalValue"), Label18);
+    Data1.bind(totalCostField_.get());
+    Data1.bind(totalValueField_.get());
+
+    Data1.onValidate = [this] { Data1_Validate(); };
+    Data1.onReposition = [this] { Data1_Reposition(); };
+    Data1.onError = [this](const db::Error& error, bool& suppress) {
+        Data1_Error(error, suppress);
+    };
+}
+
+void MainWindow::wireButtons() {
+    connect(cmdExit, &QPushButton::clicked, this, &MainWindow::cmdExit_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &MainWindow::cmdNew_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &MainWindow::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &MainWindow::cmdCancel_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &MainWindow::cmdBack_Click);
+    connect(cmdForward, &QPushButton::clicked, this, &MainWindow::cmdForward_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &MainWindow::cmdDelete_Click);
+    // Their windows come later; a click already sounds like every button of the bar.
+    for (platform::SSCommand* button : {cmdFind, cmdRefresh, cmdPrint}) {
+        connect(button, &QPushButton::clicked, button, &platform::SSCommand::playWave);
+    }
+    for (QWidget* widget :
+         {centralWidget(), static_cast<QWidget*>(SSFrame5), static_cast<QWidget*>(SSFrame6),
+          static_cast<QWidget*>(SSFrame7), static_cast<QWidget*>(lblAge)}) {
+        widget->installEventFilter(this);
+    }
+}
+
+// ---- Loading, activation and closing --------------------------------------------------
+
+void MainWindow::load() {
+    host_->showSplash();
+    show();
+    const QString helpFile = context_.folder.file(data::kHelpFile);
+    InitHelp(*context_.help, this, helpFile);
+    context_.help->setHelpFile(helpFile);
+
+    const db::Result<bool> created = data::createCellarOnFirstStart(context_.folder.path());
+    if (!created) {
+        bool suppress = true;
+        Data1_Error(created.error(), suppress);
+    }
+    Data1.setDatabaseName(context_.folder.file(data::kDatabaseFile));
+
+    const QString settings = context_.folder.file(data::kSettingsFile);
+    const QString yesNo =
+        data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("YesNo"));
+    // Anything but "True" leaves the entry unchecked, a hand-edited word included.
+    mnuDefaultView->setChecked(yesNo == QLatin1String("True"));
+    savedView_ =
+        data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("Sort"));
+    const bool useSaved = !savedView_.isEmpty() && mnuDefaultView->isChecked();
+    Data1.setRecordSource(useSaved ? savedView_ : data::kDefaultView);
+    // A saved view that does not read falls back to the default view once it is reported.
+    if (Data1.refresh() && useSaved && Data1.isOpen()) {
+        Data1.setRecordSource(data::kDefaultView);
+        Data1.refresh();
+    }
+
+    setWindowTitle(QStringLiteral("Quillmoor Vintrove"));
+    cmdSave->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    unsetCursor();
+    host_->closeMaintenanceWindow();
+    Timer1.start();
+    activate();
+}
+
+void MainWindow::activate() {
+    if (layout_ == Layout::NewBottle) return;  // a move now would store the bottle half-typed
+    const int count = Data1.recordCount();
+    if (count >= 1) cmdForward->setFocus();
+    if (count > 1) {
+        Data1.moveLast();
+        Data1.moveFirst();
+        return;
+    }
+    if (count == 1) return;
+    setLayout(Layout::EmptyCellar);
+    // Without a cellar file there is nothing to stock: a new bottle could not be kept.
+    if (!Data1.isOpen()) {
+        cmdNew->setEnabled(false);
+        SSCommand1->hide();
+    }
+}
+
+bool MainWindow::cameFromProgramForm() const {
+    if (!previousFocusWindow_) return false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() == previousFocusWindow_) {
+            return window != this && window->property(kProgramFormProperty).toBool();
+        }
+    }
+    return false;
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && cameFromProgramForm()) {
+        previousFocusWindow_ = nullptr;
+        activate();
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::cmdExit_Click() {
+    cmdExit->playWave();
+    askToLeave();
+}
+
+void MainWindow::askToLeave() {
+    if (context_.prompter->askYesNo(kLeaveQuestion, Icon::Question)) close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (layout_ == Layout::NewBottle) {
+        context_.prompter->tell(kNewInProgress);
+        event->ignore();
+        return;
+    }
+    // The bottle on show is left like any other: its changes are offered for saving.
+    if (Data1.finish()) {
+        event->ignore();
+        return;
+    }
+    QuitHelp(*context_.help);
+    host_->closeOtherWindows();
+    host_->releaseSplash();
+    Timer1.stop();
+    event->accept();
+}
+
+void MainWindow::Timer1_Timer() {
+    host_->releaseSplash();
+    Timer1.stop();
+}
+
+void MainWindow::popUpFileMenu(const QPoint& globalPosition) {
+    mnuFile->popup(globalPosition);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ContextMenu:
+            if (watched == centralWidget() || watched == SSFrame5 || watched == SSFrame6 ||
+                watched == SSFrame7 || watched == lblAge) {
+                popUpFileMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+            if (!isWindowFocusChange(event)) boxEntered(watched);
+            break;
+        case QEvent::FocusOut:
+            if (!isWindowFocusChange(event)) boxLeft(watched);
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Browsing and display -------------------------------------------------------------
+
+void MainWindow::cmdBack_Click() {
+    cmdBack->playWave();
+    if (Data1.recordCount() == 0) return;
+    if (!Data1.bof()) Data1.movePrevious();
+    if (Data1.bof()) {
+        Data1.moveFirst();
+        context_.prompter->tell(kFirstBottle);
+    }
+}
+
+void MainWindow::cmdForward_Click() {
+    cmdForward->playWave();
+    if (Data1.recordCount() == 0) return;
+    if (!Data1.eof()) Data1.moveNext();
+    if (Data1.eof()) {
+        Data1.moveLast();
+        context_.prompter->tell(kLastBottle);
+    }
+}
+
+void MainWindow::Data1_Reposition() {
+    showStatusLine();
+    showMaturityAdvice();
+    // A bottle without a value is worth what it cost; this counts as a change.
+    if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+    showAmountAndTotals();
+}
+
+void MainWindow::showStatusLine() {
+    QString line = TxtVintage->text() + QLatin1Char(' ') + txtType->currentText() +
+                   QStringLiteral("    Bin Location:  ") + txtBin->toPlainText();
+    mnuCount->setText(line.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void MainWindow::showMaturityAdvice() {
+    lblAge->setCaption(data::maturityAdvice(TxtMature->text(), context_.clock->currentYear()));
+}
+
+void MainWindow::showAmountAndTotals() {
+    const QString stock = TxtInventory->text();
+    const QString value = txtValue->text();
+    if (stock.isEmpty() || value.isEmpty()) return;
+    if (const auto amount = data::inventoryAmountText(value, stock, context_.locale)) {
+        Label14->setText(*amount);
+    }
+    // A total that cannot be worked out (no cost, or a number that does not read) is
+    // emptied rather than left at a figure that no longer belongs to the bottle.
+    totalCostField_->setText(data::totalText(txtCost->text(), stock).value_or(QString()));
+    totalValueField_->setText(data::totalText(value, stock).value_or(QString()));
+}
+
+void MainWindow::Data1_Error(const db::Error& error, bool& suppress) {
+    context_.prompter->tell(kDataError + error.message);
+    suppress = true;
+}
+
+// ---- Editing --------------------------------------------------------------------------
+
+void MainWindow::setBrowsingControlsEnabled(bool enabled) {
+    for (platform::SSCommand* button :
+         {cmdBack, cmdForward, cmdFind, cmdRefresh, cmdPrint, cmdDelete}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void MainWindow::setLayout(Layout layout) {
+    layout_ = layout;
+    const bool browsing = layout == Layout::Browsing;
+    const bool empty = layout == Layout::EmptyCellar;
+    const bool adding = layout == Layout::NewBottle;
+
+    for (QWidget* frame : {SSFrame5, SSFrame6, SSFrame7}) frame->setVisible(!empty);
+    for (QWidget* part : {static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label21),
+                          static_cast<QWidget*>(Label14)}) {
+        part->setVisible(browsing);
+    }
+    cmdNew->setEnabled(!adding);
+    cmdSave->setEnabled(adding);
+    cmdCancel->setEnabled(adding);
+    cmdExit->setEnabled(!adding);
+    setBrowsingControlsEnabled(browsing);
+
+    // In the new-bottle layout hidden menus stay hidden.
+    for (QAction* menu : {mnuSort->menuAction(), mnuMaintenance->menuAction(), mnuSummary}) {
+        if (!adding) menu->setVisible(browsing);
+        menu->setEnabled(browsing);
+    }
+    mnuExit->setEnabled(!adding);
+    mnuAbout->setEnabled(!adding);
+    mnuCount->setVisible(browsing);
+    SSCommand1->setVisible(empty);
+
+    if (browsing) cmdForward->setFocus();
+    if (empty) cmdNew->setFocus();
+    if (adding) txtType->setFocus();
+}
+
+void MainWindow::cmdNew_Click() {
+    cmdNew->playWave();
+    const Layout before = layout_;
+    setLayout(Layout::NewBottle);
+    if (Data1.recordCount() >= 1) {
+        rememberedBottle_ = Data1.bookmark();
+        Data1.moveLast();
+    }
+    // A bottle that could not be left (its write failed) stays on show as it was.
+    if (Data1.addNew()) {
+        setLayout(before);
+        return;
+    }
+    txtType->setFocus();
+}
+
+bool MainWindow::allEntryFieldsEmpty() const {
+    return std::all_of(entryFields_.begin(), entryFields_.end(),
+                       [](const auto& field) { return field->text().isEmpty(); });
+}
+
+void MainWindow::emptyEntryFields() {
+    for (const auto& field : entryFields_) field->setText(QString());
+}
+
+void MainWindow::fillInNewBottle() {
+    if (txtCost->text().isEmpty()) txtCost->setText(QStringLiteral("0"));
+    if (TxtInventory->text().isEmpty()) TxtInventory->setText(QStringLiteral("0"));
+    if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+}
+
+// An abandoned new bottle is dropped for good: no later move or New can store it.
+void MainWindow::abandonNewBottle() {
+    emptyEntryFields();
+    Data1.cancelUpdate();
+}
+
+void MainWindow::returnToRememberedBottle() {
+    if (rememberedBottle_ && !Data1.setBookmark(*rememberedBottle_)) return;
+    Data1.moveFirst();
+}
+
+void MainWindow::cmdSave_Click() {
+    cmdSave->playWave();
+    const int count = Data1.recordCount();
+    if (allEntryFieldsEmpty() && !context_.prompter->askYesNo(kEmptyBottleQuestion)) {
+        abandonNewBottle();
+        if (count >= 1) returnToRememberedBottle();
+        setLayout(count >= 1 ? Layout::Browsing : Layout::EmptyCellar);
+        return;
+    }
+    fillInNewBottle();
+    if (count >= 1) {
+        if (Data1.commit()) return;  // reported; the bottle stays on screen to try again
+        setLayout(Layout::Browsing);
+        Data1.setBookmark(*Data1.lastModified());
+        return;
+    }
+    // Leaving the new bottle stores it; the first bottle of the view is then that one.
+    if (Data1.addNew()) return;
+    Data1.moveFirst();
+    setLayout(Layout::Browsing);
+}
+
+void MainWindow::cmdCancel_Click() {
+    cmdCancel->playWave();
+    const int count = Data1.recordCount();
+    abandonNewBottle();
+    if (count >= 1) returnToRememberedBottle();
+    setLayout(count >= 1 ? Layout::Browsing : Layout::EmptyCellar);
+}
+
+void MainWindow::cmdDelete_Click() {
+    cmdDelete->playWave();
+    const int count = Data1.recordCount();
+    if (count == 0) {
+        context_.prompter->tell(kNothingToDelete);
+        return;
+    }
+    if (!context_.prompter->askYesNo(kDeleteQuestion)) return;
+    if (Data1.deleteCurrent()) return;
+    Data1.moveFirst();
+    if (count == 1) setLayout(Layout::EmptyCellar);
+}
+
+void MainWindow::Data1_Validate() {
+    if (Data1.recordCount() == 0) return;
+    const bool anyChanged = std::any_of(entryFields_.begin(), entryFields_.end(),
+                                        [](const auto& field) { return field->isChanged(); });
+    if (!anyChanged) return;
+    if (context_.prompter->ask(kChangedQuestion, Buttons::YesNo, Icon::None) == Answer::No) {
+        // The edits are dropped; the recomputed totals are still written.
+        for (const auto& field : entryFields_) field->setChanged(false);
+        return;
+    }
+    WidgetField* rating = fieldOf_.value(txtRating);
+    if (txtRating->text().isEmpty() && rating->isChanged()) txtRating->setText(QStringLiteral("0"));
+}
+
+// ---- Field entry rules ----------------------------------------------------------------
+
+void MainWindow::installEntryRules() {
+    keyFilter_ = new platform::CharacterKeyFilter(this);
+    const std::pair<QLineEdit*, bool> numericBoxes[] = {{TxtVintage, true},    {TxtMature, false},
+                                                        {txtCost, false},      {txtValue, false},
+                                                        {TxtInventory, false}, {txtRating, false}};
+    for (const auto& [box, firstFree] : numericBoxes) {
+        keyFilter_->watch(box, [this, box = box, firstFree = firstFree](QChar key) {
+            return numericKey(box, key, firstFree);
+        });
+    }
+    keyFilter_->watch(txtBin, [this](QChar key) { return binKey(key); });
+    keyFilter_->watch(txtType, [this](QChar key) { return typeAheadKey(key); });
+    keyFilter_->watch(txtType->lineEdit(), [this](QChar key) { return typeAheadKey(key); });
+    for (QObject* box : captionOf_.keys()) box->installEventFilter(this);
+}
+
+bool MainWindow::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) {
+    const auto variation = firstCharacterFree ? data::NumericVariation::FirstCharacterFree
+                                              : data::NumericVariation::None;
+    if (data::numericKeyVerdict(box->text(), key, variation) == data::KeyVerdict::Take) return true;
+    context_.prompter->tell(QString(data::kNumericValueMessage));
+    return false;
+}
+
+// The warning comes with every key once the box is full; the key itself goes on, so
+// that Backspace still deletes and a character is refused by the box's length.
+bool MainWindow::binKey(QChar) {
+    if (txtBin->toPlainText().size() >= txtBin->maxLength()) {
+        context_.prompter->tell(kBinFull);
+        txtBin->setFocus();
+    }
+    return true;
+}
+
+bool MainWindow::typeAheadKey(QChar key) {
+    QLineEdit* edit = txtType->lineEdit();
+    const data::TypeAheadResult result =
+        data::typeAhead(data::wineTypes(), edit->text(), edit->cursorPosition(), key);
+    if (!result.completed) return true;
+    txtType->setCurrentIndex(txtType->findText(result.text, Qt::MatchFixedString));
+    txtType->setEditText(result.text);
+    edit->setSelection(
+        result.selectionStart,
+        std::min(result.selectionLength, int(result.text.size()) - result.selectionStart));
+    return false;
+}
+
+void MainWindow::boxEntered(QObject* box) {
+    platform::SSPanel* caption = captionOf_.value(box);
+    if (!caption) return;
+    caption->setCaptionColor(QColor(255, 0, 0));
+    caption->setEmphasis(1);
+}
+
+void MainWindow::boxLeft(QObject* box) {
+    platform::SSPanel* caption = captionOf_.value(box);
+    if (!caption) return;
+    if (box == txtValue) valueLeft();
+    caption->setCaptionColor(Qt::black);
+    caption->setEmphasis(0);
+    if (box == TxtVintage) vintageLeft();
+    if (box == txtPDate) purchaseDateLeft();
+}
+
+void MainWindow::vintageLeft() {
+    const QString year = TxtVintage->text();
+    if (year.isEmpty() || year.size() == 4) return;
+    context_.prompter->tell(kIncompleteYear);
+    TxtVintage->setFocus();
+}
+
+void MainWindow::purchaseDateLeft() {
+    const QString text = txtPDate->text();
+    if (text.isEmpty()) return;
+    if (const std::optional<QDate> date = data::readLocaleDate(text, context_.locale)) {
+        txtPDate->setText(data::formatShortDate(*date, context_.locale));
+        return;
+    }
+    context_.prompter->tell(text + QString(data::kInvalidDateMessage));
+    txtPDate->clear();
+    txtPDate->setFocus();
+}
+
+void MainWindow::valueLeft() {
+    if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+}
+
+}  // namespace vt::app

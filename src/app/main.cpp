@@ -1,0 +1,30 @@
+#include <QApplication>
+
+#include "app/AppContext.h"
+#include "app/Program.h"
+#include "platform/Clock.h"
+#include "platform/HelpEngine.h"
+#include "platform/Prompter.h"
+#include "platform/SoundPlayer.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vintrove"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vintrove"));
+
+    vt::platform::MessageBoxPrompter prompter;
+    vt::platform::EffectSoundPlayer sounds;
+    vt::platform::SystemClock clock;
+    vt::platform::BasicHelpEngine help;
+
+    vt::app::AppContext context;
+    context.prompter = &prompter;
+    context.sounds = &sounds;
+    context.clock = &clock;
+    context.help = &help;
+    context.locale = QLocale::system();
+
+    vt::app::Program program(context);
+    program.start();
+    return QApplication::exec();
+}

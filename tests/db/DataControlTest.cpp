@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/DataControl.h"
+
+namespace vt::db {
+namespace {
+
+Catalog smallCatalog() {
+    Catalog catalog;
+    catalog.table = QStringLiteral("cabernet");
+    catalog.keyColumn = QStringLiteral("ID");
+    catalog.columns = {QStringLiteral("Winery"), QStringLiteral("Stock"), QStringLiteral("Total")};
+    catalog.numericColumns = {QStringLiteral("Stock"), QStringLiteral("Total")};
+    catalog.storedQueries = {QStringLiteral("TotalStock")};
+    return catalog;
+}
+
+// A three-bottle cellar with a winery, a stock and a derived total per row.
+class DataControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Wine.mdb"));
+        Database db;
+        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "CREATE TABLE cabernet (ID INTEGER PRIMARY KEY, Winery TEXT COLLATE NOCASE,"
+            " Stock NUMERIC, Total NUMERIC);"
+            "CREATE VIEW TotalStock AS SELECT SUM(Stock) AS \"Total Stock\" FROM cabernet;"
+            "INSERT INTO cabernet (Winery, Stock) VALUES ('Caymus', 2), ('beaulieu', 5),"
+            " ('Acacia', NULL);")));
+        control.setDatabaseName(path);
+        control.setRecordSource(QStringLiteral("SELECT * FROM cabernet ORDER BY Winery Asc"));
+        control.bind(&winery);
+        control.bind(&stock);
+        control.bind(&total);
+        control.onValidate = [this] {
+            events << QStringLiteral("validate:") + winery.text();
+            if (validate) validate();
+        };
+        control.onReposition = [this] { events << QStringLiteral("reposition:") + winery.text(); };
+        control.onError = [this](const Error& error, bool& suppress) {
+            errors << error.message;
+            suppress = true;
+        };
+    }
+
+    QVariant stored(const QString& sql) {
+        Database db;
+        EXPECT_FALSE(db.open(path));
+        Result<Statement> statement = db.prepare(sql);
+        EXPECT_TRUE(statement.ok());
+        EXPECT_TRUE(statement.value().step().value());
+        return statement.value().value(0);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    DataControl control{smallCatalog()};
+    TextField winery{QStringLiteral("Winery")};
+    TextField stock{QStringLiteral("Stock")};
+    TextField total{QStringLiteral("Total")};
+    QStringList events;
+    QStringList errors;
+    std::function<void()> validate;
+};
+
+TEST_F(DataControlTest, RefreshShowsTheFirstRowOfTheOrderedView) {
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(control.recordCount(), 3);
+    EXPECT_EQ(winery.text(), "Acacia");
+    EXPECT_EQ(stock.text(), "");
+    EXPECT_FALSE(control.bof());
+    EXPECT_EQ(events, QStringList{"reposition:Acacia"});
+}
+
+TEST_F(DataControlTest, MovesWalkTheViewAndStopAtBothEnds) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(winery.text(), "beaulieu");
+    ASSERT_FALSE(control.moveLast());
+    EXPECT_EQ(winery.text(), "Caymus");
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_TRUE(control.eof());
+    EXPECT_FALSE(control.hasCurrentRow());
+    EXPECT_TRUE(control.moveNext().has_value());  // past the end is an error, reported
+    EXPECT_EQ(errors.size(), 1);
+    ASSERT_FALSE(control.moveLast());
+    ASSERT_FALSE(control.moveFirst());
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_TRUE(control.bof());
+    // Leaving the position past the end raises no Validate: no row was current.
+    EXPECT_EQ(events.filter("validate").size(), 5);
+}
+
+TEST_F(DataControlTest, ChangedFieldsAreWrittenAfterValidateAndOthersAreNot) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveNext());  // beaulieu
+    winery.setText(QStringLiteral("Beaulieu Vineyard"));
+    total.setText(QStringLiteral("10"));
+    validate = [this] { winery.setChanged(false); };  // the user answers No to saving edits
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=2").toString(), "beaulieu");
+    EXPECT_EQ(stored("SELECT Total FROM cabernet WHERE ID=2").toLongLong(), 10);
+
+    validate = nullptr;
+    stock.setText(QStringLiteral("7.5"));
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_EQ(stored("SELECT Stock FROM cabernet WHERE ID=1").toDouble(), 7.5);
+    EXPECT_EQ(control.lastModified(), 1);
+    EXPECT_FALSE(stock.isChanged());
+}
+
+TEST_F(DataControlTest, EmptyFieldStoresNull) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveLast());
+    stock.setText(QString());
+    ASSERT_FALSE(control.moveFirst());
+    EXPECT_FALSE(stored("SELECT Stock FROM cabernet WHERE ID=1").isValid());
+}
+
+TEST_F(DataControlTest, NewRowIsInsertedWhenLeftWithChangesAndJoinsTheEnd) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.addNew());
+    EXPECT_TRUE(control.isAdding());
+    EXPECT_EQ(winery.text(), "");
+    EXPECT_EQ(control.recordCount(), 3);
+    winery.setText(QStringLiteral("Aaron"));
+    ASSERT_FALSE(control.addNew());  // leaving the new row writes it
+    EXPECT_EQ(control.recordCount(), 4);
+    ASSERT_FALSE(control.moveLast());   // the untouched second new row is dropped
+    EXPECT_EQ(winery.text(), "Aaron");  // joined the end, not its sorted place
+    EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 4);
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(winery.text(), "Aaron");  // sorted after Refresh
+}
+
+TEST_F(DataControlTest, CancelledNewRowIsNeverWritten) {
+    ASSERT_FALSE(control.refresh());
+    const qint64 remembered = *control.bookmark();
+    ASSERT_FALSE(control.addNew());
+    winery.setText(QStringLiteral("Abandoned"));
+    control.cancelUpdate();
+    EXPECT_FALSE(control.hasCurrentRow());
+    ASSERT_FALSE(control.setBookmark(remembered));
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 3);
+}
+
+TEST_F(DataControlTest, CommitWritesEveryFieldWithoutValidate) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.addNew());
+    events.clear();
+    winery.setText(QStringLiteral("Zaca Mesa"));
+    stock.setText(QStringLiteral("3"));
+    ASSERT_FALSE(control.commit());
+    EXPECT_TRUE(events.filter("validate").isEmpty());
+    const qint64 key = *control.lastModified();
+    ASSERT_FALSE(control.setBookmark(key));
+    EXPECT_EQ(winery.text(), "Zaca Mesa");
+    EXPECT_EQ(control.absolutePosition(), 3);
+    EXPECT_EQ(stored("SELECT Stock FROM cabernet WHERE Winery='Zaca Mesa'").toLongLong(), 3);
+}
+
+TEST_F(DataControlTest, DeleteRemovesTheRowAndLeavesNoCurrentRow) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveNext());
+    ASSERT_FALSE(control.deleteCurrent());
+    EXPECT_EQ(control.recordCount(), 2);
+    EXPECT_FALSE(control.hasCurrentRow());
+    ASSERT_FALSE(control.moveNext());  // the row after the deleted one
+    EXPECT_EQ(winery.text(), "Caymus");
+    EXPECT_EQ(stored("SELECT count(*) FROM cabernet WHERE Winery='beaulieu'").toLongLong(), 0);
+}
+
+TEST_F(DataControlTest, BookmarksFindRowsAndRejectStrangers) {
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.setBookmark(1));
+    EXPECT_EQ(winery.text(), "Caymus");
+    EXPECT_TRUE(control.setBookmark(99).has_value());
+    EXPECT_EQ(errors, QStringList{"Not a valid bookmark."});
+    EXPECT_EQ(winery.text(), "Caymus");
+}
+
+TEST_F(DataControlTest, WhereClauseAndEmptyView) {
+    control.setRecordSource(QStringLiteral("select * from cabernet where winery like \"zz*\""));
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(control.recordCount(), 0);
+    EXPECT_TRUE(control.bof());
+    EXPECT_TRUE(control.eof());
+    ASSERT_FALSE(control.moveFirst());
+    EXPECT_FALSE(control.hasCurrentRow());
+}
+
+TEST_F(DataControlTest, StoredQueryShowsItsOneRow) {
+    TextField sum{QStringLiteral("Total Stock")};
+    control.unbindAll();
+    control.bind(&sum);
+    control.setRecordSource(QStringLiteral("TotalStock"));
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(control.recordCount(), 1);
+    EXPECT_EQ(sum.text(), "7");
+}
+
+TEST_F(DataControlTest, FailuresAreReportedAndLeaveAnEmptyView) {
+    struct Case {
+        const char* what;
+        std::function<void(DataControlTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"bad record source",
+         [](DataControlTest& t) { t.control.setRecordSource("SELECT * FROM cabernet ORDER"); }},
+        {"unknown column",
+         [](DataControlTest& t) {
+             t.control.setRecordSource("SELECT * FROM cabernet ORDER BY Vintage");
+         }},
+        {"missing file",
+         [](DataControlTest& t) { t.control.setDatabaseName(t.dir.filePath("none.mdb")); }},
+        {"not a database",
+         [](DataControlTest& t) {
+             QFile junk(t.dir.filePath("junk.mdb"));
+             junk.open(QIODevice::WriteOnly);
+             junk.write(QByteArray(4096, 'x'));
+             junk.close();
+             t.control.setDatabaseName(junk.fileName());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        control.setDatabaseName(path);
+        control.setRecordSource(QStringLiteral("SELECT * FROM cabernet"));
+        ASSERT_FALSE(control.refresh());
+        c.arrange(*this);
+        EXPECT_TRUE(control.refresh().has_value());
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(control.recordCount(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.mdb")));
+}
+
+TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
+    ASSERT_FALSE(control.refresh());
+    Database other;
+    ASSERT_FALSE(other.open(path));
+    ASSERT_FALSE(
+        other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON cabernet BEGIN SELECT "
+                                  "RAISE(ABORT, 'disk full'); END")));
+    winery.setText(QStringLiteral("Acacia Estate"));
+    EXPECT_TRUE(control.moveNext().has_value());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(winery.text(), "Acacia Estate");
+    EXPECT_TRUE(winery.isChanged());
+    EXPECT_EQ(control.absolutePosition(), 0);
+}
+
+}  // namespace
+}  // namespace vt::db
