@@ -1,0 +1,105 @@
+#include "db/Expr.h"
+
+#include <utility>
+
+namespace vt::db {
+
+namespace {
+std::shared_ptr<Expr> node(ExprKind kind, int position) {
+    auto result = std::make_shared<Expr>();
+    result->kind = kind;
+    result->position = position;
+    return result;
+}
+
+std::shared_ptr<Expr> inner(ExprKind kind, ExprPtr left, ExprPtr right, int position) {
+    auto result = node(kind, position);
+    result->left = std::move(left);
+    result->right = std::move(right);
+    return result;
+}
+}  // namespace
+
+ExprPtr Expr::column(QString columnName, int position) {
+    auto result = node(ExprKind::Column, position);
+    result->name = std::move(columnName);
+    return result;
+}
+
+ExprPtr Expr::text(QString literal, int position) {
+    auto result = node(ExprKind::Text, position);
+    result->value = std::move(literal);
+    return result;
+}
+
+ExprPtr Expr::number(QVariant literal, int position) {
+    auto result = node(ExprKind::Number, position);
+    result->value = std::move(literal);
+    return result;
+}
+
+ExprPtr Expr::null(int position) {
+    return node(ExprKind::Null, position);
+}
+
+ExprPtr Expr::compare(CompareOp compareOp, ExprPtr lhs, ExprPtr rhs, int position) {
+    auto result = inner(ExprKind::Compare, std::move(lhs), std::move(rhs), position);
+    result->op = compareOp;
+    return result;
+}
+
+ExprPtr Expr::like(ExprPtr subject, ExprPtr pattern, bool isNegated, int position) {
+    auto result = inner(ExprKind::Like, std::move(subject), std::move(pattern), position);
+    result->negated = isNegated;
+    return result;
+}
+
+ExprPtr Expr::isNull(ExprPtr subject, bool isNegated, int position) {
+    auto result = inner(ExprKind::IsNull, std::move(subject), nullptr, position);
+    result->negated = isNegated;
+    return result;
+}
+
+ExprPtr Expr::both(ExprPtr lhs, ExprPtr rhs, int position) {
+    return inner(ExprKind::And, std::move(lhs), std::move(rhs), position);
+}
+
+ExprPtr Expr::either(ExprPtr lhs, ExprPtr rhs, int position) {
+    return inner(ExprKind::Or, std::move(lhs), std::move(rhs), position);
+}
+
+ExprPtr Expr::negation(ExprPtr operand, int position) {
+    return inner(ExprKind::Not, std::move(operand), nullptr, position);
+}
+
+bool Expr::isCondition() const {
+    switch (kind) {
+        case ExprKind::Column:
+        case ExprKind::Text:
+        case ExprKind::Number:
+        case ExprKind::Null:
+            return false;
+        default:
+            return true;
+    }
+}
+
+QString compareOpText(CompareOp op) {
+    switch (op) {
+        case CompareOp::Equal:
+            return QStringLiteral("=");
+        case CompareOp::Less:
+            return QStringLiteral("<");
+        case CompareOp::Greater:
+            return QStringLiteral(">");
+        case CompareOp::NotEqual:
+            return QStringLiteral("<>");
+        case CompareOp::LessOrEqual:
+            return QStringLiteral("<=");
+        case CompareOp::GreaterOrEqual:
+            return QStringLiteral(">=");
+    }
+    return {};
+}
+
+}  // namespace vt::db

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <vector>
+
+#include "db/Error.h"
+
+namespace vt::db {
+
+enum class TokenKind {
+    Word,         // a keyword or a bare name: letters, digits and "_", not starting with a digit
+    BracketName,  // a name in brackets, [Winery]
+    Text,         // a string literal in double or single quotes
+    Number,       // digits, with an optional decimal part
+    Symbol,       // = < > <> <= >= ( ) , . * ; + -
+    End,          // after the last token
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    int position = 0;  // 1-based character position of the first character
+    QString source;    // the characters as typed
+    QString text;      // Word: the word; BracketName: the name inside; Text: the value
+    QVariant number;   // Number: a qlonglong, or a double when it has a decimal part or is huge
+
+    bool isWord(QStringView word) const;  // without regard to case
+    bool isSymbol(QStringView symbol) const;
+    bool isName() const;  // a word that is no keyword, or a bracketed name
+};
+
+// True for the words of the query language that can never name a column or table.
+bool isKeyword(QStringView word);
+
+// Splits a query text into tokens; the last one is End. Tokens may touch without
+// blanks ("like"Beau*"order"). Fails on a character the language does not use, an
+// unclosed quote and an unclosed bracket.
+Result<std::vector<Token>> tokenize(const QString& text);
+
+// "Syntax error at position <position>: <detail>"
+Error syntaxError(int position, const QString& detail);
+
+}  // namespace vt::db
