@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vt::assets {
+
+// Resource paths of the project's pictures (SVG, for QSvgRenderer or QIcon). Each call makes
+// sure the pictures are registered: they live in a static library, whose resources the
+// linker would otherwise leave out.
+QString splashPicturePath();      // the splash window, 240 x 240
+QString backgroundPicturePath();  // the main window's background, 632 x 434, to stretch
+QString iconPicturePath();        // the window icon
+
+}  // namespace vt::assets

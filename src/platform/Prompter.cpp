@@ -1,0 +1,44 @@
+#include "platform/Prompter.h"
+
+#include <QMessageBox>
+
+namespace vt::platform {
+namespace {
+
+QMessageBox::Icon messageBoxIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(QStringLiteral("Vintrove"));
+    box.setText(text);
+    box.setIcon(messageBoxIcon(icon));
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Closing the box without choosing is a No, never a silent Yes.
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+}  // namespace vt::platform
