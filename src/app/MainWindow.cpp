@@ -501,7 +501,8 @@ void MainWindow::load() {
     const bool useSaved = !savedView_.isEmpty() && mnuDefaultView->isChecked();
     Data1.setRecordSource(useSaved ? savedView_ : data::kDefaultView);
     // A saved view that does not read falls back to the default view once it is reported.
-    if (Data1.refresh() && useSaved && Data1.isOpen()) {
+    const db::Status opened = Data1.refresh();
+    if (opened && useSaved && (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName)) {
         Data1.setRecordSource(data::kDefaultView);
         Data1.refresh();
     }

@@ -20,7 +20,7 @@ Catalog smallCatalog() {
 
 // A three-bottle cellar with a winery, a stock and a derived total per row.
 class DataControlTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("Wine.mdb"));

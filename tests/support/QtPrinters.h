@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -39,4 +40,8 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 inline void PrintTo(const QDate& date, std::ostream* out) {
     *out << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : "invalid date");
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* out) {
+    *out << (value.isValid() ? value.toString().toStdString() : std::string("NULL"));
 }
