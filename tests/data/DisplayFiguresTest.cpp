@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include "data/EntryRules.h"
-
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/QtPrinters.h"
 
 namespace vt::data {
 namespace {

@@ -3,14 +3,7 @@
 #include <ostream>
 
 #include "data/EntryRules.h"
-
-// Readable texts and dates in failure messages.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-static void PrintTo(const QDate& date, std::ostream* os) {
-    *os << date.toString(Qt::ISODate).toStdString();
-}
+#include "support/QtPrinters.h"
 
 namespace vt::data {
 namespace {

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "data/ProgramFolder.h"
+#include "support/QtPrinters.h"
 
 namespace vt::data {
 namespace {

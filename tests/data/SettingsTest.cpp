@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "data/Settings.h"
+#include "support/QtPrinters.h"
 
 namespace vt::data {
 namespace {

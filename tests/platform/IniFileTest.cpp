@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/IniFile.h"
+#include "support/QtPrinters.h"
 
 namespace vt::platform {
 namespace {
