@@ -502,7 +502,8 @@ void MainWindow::load() {
     Data1.setRecordSource(useSaved ? savedView_ : data::kDefaultView);
     // A saved view that does not read falls back to the default view once it is reported.
     const db::Status opened = Data1.refresh();
-    if (opened && useSaved && (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName)) {
+    if (opened && useSaved &&
+        (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName)) {
         Data1.setRecordSource(data::kDefaultView);
         Data1.refresh();
     }
@@ -826,6 +827,8 @@ void MainWindow::installEntryRules() {
 }
 
 bool MainWindow::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) {
+    // Enter, Tab and the other control keys are no part of a number: they pass untested.
+    if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
     const auto variation = firstCharacterFree ? data::NumericVariation::FirstCharacterFree
                                               : data::NumericVariation::None;
     if (data::numericKeyVerdict(box->text(), key, variation) == data::KeyVerdict::Take) return true;
@@ -845,8 +848,10 @@ bool MainWindow::binKey(QChar) {
 
 bool MainWindow::typeAheadKey(QChar key) {
     QLineEdit* edit = txtType->lineEdit();
+    // The caret of a box with a selection is where the selection starts.
+    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
     const data::TypeAheadResult result =
-        data::typeAhead(data::wineTypes(), edit->text(), edit->cursorPosition(), key);
+        data::typeAhead(data::wineTypes(), edit->text(), caret, key);
     if (!result.completed) return true;
     txtType->setCurrentIndex(txtType->findText(result.text, Qt::MatchFixedString));
     txtType->setEditText(result.text);

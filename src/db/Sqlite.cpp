@@ -15,20 +15,6 @@ QString sqliteMessage(sqlite3* db, int rc) {
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// vt_like(value, pattern): the query language's like for patterns that SQLite's LIKE
-// cannot express (digits, character lists, letters beyond ASCII).
-void vtLikeFunction(sqlite3_context* context, int, sqlite3_value** args) {
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    auto text = [](sqlite3_value* v) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                 sqlite3_value_bytes(v));
-    };
-    sqlite3_result_int(context, jetLikeMatch(text(args[0]), text(args[1])) ? 1 : 0);
-}
-
 }  // namespace
 
 Database::~Database() {
@@ -77,8 +63,7 @@ Status Database::open(const QString& path, OpenMode mode) {
     path_ = path;
     sqlite3_extended_result_codes(handle_, 0);
     sqlite3_busy_timeout(handle_, 2000);
-    sqlite3_create_function(handle_, "vt_like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                            vtLikeFunction, nullptr, nullptr);
+    registerJetLike(handle_);
     if (Status status = checkReadable()) {
         close();
         return status;

@@ -74,7 +74,7 @@ void MainWindowTest::click(const char* name) {
 
 void MainWindowTest::focus(const char* name) {
     QWidget* box = widget(name);
-    box->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
 }
 
