@@ -198,6 +198,20 @@ TEST_F(MainWindowTest, ExitAsksAndNoLeavesEverythingAsItWas) {
     EXPECT_EQ(host.othersClosed, 1);
 }
 
+TEST_F(MainWindowTest, ChangesOfTheBottleOnShowAreOfferedWhenTheWindowCloses) {
+    makeCellar(kTwoBottles);
+    openWindow();
+    typeInto("txtWinery", " Winery");
+    prompter.expect("Are you sure you want to leave your cellar?", platform::Answer::Yes);
+    prompter.expect(
+        "You have changed information about this bottle.Would you like to save change(s)??",
+        platform::Answer::Yes);
+    click("cmdExit");
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=2"), "Acacia Winery");
+}
+
 TEST_F(MainWindowTest, ClosingIsRefusedWhileANewBottleIsInProgress) {
     makeCellar(kTwoBottles);
     openWindow();
