@@ -107,9 +107,8 @@ void MainWindow::buildWindow() {
     setPalette(palette);
 
     buildMenus();
-    buildTopFrame();
-    buildMiddleFrame();
-    buildBottomFrame();
+    buildEntryFrames();
+    buildMaturityPanel();
     buildValueLine();
     buildButtonBar();
 
@@ -122,26 +121,6 @@ void MainWindow::buildWindow() {
     backdrop->setMinimumSize(1, 1);
     resize(design.width(), design.height() + menuBar()->sizeHint().height());
     resizer_ = new platform::ProportionalResizer(backdrop, design);
-}
-
-platform::SSPanel* MainWindow::addCaptionPanel(QWidget* frame, const QString& name,
-                                               const QString& caption, const QString& toolTip,
-                                               QRect geometry) {
-    auto panel = new platform::SSPanel(caption, frame);
-    panel->setObjectName(name);
-    panel->setToolTip(toolTip);
-    panel->setFont(platform::designFont(kFieldPoints));
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QLineEdit* MainWindow::addLineEdit(QWidget* frame, const QString& name, QRect geometry,
-                                   int maxLength) {
-    auto edit = new QLineEdit(frame);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
-    return edit;
 }
 
 platform::SSCommand* MainWindow::addButton(QWidget* frame, const QString& name,
@@ -157,153 +136,123 @@ platform::SSCommand* MainWindow::addButton(QWidget* frame, const QString& name,
     return button;
 }
 
-void MainWindow::addField(QWidget* box, platform::SSPanel* caption) {
-    captionOf_.insert(box, caption);
+platform::SSFrame* MainWindow::addFrame(const QString& name, QRect geometry) {
+    auto frame = new platform::SSFrame(centralWidget());
+    frame->setObjectName(name);
+    frame->setGeometry(geometry);
+    return frame;
 }
 
-void MainWindow::buildTopFrame() {
-    SSFrame7 = new platform::SSFrame(centralWidget());
-    SSFrame7->setObjectName(QStringLiteral("SSFrame7"));
-    SSFrame7->setGeometry(twipsRect(90, 60, 6300, 1620));
-    auto row = [](int index) { return 150 + index * 360; };
+// The three frames of entry fields: each box with its caption panel in front of it.
+void MainWindow::buildEntryFrames() {
+    SSFrame7 = addFrame(QStringLiteral("SSFrame7"), twipsRect(90, 60, 6300, 1620));
+    SSFrame6 = addFrame(QStringLiteral("SSFrame6"), twipsRect(90, 1740, 9300, 1020));
+    SSFrame5 = addFrame(QStringLiteral("SSFrame5"), twipsRect(90, 2820, 9300, 1710));
 
     txtType = new QComboBox(SSFrame7);
     txtType->setObjectName(QStringLiteral("txtType"));
     txtType->setEditable(true);
     txtType->setInsertPolicy(QComboBox::NoInsert);
-    txtType->setCompleter(nullptr);
+    txtType->setCompleter(nullptr);  // the type-ahead of the entry rules completes instead
     txtType->addItems(data::wineTypes());
     txtType->setMaxVisibleItems(12);
     txtType->setEditText(QString());
-    txtType->setGeometry(twipsRect(1800, row(0), 4320, kRowHeight));
-    addField(txtType,
-             addCaptionPanel(SSFrame7, QStringLiteral("label1"), QStringLiteral("Type of Wine"),
-                             QStringLiteral("What type of wine is this bottle?"),
-                             twipsRect(120, row(0), 1620, kRowHeight)));
+    txtType->setGeometry(twipsRect(1800, 150, 4320, kRowHeight));
 
-    txtWinery = addLineEdit(SSFrame7, QStringLiteral("txtWinery"),
-                            twipsRect(1800, row(1), 4320, kRowHeight), 255);
-    addField(txtWinery,
-             addCaptionPanel(SSFrame7, QStringLiteral("Label2"), QStringLiteral("Winery"),
-                             QStringLiteral("Which winery produced this bottle?"),
-                             twipsRect(120, row(1), 1620, kRowHeight)));
-
-    TxtVintage = addLineEdit(SSFrame7, QStringLiteral("TxtVintage"),
-                             twipsRect(1800, row(2), 900, kRowHeight), 4);
-    addField(TxtVintage,
-             addCaptionPanel(SSFrame7, QStringLiteral("Label3"), QStringLiteral("Vintage"),
-                             QStringLiteral("What year was this bottle made"),
-                             twipsRect(120, row(2), 1620, kRowHeight)));
-
-    txtAppelation = addLineEdit(SSFrame7, QStringLiteral("txtAppelation"),
-                                twipsRect(1800, row(3), 4320, kRowHeight), 255);
-    addField(txtAppelation,
-             addCaptionPanel(SSFrame7, QStringLiteral("Label4"), QStringLiteral("Appelation"),
-                             QStringLiteral("What special appelation or region"),
-                             twipsRect(120, row(3), 1620, kRowHeight)));
-
-    lblAge = new platform::SSPanel(QStringLiteral("Age"), centralWidget());
-    lblAge->setObjectName(QStringLiteral("lblAge"));
-    lblAge->setGeometry(twipsRect(6480, 60, 2910, 1620));
-    lblAge->setFont(platform::designFont(11.25, true));
-    lblAge->setWordWrap(true);
-}
-
-void MainWindow::buildMiddleFrame() {
-    SSFrame6 = new platform::SSFrame(centralWidget());
-    SSFrame6->setObjectName(QStringLiteral("SSFrame6"));
-    SSFrame6->setGeometry(twipsRect(90, 1740, 9300, 1020));
-    constexpr int top = 150;
-    constexpr int second = 540;
-
-    txtPOP = addLineEdit(SSFrame6, QStringLiteral("txtPOP"), twipsRect(1800, top, 3300, kRowHeight),
-                         255);
-    addField(txtPOP,
-             addCaptionPanel(SSFrame6, QStringLiteral("LABEL7"), QStringLiteral("Place Purchased"),
-                             QStringLiteral("Where did you but this bottle?"),
-                             twipsRect(120, top, 1620, kRowHeight)));
-
-    txtPDate = addLineEdit(SSFrame6, QStringLiteral("txtPDate"),
-                           twipsRect(6960, top, 2220, kRowHeight), 0);
-    addField(txtPDate,
-             addCaptionPanel(SSFrame6, QStringLiteral("Label5"), QStringLiteral("Purchase Date"),
-                             QStringLiteral("When did you buy this bottle?"),
-                             twipsRect(5280, top, 1620, kRowHeight)));
-
-    auto dollar = [](QWidget* frame, QRect geometry) {
-        auto label = new QLabel(QStringLiteral("$"), frame);
-        label->setGeometry(geometry);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    struct LineBox {
+        QLineEdit** box;
+        const char* name;
+        QWidget* frame;
+        int left, top, width, maxLength;
     };
-    dollar(SSFrame6, twipsRect(1800, second, 180, kRowHeight));
-    txtCost = addLineEdit(SSFrame6, QStringLiteral("txtCost"),
-                          twipsRect(2010, second, 1080, kRowHeight), 0);
-    addField(txtCost,
-             addCaptionPanel(SSFrame6, QStringLiteral("Label6"), QStringLiteral("Cost Per Bottle"),
-                             QStringLiteral("How much did this bottle cost?"),
-                             twipsRect(120, second, 1620, kRowHeight)));
-
-    dollar(SSFrame6, twipsRect(4680, second, 180, kRowHeight));
-    txtValue = addLineEdit(SSFrame6, QStringLiteral("txtValue"),
-                           twipsRect(4890, second, 1080, kRowHeight), 0);
-    addField(txtValue,
-             addCaptionPanel(SSFrame6, QStringLiteral("label15"), QStringLiteral("Bottle Value :"),
-                             QStringLiteral("What is this bottle worth today?"),
-                             twipsRect(3240, second, 1380, kRowHeight)));
-
-    TxtInventory = addLineEdit(SSFrame6, QStringLiteral("TxtInventory"),
-                               twipsRect(7860, second, 1320, kRowHeight), 0);
-    addField(TxtInventory,
-             addCaptionPanel(SSFrame6, QStringLiteral("Label8"), QStringLiteral("Bottles On Hand"),
-                             QStringLiteral("How many bottles do you have?"),
-                             twipsRect(6180, second, 1620, kRowHeight)));
-}
-
-void MainWindow::buildBottomFrame() {
-    SSFrame5 = new platform::SSFrame(centralWidget());
-    SSFrame5->setObjectName(QStringLiteral("SSFrame5"));
-    SSFrame5->setGeometry(twipsRect(90, 2820, 9300, 1710));
-    constexpr int top = 150;
-
-    txtLocation = addLineEdit(SSFrame5, QStringLiteral("txtLocation"),
-                              twipsRect(1800, top, 3300, kRowHeight), 255);
-    addField(txtLocation, addCaptionPanel(SSFrame5, QStringLiteral("Label11"),
-                                          QStringLiteral("First Tasted At :"),
-                                          QStringLiteral("Where did you first enjoy this wine"),
-                                          twipsRect(120, top, 1620, kRowHeight)));
+    const LineBox lineBoxes[] = {
+        {&txtWinery, "txtWinery", SSFrame7, 1800, 510, 4320, 255},
+        {&TxtVintage, "TxtVintage", SSFrame7, 1800, 870, 900, 4},
+        {&txtAppelation, "txtAppelation", SSFrame7, 1800, 1230, 4320, 255},
+        {&txtPOP, "txtPOP", SSFrame6, 1800, 150, 3300, 255},
+        {&txtPDate, "txtPDate", SSFrame6, 6960, 150, 2220, 0},
+        {&txtCost, "txtCost", SSFrame6, 2010, 540, 1080, 0},
+        {&txtValue, "txtValue", SSFrame6, 4890, 540, 1080, 0},
+        {&TxtInventory, "TxtInventory", SSFrame6, 7860, 540, 1320, 0},
+        {&txtLocation, "txtLocation", SSFrame5, 1800, 150, 3300, 255},
+        {&txtRating, "txtRating", SSFrame5, 6960, 150, 600, 3},
+        {&TxtMature, "TxtMature", SSFrame5, 6960, 570, 900, 4},
+    };
+    for (const LineBox& spec : lineBoxes) {
+        *spec.box = new QLineEdit(spec.frame);
+        (*spec.box)->setObjectName(QString::fromLatin1(spec.name));
+        (*spec.box)->setGeometry(twipsRect(spec.left, spec.top, spec.width, kRowHeight));
+        if (spec.maxLength > 0) (*spec.box)->setMaxLength(spec.maxLength);
+    }
+    for (int left : {1800, 4680}) {
+        auto dollar = new QLabel(QStringLiteral("$"), SSFrame6);
+        dollar->setGeometry(twipsRect(left, 540, 180, kRowHeight));
+        dollar->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
 
     txtNotes = new QPlainTextEdit(SSFrame5);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes->setTabChangesFocus(true);
-    txtNotes->setGeometry(twipsRect(1800, top + 420, 3300, 1020));
-    addField(txtNotes, addCaptionPanel(SSFrame5, QStringLiteral("Label13"), QStringLiteral("Notes"),
-                                       QStringLiteral("Any special information?"),
-                                       twipsRect(120, top + 420, 1620, kRowHeight)));
-
-    txtRating = addLineEdit(SSFrame5, QStringLiteral("txtRating"),
-                            twipsRect(6960, top, 600, kRowHeight), 3);
-    addField(txtRating,
-             addCaptionPanel(SSFrame5, QStringLiteral("label12"), QStringLiteral("Rating"),
-                             QStringLiteral("How do you rate this bottle on a scale of 1-100"),
-                             twipsRect(5280, top, 1620, kRowHeight)));
-
-    TxtMature = addLineEdit(SSFrame5, QStringLiteral("TxtMature"),
-                            twipsRect(6960, top + 420, 900, kRowHeight), 4);
-    addField(TxtMature, addCaptionPanel(SSFrame5, QStringLiteral("Label10"),
-                                        QStringLiteral("Best Enjoyed In :"),
-                                        QStringLiteral("When will this bottle be ready to drink"),
-                                        twipsRect(5280, top + 420, 1620, kRowHeight)));
+    txtNotes->setGeometry(twipsRect(1800, 570, 3300, 1020));
 
     txtBin = new LimitedTextEdit(SSFrame5);
     txtBin->setObjectName(QStringLiteral("txtBin"));
     txtBin->setMaxLength(20);
     txtBin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtBin->setGeometry(twipsRect(6960, top + 840, 2220, 600));
-    addField(txtBin,
-             addCaptionPanel(SSFrame5, QStringLiteral("label16"), QStringLiteral("Cellar Location"),
-                             QStringLiteral("Where do you have this bottle stored?"),
-                             twipsRect(5280, top + 840, 1620, kRowHeight)));
+    txtBin->setGeometry(twipsRect(6960, 990, 2220, 600));
+
+    buildCaptionPanels();
+}
+
+void MainWindow::buildCaptionPanels() {
+    struct Caption {
+        QWidget* box;
+        const char* name;
+        const char* caption;
+        const char* toolTip;
+        int left, top, width;
+    };
+    const Caption captions[] = {
+        {txtType, "label1", "Type of Wine", "What type of wine is this bottle?", 120, 150, 1620},
+        {txtWinery, "Label2", "Winery", "Which winery produced this bottle?", 120, 510, 1620},
+        {TxtVintage, "Label3", "Vintage", "What year was this bottle made", 120, 870, 1620},
+        {txtAppelation, "Label4", "Appelation", "What special appelation or region", 120, 1230,
+         1620},
+        {txtPOP, "LABEL7", "Place Purchased", "Where did you but this bottle?", 120, 150, 1620},
+        {txtPDate, "Label5", "Purchase Date", "When did you buy this bottle?", 5280, 150, 1620},
+        {txtCost, "Label6", "Cost Per Bottle", "How much did this bottle cost?", 120, 540, 1620},
+        {txtValue, "label15", "Bottle Value :", "What is this bottle worth today?", 3240, 540,
+         1380},
+        {TxtInventory, "Label8", "Bottles On Hand", "How many bottles do you have?", 6180, 540,
+         1620},
+        {txtLocation, "Label11", "First Tasted At :", "Where did you first enjoy this wine", 120,
+         150, 1620},
+        {txtNotes, "Label13", "Notes", "Any special information?", 120, 570, 1620},
+        {txtRating, "label12", "Rating", "How do you rate this bottle on a scale of 1-100", 5280,
+         150, 1620},
+        {TxtMature, "Label10", "Best Enjoyed In :", "When will this bottle be ready to drink", 5280,
+         570, 1620},
+        {txtBin, "label16", "Cellar Location", "Where do you have this bottle stored?", 5280, 990,
+         1620},
+    };
+    for (const Caption& spec : captions) {
+        auto panel =
+            new platform::SSPanel(QString::fromLatin1(spec.caption), spec.box->parentWidget());
+        panel->setObjectName(QString::fromLatin1(spec.name));
+        panel->setToolTip(QString::fromLatin1(spec.toolTip));
+        panel->setFont(platform::designFont(kFieldPoints));
+        panel->setGeometry(twipsRect(spec.left, spec.top, spec.width, kRowHeight));
+        captionOf_.insert(spec.box, panel);
+    }
+}
+
+void MainWindow::buildMaturityPanel() {
+    lblAge = new platform::SSPanel(QStringLiteral("Age"), centralWidget());
+    lblAge->setObjectName(QStringLiteral("lblAge"));
+    lblAge->setGeometry(twipsRect(6480, 60, 2910, 1620));
+    lblAge->setFont(platform::designFont(11.25, true));
+    lblAge->setWordWrap(true);
 }
 
 void MainWindow::buildValueLine() {

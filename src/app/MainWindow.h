@@ -60,20 +60,17 @@ protected:
 private:
     // Building the window.
     void buildWindow();
-    void buildTopFrame();
-    void buildMiddleFrame();
-    void buildBottomFrame();
+    platform::SSFrame* addFrame(const QString& name, QRect geometry);
+    void buildEntryFrames();
+    void buildCaptionPanels();
+    void buildMaturityPanel();
     void buildValueLine();
     void buildButtonBar();
     void buildMenus();
     void bindFields();
     void wireButtons();
-    platform::SSPanel* addCaptionPanel(QWidget* frame, const QString& name, const QString& caption,
-                                       const QString& toolTip, QRect geometry);
-    QLineEdit* addLineEdit(QWidget* frame, const QString& name, QRect geometry, int maxLength);
     platform::SSCommand* addButton(QWidget* frame, const QString& name, const QString& caption,
                                    const QString& toolTip, QRect geometry);
-    void addField(QWidget* box, platform::SSPanel* caption);
     void installEntryRules();
 
     // Browsing and the display of the current bottle.

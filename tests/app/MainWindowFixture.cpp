@@ -40,7 +40,7 @@ void MainWindowTest::writeSettings(const QByteArray& contents) {
     ASSERT_TRUE(folder.write(data::kSettingsFile, contents));
 }
 
-void MainWindowTest::openWindow() {
+app::AppContext MainWindowTest::makeContext() {
     app::AppContext context;
     context.folder = data::ProgramFolder(folder.path());
     context.prompter = &prompter;
@@ -48,6 +48,11 @@ void MainWindowTest::openWindow() {
     context.clock = &clock;
     context.help = &help;
     context.locale = locale;
+    return context;
+}
+
+void MainWindowTest::openWindow() {
+    const app::AppContext context = makeContext();
     window = new app::MainWindow(context, &host);
     window->load();
     window->activateWindow();

@@ -47,6 +47,8 @@ protected:
     // Creates the cellar with these bottles (column -> value; missing columns are NULL).
     void makeCellar(const std::vector<Bottle>& bottles);
     void writeSettings(const QByteArray& contents);
+    // What the windows get: this fixture's folder, prompter, sounds, clock, help and locale.
+    app::AppContext makeContext();
     // Makes the window and runs its load sequence; the window is active afterwards.
     void openWindow();
 

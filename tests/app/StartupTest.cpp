@@ -314,14 +314,7 @@ TEST_F(MainWindowTest, ReturningFromAnotherWindowOfTheProgramShowsTheFirstBottle
 
 TEST_F(MainWindowTest, ProgramShowsTheSplashThenTheMainWindowThenReleasesTheSplash) {
     makeCellar(kTwoBottles);
-    app::AppContext context;
-    context.folder = data::ProgramFolder(folder.path());
-    context.prompter = &prompter;
-    context.sounds = &sounds;
-    context.clock = &clock;
-    context.help = &help;
-    context.locale = locale;
-    app::Program program(context);
+    app::Program program(makeContext());
     program.start();
     QPointer<app::SplashWindow> splash = program.splashWindow();
     ASSERT_TRUE(splash);
