@@ -1,1 +1,194 @@
-int main() { return 0; }
+// vintrove-cli: the cellar from the command line. Prints a view of a cellar as CSV, the
+// way the main window would walk it, and makes sample cellars to try the program on.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "data/SampleCellar.h"
+#include "db/BoundField.h"
+#include "db/Query.h"
+#include "db/Sqlite.h"
+
+namespace {
+
+namespace db = vt::db;
+namespace data = vt::data;
+
+enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+
+constexpr qint64 kMostSampleBottles = 10'000'000;
+
+const char kUsageText[] =
+    "usage: vintrove-cli query FOLDER \"RECORD SOURCE\"\n"
+    "       vintrove-cli sample FOLDER COUNT\n"
+    "\n"
+    "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
+    "        in the order the main window shows them, for instance\n"
+    "        vintrove-cli query ~/cellar \"select * from cabernet where winery like "
+    "\\\"Beau*\\\"\"\n"
+    "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
+    "        (1 to 10000000); FOLDER must not hold a cellar yet\n";
+
+int usage() {
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+}
+
+int failure(const QString& message, int code = kFailure) {
+    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
+    return code;
+}
+
+// Writes CSV to standard output: fields holding a comma, a quote or a line break are
+// quoted, with their quotes doubled.
+class CsvWriter {
+public:
+    ~CsvWriter() { flush(); }
+
+    void writeRow(const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0) buffer_ += ',';
+            appendField(fields[i]);
+        }
+        buffer_ += '\n';
+        if (buffer_.size() > kFlushSize) flush();
+    }
+
+    void flush() {
+        std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), stdout);
+        std::fflush(stdout);
+        buffer_.clear();
+    }
+
+private:
+    static constexpr qsizetype kFlushSize = 1 << 16;
+
+    void appendField(const QString& field) {
+        const QByteArray utf8 = field.toUtf8();
+        if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') ||
+            utf8.contains('\r')) {
+            buffer_ += '"';
+            buffer_ += QByteArray(utf8).replace('"', "\"\"");
+            buffer_ += '"';
+        } else {
+            buffer_ += utf8;
+        }
+    }
+
+    QByteArray buffer_;
+};
+
+QStringList rowTexts(const db::Statement& row) {
+    QStringList texts;
+    for (int c = 0; c < row.columnCount(); ++c) texts << db::displayText(row.value(c));
+    return texts;
+}
+
+db::Status printStoredQuery(db::Database& db, const QString& name) {
+    db::Result<db::Statement> rows = db.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+    if (!rows) return rows.error();
+    CsvWriter csv;
+    QStringList header;
+    for (int c = 0; c < rows->columnCount(); ++c) header << rows->columnName(c);
+    csv.writeRow(header);
+    for (;;) {
+        db::Result<bool> more = rows.value().step();
+        if (!more) return more.error();
+        if (!*more) return {};
+        csv.writeRow(rowTexts(*rows));
+    }
+}
+
+QString rowByKeySql() {
+    QStringList columns;
+    for (const QString& column : data::cellarColumns()) {
+        columns << QLatin1Char('"') + column + QLatin1Char('"');
+    }
+    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = ?")
+        .arg(columns.join(QLatin1Char(',')), data::cellarCatalog().table,
+             data::cellarCatalog().keyColumn);
+}
+
+// The keys in the view's order, each row then read by its key: the walk of the data
+// control, so the order is the one the main window shows.
+db::Status printTableRows(db::Database& db, const db::RecordSource& source) {
+    const db::CompiledQuery query = db::compileKeysetQuery(source, data::cellarCatalog());
+    db::Result<db::Statement> keys = db.prepare(query.sql);
+    if (!keys) return keys.error();
+    if (db::Status status = keys.value().bindAll(query.params)) return status;
+    db::Result<db::Statement> row = db.prepare(rowByKeySql());
+    if (!row) return row.error();
+
+    CsvWriter csv;
+    csv.writeRow(data::cellarColumns());
+    for (;;) {
+        db::Result<bool> more = keys.value().step();
+        if (!more) return more.error();
+        if (!*more) return {};
+        row.value().reset();
+        row.value().bind(1, keys->int64(0));
+        db::Result<bool> found = row.value().step();
+        if (!found) return found.error();
+        if (*found) csv.writeRow(rowTexts(*row));
+    }
+}
+
+int query(const QString& folder, const QString& recordSource) {
+    const db::Result<db::RecordSource> source =
+        db::parseRecordSource(recordSource, data::cellarCatalog());
+    if (!source) return failure(source.error().message, kUsage);
+
+    db::Database db;
+    const QString path = data::findProgramFile(folder, data::kDatabaseFile);
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
+        return failure(status->message);
+    }
+    const db::Status status = source->storedQuery.isEmpty()
+                                  ? printTableRows(db, *source)
+                                  : printStoredQuery(db, source->storedQuery);
+    return status ? failure(status->message) : kSuccess;
+}
+
+// A count of bottles: digits only, 1 to kMostSampleBottles.
+std::optional<int> readCount(const QString& text) {
+    if (text.isEmpty() || text.size() > 12) return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+    }
+    const qint64 count = text.toLongLong();
+    if (count < 1 || count > kMostSampleBottles) return std::nullopt;
+    return int(count);
+}
+
+int sample(const QString& folder, const QString& countText) {
+    const std::optional<int> count = readCount(countText);
+    if (!count) return usage();
+    if (db::Status status = data::createSampleCellar(folder, *count)) {
+        return failure(status->message);
+    }
+    std::printf("Created %s with %d bottles.\n",
+                data::joinProgramPath(folder, data::kDatabaseFile).toLocal8Bit().constData(),
+                *count);
+    return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 1 &&
+        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+        std::fputs(kUsageText, stdout);
+        return kSuccess;
+    }
+    if (arguments.size() != 3) return usage();
+    if (arguments[0] == QLatin1String("query")) return query(arguments[1], arguments[2]);
+    if (arguments[0] == QLatin1String("sample")) return sample(arguments[1], arguments[2]);
+    return usage();
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "data/Cellar.h"
+#include "db/Query.h"
+#include "db/Sqlite.h"
+#include "support/TempFolder.h"
+
+namespace vt::cli {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The vintrove-cli in the program folder named by the environment, else the one built
+// beside these tests.
+QString cliProgram() {
+    const QString folder = qEnvironmentVariable("VINTROVE_PROGRAM_DIR");
+    return folder.isEmpty() ? QStringLiteral(VINTROVE_CLI_PATH) : folder + "/vintrove-cli";
+}
+
+// Runs vintrove-cli as a user would from a shell.
+Outcome runCli(const QStringList& arguments) {
+    const QString program = cliProgram();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "vintrove-cli did not run: " << program.toStdString();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+const QString kHeader = QStringLiteral(
+    "Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,value,TasteLocation,"
+    "Comments,Rating,Mature,Cellar,TotalCost,TotalValue\n");
+
+// Four bottles whose wineries sort apart from their order of entry, one of them with a
+// comma and quotes in its name and a note of two lines.
+class QueryTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        path = folder.filePath(data::kDatabaseFile);
+        ASSERT_FALSE(data::createCellar(path));
+        db::Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "INSERT INTO cabernet (Type, Winery, Year, Cost, Stock, PDate, value, Comments,"
+            " Rating, Cellar, TotalCost, TotalValue) VALUES"
+            " ('Merlot', 'Smith, \"Big\" Wines', '1990', '12.50', '3', '1994-05-06', NULL,"
+            "  'Soft tannins' || char(10) || 'long finish', 88, 'A12', '37.5', '37.5'),"
+            " ('Cabernet', 'beaulieu vineyard', '1985', '20', '1', NULL, '35', NULL, NULL,"
+            "  'Rack 3 Row 7', '20', '35'),"
+            " ('Port', 'Acacia', '2001', '8.25', '0', NULL, '9.1', 'Gift', 91, NULL, '0', '0'),"
+            " ('Pinot Noir', 'Beaulieu Vineyard', '1999', '45', '2', NULL, NULL, NULL, NULL,"
+            "  NULL, '90', '90');")));
+    }
+
+    test::TempFolder folder;
+    QString path;
+};
+
+TEST_F(QueryTest, PrintsTheViewInItsOrderAsCsv) {
+    const Outcome run = runCli({"query", folder.path(), data::kDefaultView});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(run.out, kHeader +
+                           "Port,Acacia,2001,,,8.25,0,,9.1,,Gift,91,,,0,0\n"
+                           "Cabernet,beaulieu vineyard,1985,,,20,1,,35,,,,,Rack 3 Row 7,20,35\n"
+                           "Pinot Noir,Beaulieu Vineyard,1999,,,45,2,,,,,,,,90,90\n"
+                           "Merlot,\"Smith, \"\"Big\"\" Wines\",1990,,,12.5,3,1994-05-06,,,"
+                           "\"Soft tannins\nlong finish\",88,,A12,37.5,37.5\n");
+}
+
+TEST_F(QueryTest, PrintsOnlyTheRowsOfASearch) {
+    const Outcome run =
+        runCli({"query", folder.path(),
+                R"(select * from cabernet where winery like "Beau*"order by winery desc)"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Wineries equal without regard to case keep the order of entry.
+    EXPECT_EQ(run.out, kHeader +
+                           "Cabernet,beaulieu vineyard,1985,,,20,1,,35,,,,,Rack 3 Row 7,20,35\n"
+                           "Pinot Noir,Beaulieu Vineyard,1999,,,45,2,,,,,,,,90,90\n");
+}
+
+TEST_F(QueryTest, AStoredQueryPrintsItsOwnColumnsAndTheFileIsFoundInAnyCase) {
+    ASSERT_TRUE(QFile::rename(path, folder.filePath("WINE.MDB")));
+    const Outcome run = runCli({"query", folder.path(), "totalstock"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Total Stock\n6\n");
+}
+
+// A source that does not read is refused before the cellar is touched, whether or not
+// there is one.
+TEST_F(QueryTest, ASourceThatDoesNotReadIsRefusedAndNothingRuns) {
+    const QByteArray before = fileBytes(path);
+    test::TempFolder empty;
+    for (const QString& source : {QStringLiteral("select * from cabernet where wnery = 1"),
+                                  QStringLiteral("select * from bottles"),
+                                  QStringLiteral("select * from cabernet order winery"),
+                                  QStringLiteral("select * from cabernet; drop table cabernet")}) {
+        SCOPED_TRACE(source.toStdString());
+        const db::Result<db::RecordSource> parsed =
+            db::parseRecordSource(source, data::cellarCatalog());
+        ASSERT_FALSE(parsed.ok());
+        for (const QString& where : {folder.path(), empty.path()}) {
+            const Outcome run = runCli({"query", where, source});
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, QString());
+            EXPECT_EQ(run.err, "vintrove-cli: " + parsed.error().message + "\n");
+        }
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(filesIn(folder.path()), QStringList{data::kDatabaseFile});
+    EXPECT_EQ(filesIn(empty.path()), QStringList());
+}
+
+TEST(QueryMissingCellarTest, FailsAndCreatesNothing) {
+    test::TempFolder folder;
+    const Outcome run = runCli({"query", folder.path(), data::kDefaultView});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_TRUE(run.err.startsWith("vintrove-cli: ") && run.err.contains("Wine.mdb"))
+        << run.err.toStdString();
+    EXPECT_EQ(filesIn(folder.path()), QStringList());
+}
+
+qint64 bottleCount(const QString& path) {
+    db::Database db;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return -1;
+    db::Result<db::Statement> count = db.prepare("SELECT count(*) FROM cabernet");
+    return count && count.value().step().value() ? count->int64(0) : -1;
+}
+
+TEST(SampleTest, CreatesTheBottlesAndRefusesAFolderThatHoldsACellar) {
+    test::TempFolder folder;
+    const QString target = folder.filePath("new/cellar");
+    const Outcome made = runCli({"sample", target, "250"});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, "Created " + target + "/Wine.mdb with 250 bottles.\n");
+    EXPECT_EQ(bottleCount(target + "/Wine.mdb"), 250);
+
+    const Outcome again = runCli({"sample", target, "10"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("already holds a cellar")) << again.err.toStdString();
+    EXPECT_EQ(bottleCount(target + "/Wine.mdb"), 250);
+}
+
+TEST(UsageTest, WrongArgumentsPrintTheUsageAndTouchNothing) {
+    test::TempFolder folder;
+    const QString target = folder.filePath("cellar");
+    const std::vector<QStringList> wrong = {
+        {},
+        {"sample", target},
+        {"sample", target, "0"},
+        {"sample", target, "-5"},
+        {"sample", target, "+5"},
+        {"sample", target, "12x"},
+        {"sample", target, "10000001"},
+        {"sample", target, "99999999999999999999"},
+        {"query", target},
+        {"query", target, "TotalStock", "extra"},
+        {"export", target, "x"},
+    };
+    for (const QStringList& arguments : wrong) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome run = runCli(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("usage: vintrove-cli")) << run.err.toStdString();
+    }
+    EXPECT_EQ(filesIn(folder.path()), QStringList());
+}
+
+}  // namespace
+}  // namespace vt::cli
