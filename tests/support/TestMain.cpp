@@ -8,6 +8,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (qEnvironmentVariableIsEmpty("VINTROVE_PROGRAM_DIR")) {
+        qputenv("VINTROVE_PROGRAM_DIR", VINTROVE_BUILT_PROGRAM_DIR);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
