@@ -1,0 +1,193 @@
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vt::bench {
+
+namespace {
+
+struct Comparison {
+    std::string name;
+    TimedRun runOurs;
+    TimedRun runBare;  // empty for a figure of ours alone
+    std::vector<double> ours;
+    std::vector<double> bare;
+};
+
+// Filled while Google Benchmark runs; read when it is done.
+std::vector<Comparison>& comparisons() {
+    static std::vector<Comparison> all;
+    return all;
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+// One repetition runs ours and the bare statement back to back, taking turns at going
+// first, so that both meet the same load of a busy machine and the same warm caches.
+void repeatPair(Comparison& c, benchmark::State& state) {
+    const bool oursFirst = c.ours.size() % 2 == 0;
+    double bare = 0;
+    if (c.runBare && !oursFirst) bare = c.runBare();
+    const double ours = c.runOurs();
+    if (c.runBare && oursFirst) bare = c.runBare();
+    c.ours.push_back(ours);
+    state.SetIterationTime(ours / 1000.0);
+    if (c.runBare) {
+        c.bare.push_back(bare);
+        state.counters["bare_ms"] = bare;
+    }
+}
+
+void registerComparison(Comparison comparison, int repetitions) {
+    comparisons().push_back(std::move(comparison));
+    const size_t index = comparisons().size() - 1;
+    benchmark::RegisterBenchmark(comparisons()[index].name.c_str(),
+                                 [index](benchmark::State& state) {
+                                     for (auto _ : state) repeatPair(comparisons()[index], state);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+std::vector<CellarSize> findCellars(const std::string& root) {
+    const CellarSize sizes[] = {{"10k", 10'000, ""}, {"100k", 100'000, ""}, {"1m", 1'000'000, ""}};
+    std::vector<CellarSize> found;
+    for (CellarSize size : sizes) {
+        size.folder = root + "/" + size.label;
+        if (std::filesystem::exists(size.folder + "/Wine.mdb")) found.push_back(size);
+    }
+    if (found.empty()) die("no sample cellars under " + root + " (10k, 100k, 1m)");
+    return found;
+}
+
+BareCellar::BareCellar(const std::string& databasePath) {
+    if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        die("cannot open " + databasePath);
+    }
+    const char* sql =
+        "SELECT Type, Winery, Year, Appelation, PurchasePlace, Cost, Stock, PDate, value,"
+        " TasteLocation, Comments, Rating, Mature, Cellar, TotalCost, TotalValue"
+        " FROM cabernet WHERE ID = ?";
+    if (sqlite3_prepare_v2(db_, sql, -1, &rowByKey_, nullptr) != SQLITE_OK) {
+        die(sqlite3_errmsg(db_));
+    }
+}
+
+BareCellar::~BareCellar() {
+    sqlite3_finalize(rowByKey_);
+    sqlite3_close_v2(db_);
+}
+
+std::vector<std::int64_t> BareCellar::keys(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        die(sqlite3_errmsg(db_));
+    }
+    std::vector<std::int64_t> keys;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    return keys;
+}
+
+std::int64_t BareCellar::readRow(std::int64_t key) {
+    sqlite3_reset(rowByKey_);
+    sqlite3_bind_int64(rowByKey_, 1, key);
+    std::int64_t sum = 0;
+    if (sqlite3_step(rowByKey_) != SQLITE_ROW) return sum;
+    for (int c = 0; c < 16; ++c) {
+        switch (sqlite3_column_type(rowByKey_, c)) {
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int64(rowByKey_, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += std::int64_t(sqlite3_column_double(rowByKey_, c));
+                break;
+            case SQLITE_TEXT:
+                sum += sqlite3_column_text(rowByKey_, c)[0] + sqlite3_column_bytes(rowByKey_, c);
+                break;
+            default:
+                break;
+        }
+    }
+    sqlite3_reset(rowByKey_);
+    return sum;
+}
+
+std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int count) {
+    std::vector<std::int64_t> keys;
+    if (view.empty()) return keys;
+    // A stride prime to every size used, so that the keys visit the whole view.
+    const size_t stride = 7919;
+    for (int i = 0; i < count; ++i) keys.push_back(view[(size_t(i) * stride) % view.size()]);
+    return keys;
+}
+
+void addComparison(const std::string& name, int repetitions, TimedRun ours, TimedRun bare) {
+    registerComparison({name, std::move(ours), std::move(bare), {}, {}}, repetitions);
+}
+
+void addMeasure(const std::string& name, int repetitions, TimedRun ours) {
+    registerComparison({name, std::move(ours), {}, {}, {}}, repetitions);
+}
+
+void initialize(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+}
+
+void runComparisons(const std::map<std::string, int>& perPress) {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n");
+    for (const Comparison& c : comparisons()) {
+        if (c.ours.empty()) continue;  // left out by a filter
+        const double ours = median(c.ours);
+        if (c.bare.empty()) {
+            std::printf("%s: ours %.1f ms\n", c.name.c_str(), ours);
+            continue;
+        }
+        const double bare = median(c.bare);
+        const auto each = perPress.find(c.name);
+        if (each == perPress.end()) {
+            std::printf("%s: ours %.1f ms, bare %.1f ms, ratio %.2f\n", c.name.c_str(), ours, bare,
+                        ours / bare);
+        } else {
+            std::printf("%s: ours %.1f ms (%.3f ms a press), bare %.1f ms, ratio %.2f\n",
+                        c.name.c_str(), ours, ours / each->second, bare, ours / bare);
+        }
+    }
+    std::fflush(stdout);
+}
+
+std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double millisecondsSince(std::int64_t startNanoseconds) {
+    return double(nowNanoseconds() - startNanoseconds) / 1e6;
+}
+
+}  // namespace vt::bench

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// What the benchmark programs share: the sample cellars, the bare SQLite side of each
+// comparison, and the runs registered with Google Benchmark whose medians are printed as
+// "NAME: ours X ms, bare Y ms, ratio Z" lines at the end.
+namespace vt::bench {
+
+// A sample cellar folder of the benchmark build, by its size.
+struct CellarSize {
+    std::string label;  // "10k", "100k", "1m"
+    int bottles = 0;
+    std::string folder;  // holds Wine.mdb
+};
+
+// The cellars found under `root` (root/10k, root/100k, root/1m), smallest first.
+std::vector<CellarSize> findCellars(const std::string& root);
+
+// The bare C API on the same file: the keyset statement and the row read by key, the
+// way a hand-written program would do them.
+class BareCellar {
+public:
+    explicit BareCellar(const std::string& databasePath);
+    ~BareCellar();
+    BareCellar(const BareCellar&) = delete;
+    BareCellar& operator=(const BareCellar&) = delete;
+
+    // Prepares and runs `sql`, which selects one key column, and returns the keys.
+    std::vector<std::int64_t> keys(const char* sql);
+    // Reads the sixteen columns of the row with that key; a sum of what was read keeps the
+    // compiler from dropping the reads.
+    std::int64_t readRow(std::int64_t key);
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* rowByKey_ = nullptr;
+};
+
+// The keyset statements beside the ones the data control compiles.
+inline constexpr const char* kBareDefaultView = "SELECT \"ID\" FROM cabernet ORDER BY Winery, ID";
+inline constexpr const char* kBareWinerySearch =
+    "SELECT \"ID\" FROM cabernet WHERE Winery LIKE 'Beau%' ORDER BY Winery, ID";
+inline constexpr const char* kWinerySearch =
+    "select * from cabernet where winery like \"Beau*\"order by winery";
+
+// `count` keys spread over the view: a fixed stride through it, wrapping at its end.
+std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int count);
+
+// A measured run returns the milliseconds of the part it times, so that setting up
+// (opening, moving to the first row) stays out of the figure.
+using TimedRun = std::function<double()>;
+
+// Registers NAME with Google Benchmark: each of its `repetitions` runs ours and the bare
+// run back to back (Google Benchmark's time is ours; the counter bare_ms the bare run's).
+// The medians make the comparison line.
+void addComparison(const std::string& name, int repetitions, TimedRun ours, TimedRun bare);
+
+// Registers NAME with ours alone: a figure printed as "NAME: ours X ms".
+void addMeasure(const std::string& name, int repetitions, TimedRun ours);
+
+// Takes Google Benchmark's own flags out of the command line.
+void initialize(int& argc, char** argv);
+
+// Runs everything registered (Google Benchmark prints its table) and then prints one
+// comparison line per name, in the order registered. `perPress` names comparisons
+// whose line also shows ours divided by that many presses.
+void runComparisons(const std::map<std::string, int>& perPress = {});
+
+// A steady clock reading, and the milliseconds passed since one.
+std::int64_t nowNanoseconds();
+double millisecondsSince(std::int64_t startNanoseconds);
+
+}  // namespace vt::bench

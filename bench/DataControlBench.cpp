@@ -1,0 +1,170 @@
+// The data control beside the bare SQLite C API on the same sample cellars: Refresh of
+// the default view and of a winery search, MoveNext, and bookmark writes.
+//
+//   bench_datacontrol CELLARS [google benchmark flags]
+//
+// In Google Benchmark's table, Time is ours, bare_ms the bare run's and CPU the pair's;
+// the lines at the end compare the medians. CELLARS holds the sample cellars 10k, 100k and 1m
+// (scripts/bench.sh makes them).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "data/Cellar.h"
+#include "db/DataControl.h"
+
+namespace vt::bench {
+namespace {
+
+constexpr int kMoves = 10'000;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_datacontrol: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// One cellar as the main window sees it (a data control with sixteen text fields bound)
+// and as the bare C API sees it.
+struct Subject {
+    explicit Subject(const CellarSize& size)
+        : path(size.folder + "/Wine.mdb"), control(data::cellarCatalog()), bare(path) {
+        for (const QString& column : data::cellarColumns()) {
+            fields.push_back(std::make_unique<db::TextField>(column));
+            control.bind(fields.back().get());
+        }
+        control.setDatabaseName(QString::fromStdString(path));
+        view = bare.keys(kBareDefaultView);
+        spread = spreadKeys(view, kMoves);
+        showView(data::kDefaultView);
+        if (control.recordCount() != int(view.size())) fail("the views differ on " + path);
+    }
+
+    void showView(const QString& source) {
+        if (control.recordSource() == source && control.recordCount() > 0) return;
+        control.setRecordSource(source);
+        if (db::Status status = control.refresh()) fail(status->message.toStdString());
+    }
+
+    std::string path;
+    db::DataControl control;
+    std::vector<std::unique_ptr<db::TextField>> fields;
+    BareCellar bare;
+    std::vector<std::int64_t> view;    // the default view's keys, in order
+    std::vector<std::int64_t> spread;  // keys over the whole view for the bookmark writes
+};
+
+double refreshOurs(Subject& s, const QString& source, size_t expectedRows) {
+    s.control.setRecordSource(source);
+    const std::int64_t start = nowNanoseconds();
+    const db::Status status = s.control.refresh();
+    const double ms = millisecondsSince(start);
+    if (status) fail(status->message.toStdString());
+    if (size_t(s.control.recordCount()) != expectedRows) fail("Refresh found other rows");
+    return ms;
+}
+
+double refreshBare(Subject& s, const char* sql) {
+    const std::int64_t start = nowNanoseconds();
+    std::vector<std::int64_t> keys = s.bare.keys(sql);
+    std::int64_t first = keys.empty() ? 0 : s.bare.readRow(keys.front());
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(first);
+    return ms;
+}
+
+// Moves on from the first row; at the end of a small view the walk starts over.
+double moveNextOurs(Subject& s) {
+    s.showView(data::kDefaultView);
+    s.control.moveFirst();
+    const std::int64_t start = nowNanoseconds();
+    for (int i = 0; i < kMoves; ++i) {
+        s.control.moveNext();
+        if (s.control.eof()) s.control.moveFirst();
+    }
+    const double ms = millisecondsSince(start);
+    if (s.control.bookmark() != s.view[kMoves % s.view.size()]) fail("MoveNext went astray");
+    return ms;
+}
+
+double moveNextBare(Subject& s) {
+    std::int64_t sum = 0;
+    const std::int64_t start = nowNanoseconds();
+    for (int i = 0; i < kMoves; ++i) sum += s.bare.readRow(s.view[(size_t(i) + 1) % s.view.size()]);
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+double bookmarksOurs(Subject& s) {
+    s.showView(data::kDefaultView);
+    s.control.setBookmark(s.view.back());  // the key index is built by the first write
+    const std::int64_t start = nowNanoseconds();
+    for (std::int64_t key : s.spread) s.control.setBookmark(key);
+    const double ms = millisecondsSince(start);
+    if (s.control.bookmark() != s.spread.back()) fail("a bookmark write went astray");
+    return ms;
+}
+
+double bookmarksBare(Subject& s) {
+    std::int64_t sum = 0;
+    const std::int64_t start = nowNanoseconds();
+    for (std::int64_t key : s.spread) sum += s.bare.readRow(key);
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// The first bookmark write of a view builds the index of its keys: measured on its own,
+// once per size, as a figure to know rather than to compare.
+double firstBookmarkOurs(Subject& s) {
+    s.control.setRecordSource(QString());  // forces a fresh Refresh below
+    s.showView(data::kDefaultView);
+    const std::int64_t start = nowNanoseconds();
+    s.control.setBookmark(s.view.back());
+    return millisecondsSince(start);
+}
+
+void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>& subjects) {
+    subjects.push_back(std::make_unique<Subject>(size));
+    Subject& s = *subjects.back();
+    const int repetitions = size.bottles >= 1'000'000 ? 7 : 15;
+    const QString search = QString::fromLatin1(kWinerySearch);
+    const size_t searchRows = s.bare.keys(kBareWinerySearch).size();
+
+    addComparison(
+        "refresh-default-" + size.label, repetitions,
+        [&s] { return refreshOurs(s, data::kDefaultView, s.view.size()); },
+        [&s] { return refreshBare(s, kBareDefaultView); });
+    addComparison(
+        "refresh-search-" + size.label, repetitions,
+        [&s, search, searchRows] { return refreshOurs(s, search, searchRows); },
+        [&s] { return refreshBare(s, kBareWinerySearch); });
+    addComparison(
+        "movenext-10000-" + size.label, repetitions, [&s] { return moveNextOurs(s); },
+        [&s] { return moveNextBare(s); });
+    addComparison(
+        "bookmark-10000-" + size.label, repetitions, [&s] { return bookmarksOurs(s); },
+        [&s] { return bookmarksBare(s); });
+    addMeasure("first-bookmark-" + size.label, 3, [&s] { return firstBookmarkOurs(s); });
+}
+
+}  // namespace
+}  // namespace vt::bench
+
+int main(int argc, char** argv) {
+    vt::bench::initialize(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_datacontrol CELLARS [benchmark flags]\n");
+        return 2;
+    }
+    std::vector<std::unique_ptr<vt::bench::Subject>> subjects;
+    for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
+        vt::bench::registerSize(size, subjects);
+    }
+    vt::bench::runComparisons();
+    return 0;
+}

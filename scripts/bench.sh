@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them on sample cellars of 10,000, 100,000 and
+# 1,000,000 bottles. The cellars are made once and kept in build-bench/cellars; remove
+# that folder to make them anew. Arguments go to Google Benchmark, for instance
+# --benchmark_filter=100k.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
+cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow
+
+cellars=build-bench/cellars
+for size in 10k:10000 100k:100000 1m:1000000; do
+    label=${size%%:*}
+    count=${size##*:}
+    if [ ! -f "$cellars/$label/Wine.mdb" ]; then
+        build-bench/bin/vintrove-cli sample "$cellars/$label" "$count"
+    fi
+done
+
+build-bench/bench/bench_datacontrol "$cellars" "$@"
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_mainwindow "$cellars" "$@"
