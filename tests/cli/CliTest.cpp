@@ -18,16 +18,9 @@ struct Outcome {
     QString err;
 };
 
-// The vintrove-cli in the program folder named by the environment, else the one built
-// beside these tests.
-QString cliProgram() {
-    const QString folder = qEnvironmentVariable("VINTROVE_PROGRAM_DIR");
-    return folder.isEmpty() ? QStringLiteral(VINTROVE_CLI_PATH) : folder + "/vintrove-cli";
-}
-
 // Runs vintrove-cli as a user would from a shell.
 Outcome runCli(const QStringList& arguments) {
-    const QString program = cliProgram();
+    const QString program = qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli";
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
