@@ -10,7 +10,7 @@
 
 namespace vt::app {
 
-void WidgetField::showValue(const QVariant& stored) {
+void WidgetField::showValue(const QString& stored) {
     showing_ = true;
     setText(toShown(stored));
     showing_ = false;
@@ -21,8 +21,8 @@ QVariant WidgetField::storedValue() const {
     return toStored(text());
 }
 
-QString WidgetField::toShown(const QVariant& stored) const {
-    return db::displayText(stored);
+QString WidgetField::toShown(const QString& stored) const {
+    return stored;
 }
 
 QVariant WidgetField::toStored(const QString& shown) const {
@@ -54,10 +54,9 @@ QVariant NumberField::toStored(const QString& shown) const {
 DateField::DateField(QString column, QLineEdit* edit, QLocale locale)
     : LineEditField(std::move(column), edit), locale_(std::move(locale)) {}
 
-QString DateField::toShown(const QVariant& stored) const {
-    const QString text = db::displayText(stored);
-    const std::optional<QDate> date = data::fromStoredDate(text);
-    return date ? data::formatShortDate(*date, locale_) : text;
+QString DateField::toShown(const QString& stored) const {
+    const std::optional<QDate> date = data::fromStoredDate(stored);
+    return date ? data::formatShortDate(*date, locale_) : stored;
 }
 
 QVariant DateField::toStored(const QString& shown) const {

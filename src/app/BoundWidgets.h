@@ -19,7 +19,7 @@ public:
     explicit WidgetField(QString column) : column_(std::move(column)) {}
 
     QString column() const override { return column_; }
-    void showValue(const QVariant& stored) override;
+    void showValue(const QString& stored) override;
     QVariant storedValue() const override;
     bool isChanged() const override { return changed_; }
     void setChanged(bool changed) override { changed_ = changed; }
@@ -29,7 +29,7 @@ public:
 
 protected:
     // The text shown for a stored value, and the value stored for a shown text.
-    virtual QString toShown(const QVariant& stored) const;
+    virtual QString toShown(const QString& stored) const;
     virtual QVariant toStored(const QString& shown) const;
     void textChanged();
 
@@ -65,7 +65,7 @@ public:
     DateField(QString column, QLineEdit* edit, QLocale locale);
 
 protected:
-    QString toShown(const QVariant& stored) const override;
+    QString toShown(const QString& stored) const override;
     QVariant toStored(const QString& shown) const override;
 
 private:

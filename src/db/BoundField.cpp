@@ -1,19 +1,24 @@
 #include "db/BoundField.h"
 
-#include <QLocale>
+#include <charconv>
 
 namespace vt::db {
 
+QString displayText(double number) {
+    char digits[400];  // the longest fixed form of a double has 309 digits before the point
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
+    return QString::fromLatin1(digits, result.ptr - digits);
+}
+
 QString displayText(const QVariant& stored) {
     if (!stored.isValid() || stored.isNull()) return {};
-    if (stored.typeId() == QMetaType::Double) {
-        return QLocale::c().toString(stored.toDouble(), 'f', QLocale::FloatingPointShortest);
-    }
+    if (stored.typeId() == QMetaType::Double) return displayText(stored.toDouble());
     return stored.toString();
 }
 
-void TextField::showValue(const QVariant& stored) {
-    text_ = displayText(stored);
+void TextField::showValue(const QString& stored) {
+    text_ = stored;
     changed_ = false;
 }
 

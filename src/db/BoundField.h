@@ -13,8 +13,9 @@ public:
     virtual ~BoundField() = default;
 
     virtual QString column() const = 0;
-    // Shows the stored value (invalid for NULL) and clears the changed flag.
-    virtual void showValue(const QVariant& stored) = 0;
+    // Shows the stored value, given as its text ("" for NULL; numbers in their shortest
+    // form with a decimal point), and clears the changed flag.
+    virtual void showValue(const QString& stored) = 0;
     // What to store for what the field shows now (invalid for NULL).
     virtual QVariant storedValue() const = 0;
 
@@ -23,8 +24,9 @@ public:
 };
 
 // The text of a stored value as a field shows it: numbers in their shortest form with a
-// decimal point, text as it is, NULL as "".
+// decimal point and never an exponent, text as it is, NULL as "".
 QString displayText(const QVariant& stored);
+QString displayText(double number);
 
 // A field that is nothing but its text: the window's hidden labels, and tests.
 class TextField : public BoundField {
@@ -32,7 +34,7 @@ public:
     explicit TextField(QString column) : column_(std::move(column)) {}
 
     QString column() const override { return column_; }
-    void showValue(const QVariant& stored) override;
+    void showValue(const QString& stored) override;
     QVariant storedValue() const override;
     bool isChanged() const override { return changed_; }
     void setChanged(bool changed) override { changed_ = changed; }

@@ -11,9 +11,13 @@ QString findName(const QStringList& names, const QString& name) {
 }
 }  // namespace
 
-QString Catalog::column(const QString& name) const { return findName(columns, name); }
+QString Catalog::column(const QString& name) const {
+    return findName(columns, name);
+}
 
-QString Catalog::storedQuery(const QString& name) const { return findName(storedQueries, name); }
+QString Catalog::storedQuery(const QString& name) const {
+    return findName(storedQueries, name);
+}
 
 bool Catalog::isNumeric(const QString& name) const {
     return !findName(numericColumns, name).isEmpty();

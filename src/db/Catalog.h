@@ -9,11 +9,11 @@ namespace vt::db {
 // queries (views) that may stand alone as a record source. Names match without
 // regard to case; the catalog's spelling is the one that reaches SQLite.
 struct Catalog {
-    QString table;              // e.g. "cabernet"
-    QString keyColumn;          // hidden row key, e.g. "ID"; never nameable in a query
-    QStringList columns;        // the columns a query may name
-    QStringList numericColumns; // subset of columns that hold numbers
-    QStringList storedQueries;  // views that may stand as a whole record source
+    QString table;               // e.g. "cabernet"
+    QString keyColumn;           // hidden row key, e.g. "ID"; never nameable in a query
+    QStringList columns;         // the columns a query may name
+    QStringList numericColumns;  // subset of columns that hold numbers
+    QStringList storedQueries;   // views that may stand as a whole record source
 
     // The catalog spelling of a column, or an empty string when there is none.
     QString column(const QString& name) const;

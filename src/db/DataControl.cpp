@@ -57,7 +57,7 @@ void DataControl::close() {
     rowByKey_ = Statement();
     db_.close();
     keys_.clear();
-    indexByKey_.clear();
+    positions_.clear();
     storedRows_.clear();
     position_ = -1;
     adding_ = false;
@@ -74,7 +74,7 @@ Status DataControl::refresh() {
     adding_ = false;
     onDeletedRow_ = false;
     keys_.clear();
-    indexByKey_.clear();
+    positions_.clear();
     storedRows_.clear();
     showingStoredQuery_ = false;
     position_ = -1;
@@ -148,31 +148,31 @@ Status DataControl::showRow(int position) {
         const QVariantList& values = storedRows_[size_t(position)];
         for (BoundField* field : fields_) {
             const qsizetype column = storedColumns_.indexOf(field->column(), 0);
-            field->showValue(column >= 0 ? values[column] : QVariant());
+            field->showValue(column >= 0 ? displayText(values[column]) : QString());
         }
     } else {
         Result<Statement*> statement = rowStatement();
         if (!statement) return fail(statement.error());
-        Statement& row = *statement.value();
-        row.reset();
-        row.bind(1, keys_[size_t(position)]);
+        Statement& row = *statement.value();  // left reset after every read
+        row.bindKey(1, keys_[size_t(position)]);
         Result<bool> found = row.step();
         if (!found) return fail(found.error());
         if (!*found) {
+            row.rewind();
             return fail(Error{ErrNoCurrentRecord,
                               QStringLiteral("The bottle was removed from the cellar file.")});
         }
         for (size_t i = 0; i < fields_.size(); ++i) {
-            fields_[i]->showValue(fieldColumns_[i] >= 0 ? row.value(fieldColumns_[i]) : QVariant());
+            fields_[i]->showValue(fieldColumns_[i] >= 0 ? row.text(fieldColumns_[i]) : QString());
         }
-        row.reset();
+        row.rewind();
     }
     if (onReposition) onReposition();
     return {};
 }
 
 void DataControl::showBlankRow() {
-    for (BoundField* field : fields_) field->showValue(QVariant());
+    for (BoundField* field : fields_) field->showValue(QString());
 }
 
 // Validate, then the write of what is still marked changed. A failed write keeps the
@@ -186,6 +186,8 @@ Status DataControl::leaveCurrentRow() {
 }
 
 Status DataControl::writeFields(bool onlyChanged) {
+    const auto marked = [](const BoundField* field) { return field->isChanged(); };
+    if (onlyChanged && std::none_of(fields_.begin(), fields_.end(), marked)) return {};
     std::vector<BoundField*> fields;
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (fieldColumns_[i] >= 0 && (!onlyChanged || fields_[i]->isChanged())) {
@@ -225,7 +227,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
     const qint64 key = db_.lastInsertId();
     if (Status status = transaction.commit()) return status;
     keys_.push_back(key);
-    if (!indexByKey_.empty()) indexByKey_[key] = recordCount() - 1;
+    positions_.add(key, recordCount() - 1);
     lastModified_ = key;
     return {};
 }
@@ -322,7 +324,7 @@ Status DataControl::deleteCurrent() {
     statement.value().bind(1, key);
     if (Status status = statement.value().run()) return fail(*status);
     keys_.erase(keys_.begin() + position_);
-    indexByKey_.clear();
+    positions_.clear();
     for (BoundField* field : fields_) field->setChanged(false);
     onDeletedRow_ = true;
     return {};
@@ -346,12 +348,8 @@ std::optional<qint64> DataControl::bookmark() const {
 
 int DataControl::indexOfKey(qint64 key) {
     if (hasCurrentRow() && !adding_ && keys_[size_t(position_)] == key) return position_;
-    if (indexByKey_.empty() && !keys_.empty()) {
-        indexByKey_.reserve(keys_.size());
-        for (size_t i = 0; i < keys_.size(); ++i) indexByKey_.emplace(keys_[i], int(i));
-    }
-    const auto found = indexByKey_.find(key);
-    return found == indexByKey_.end() ? -1 : found->second;
+    if (!positions_.isBuilt()) positions_.build(keys_);
+    return positions_.positionOf(key);
 }
 
 Status DataControl::setBookmark(qint64 key) {

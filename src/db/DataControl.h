@@ -3,12 +3,12 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "db/BoundField.h"
 #include "db/Catalog.h"
 #include "db/Error.h"
+#include "db/KeyIndex.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -107,8 +107,8 @@ private:
     std::vector<int> fieldColumns_;  // index in the catalog's columns, -1 for none
 
     std::vector<qint64> keys_;
-    std::unordered_map<qint64, int> indexByKey_;  // built on the first bookmark write
-    std::vector<QVariantList> storedRows_;        // rows of a stored query, read at Refresh
+    KeyIndex positions_;                    // built on the first bookmark write
+    std::vector<QVariantList> storedRows_;  // rows of a stored query, read at Refresh
     QStringList storedColumns_;
     bool showingStoredQuery_ = false;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 #include <utility>
 #include <variant>
@@ -16,13 +15,13 @@ struct Error {
 
 // Error numbers of our own; SQLite's result codes are passed through unchanged above 1000.
 enum ErrorCode : int {
-    ErrSyntax = 1,          // a query text that does not parse
-    ErrUnknownName = 2,     // a column or table that the cellar does not have
-    ErrNoCurrentRecord = 3, // an operation that needs a current row while there is none
-    ErrBadBookmark = 4,     // a bookmark of a row that is not in the view
-    ErrNotOpen = 5,         // no database is open
-    ErrFileNotFound = 6,    // the database file does not exist
-    ErrReadOnly = 7,        // a write to a view that cannot be written
+    ErrSyntax = 1,           // a query text that does not parse
+    ErrUnknownName = 2,      // a column or table that the cellar does not have
+    ErrNoCurrentRecord = 3,  // an operation that needs a current row while there is none
+    ErrBadBookmark = 4,      // a bookmark of a row that is not in the view
+    ErrNotOpen = 5,          // no database is open
+    ErrFileNotFound = 6,     // the database file does not exist
+    ErrReadOnly = 7,         // a write to a view that cannot be written
     ErrSqliteBase = 1000,
 };
 

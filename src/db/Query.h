@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
 #include "db/Catalog.h"
 #include "db/Error.h"
 #include "db/Expr.h"
-
-#include <QString>
-#include <QVariantList>
-
-#include <memory>
-#include <vector>
 
 namespace vt::db {
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "db/BoundField.h"
 #include "db/JetLike.h"
 
 namespace vt::db {
@@ -143,6 +144,14 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::rewind() {
+    sqlite3_reset(stmt_);
+}
+
+void Statement::bindKey(int index, qint64 key) {
+    sqlite3_bind_int64(stmt_, index, key);
+}
+
 Status Statement::bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
@@ -208,6 +217,21 @@ QVariant Statement::value(int column) const {
             return QVariant(sqlite3_column_double(stmt_, column));
         case SQLITE_NULL:
             return QVariant();
+        default:
+            return QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                sqlite3_column_bytes(stmt_, column));
+    }
+}
+
+QString Statement::text(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(stmt_, column));
+        case SQLITE_FLOAT:
+            return displayText(sqlite3_column_double(stmt_, column));
+        case SQLITE_NULL:
+            return {};
         default:
             return QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),

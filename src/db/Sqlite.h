@@ -59,6 +59,8 @@ public:
 
     bool isValid() const { return stmt_ != nullptr; }
     void reset();                                   // rewinds and clears the bindings
+    void rewind();                                  // rewinds and keeps the bindings, to run again
+    void bindKey(int index, qint64 key);            // 1-based
     Status bind(int index, const QVariant& value);  // 1-based
     Status bindAll(const QVariantList& values);
 
@@ -68,6 +70,7 @@ public:
 
     int columnCount() const;
     QVariant value(int column) const;  // NULL reads as an invalid QVariant
+    QString text(int column) const;    // as a field shows it: displayText(value(column))
     qint64 int64(int column) const;
     bool isNull(int column) const;
     QString columnName(int column) const;
