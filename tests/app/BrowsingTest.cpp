@@ -154,6 +154,13 @@ TEST_F(BrowsingTest, TotalsWithoutACostAreEmptied) {
     EXPECT_EQ(stored("SELECT TotalValue FROM cabernet").toLongLong(), 20);
 }
 
+TEST_F(BrowsingTest, AmountIsZeroUntilABottleWithStockAndValueIsShown) {
+    makeCellar({{{"Winery", "Acacia"}, {"Cost", 10}, {"value", 10}}});
+    openWindow();
+    EXPECT_EQ(text("Label14"), "0.00");
+    EXPECT_EQ(text("Label17"), "");
+}
+
 TEST_F(BrowsingTest, FailuresOfTheDataControlEndInOneMessage) {
     makeCellar(kThreeBottles);
     openWindow();
