@@ -34,18 +34,45 @@ void WidgetField::textChanged() {
     if (!showing_) changed_ = true;
 }
 
-LineEditField::LineEditField(QString column, QLineEdit* edit)
-    : WidgetField(std::move(column)), edit_(edit) {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { textChanged(); });
+QString boxText(const QLineEdit& box) {
+    return box.text();
+}
+QString boxText(const QComboBox& box) {
+    return box.currentText();
+}
+QString boxText(const QPlainTextEdit& box) {
+    return box.toPlainText();
+}
+QString boxText(const QLabel& box) {
+    return box.text();
 }
 
-QString LineEditField::text() const {
-    return edit_ ? edit_->text() : QString();
+void setBoxText(QLineEdit& box, const QString& text) {
+    box.setText(text);
+}
+void setBoxText(QComboBox& box, const QString& text) {
+    box.setEditText(text);
+}
+void setBoxText(QPlainTextEdit& box, const QString& text) {
+    box.setPlainText(text);
+}
+void setBoxText(QLabel& box, const QString& text) {
+    box.setText(text);
 }
 
-void LineEditField::setText(const QString& text) {
-    if (edit_ && edit_->text() != text) edit_->setText(text);
+void onBoxTextChanged(QLineEdit* box, std::function<void()> changed) {
+    QObject::connect(box, &QLineEdit::textChanged, box, std::move(changed));
 }
+
+void onBoxTextChanged(QComboBox* box, std::function<void()> changed) {
+    QObject::connect(box, &QComboBox::editTextChanged, box, std::move(changed));
+}
+
+void onBoxTextChanged(QPlainTextEdit* box, std::function<void()> changed) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, std::move(changed));
+}
+
+void onBoxTextChanged(QLabel*, std::function<void()>) {}
 
 QVariant NumberField::toStored(const QString& shown) const {
     return LineEditField::toStored(shown.trimmed());
@@ -63,45 +90,6 @@ QVariant DateField::toStored(const QString& shown) const {
     if (shown.trimmed().isEmpty()) return {};
     const std::optional<QDate> date = data::readLocaleDate(shown, locale_);
     return date ? data::toStoredDate(*date) : shown;
-}
-
-ComboField::ComboField(QString column, QComboBox* combo)
-    : WidgetField(std::move(column)), combo_(combo) {
-    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] { textChanged(); });
-}
-
-QString ComboField::text() const {
-    return combo_ ? combo_->currentText() : QString();
-}
-
-void ComboField::setText(const QString& text) {
-    if (combo_ && combo_->currentText() != text) combo_->setEditText(text);
-}
-
-PlainTextField::PlainTextField(QString column, QPlainTextEdit* edit)
-    : WidgetField(std::move(column)), edit_(edit) {
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { textChanged(); });
-}
-
-QString PlainTextField::text() const {
-    return edit_ ? edit_->toPlainText() : QString();
-}
-
-void PlainTextField::setText(const QString& text) {
-    if (edit_ && edit_->toPlainText() != text) edit_->setPlainText(text);
-}
-
-LabelField::LabelField(QString column, QLabel* label)
-    : WidgetField(std::move(column)), label_(label) {}
-
-QString LabelField::text() const {
-    return label_ ? label_->text() : QString();
-}
-
-void LabelField::setText(const QString& text) {
-    if (!label_ || label_->text() == text) return;
-    label_->setText(text);
-    textChanged();
 }
 
 LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {

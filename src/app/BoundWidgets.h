@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <functional>
+#include <type_traits>
 
 #include "db/BoundField.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace vt::app {
 
@@ -39,15 +40,42 @@ private:
     bool showing_ = false;
 };
 
-class LineEditField : public WidgetField {
+// How each kind of box shows its text, and tells of a change to it.
+QString boxText(const QLineEdit& box);
+QString boxText(const QComboBox& box);
+QString boxText(const QPlainTextEdit& box);
+QString boxText(const QLabel& box);
+void setBoxText(QLineEdit& box, const QString& text);
+void setBoxText(QComboBox& box, const QString& text);
+void setBoxText(QPlainTextEdit& box, const QString& text);
+void setBoxText(QLabel& box, const QString& text);
+void onBoxTextChanged(QLineEdit* box, std::function<void()> changed);
+void onBoxTextChanged(QComboBox* box, std::function<void()> changed);
+void onBoxTextChanged(QPlainTextEdit* box, std::function<void()> changed);
+void onBoxTextChanged(QLabel* box, std::function<void()> changed);  // a label tells nothing
+
+// A field shown by one box of the window.
+template <typename Box>
+class BoxField : public WidgetField {
 public:
-    LineEditField(QString column, QLineEdit* edit);
-    QString text() const override;
-    void setText(const QString& text) override;
+    BoxField(QString column, Box* box) : WidgetField(std::move(column)), box_(box) {
+        onBoxTextChanged(box, [this] { textChanged(); });
+    }
+    QString text() const override { return box_ ? boxText(*box_) : QString(); }
+    void setText(const QString& text) override {
+        if (!box_ || boxText(*box_) == text) return;
+        setBoxText(*box_, text);
+        if constexpr (std::is_same_v<Box, QLabel>) textChanged();
+    }
 
 private:
-    QPointer<QLineEdit> edit_;
+    QPointer<Box> box_;
 };
+
+using LineEditField = BoxField<QLineEdit>;
+using ComboField = BoxField<QComboBox>;
+using PlainTextField = BoxField<QPlainTextEdit>;
+using LabelField = BoxField<QLabel>;
 
 // Numbers are stored without the blanks a user may type around them.
 class NumberField : public LineEditField {
@@ -70,36 +98,6 @@ protected:
 
 private:
     QLocale locale_;
-};
-
-class ComboField : public WidgetField {
-public:
-    ComboField(QString column, QComboBox* combo);
-    QString text() const override;
-    void setText(const QString& text) override;
-
-private:
-    QPointer<QComboBox> combo_;
-};
-
-class PlainTextField : public WidgetField {
-public:
-    PlainTextField(QString column, QPlainTextEdit* edit);
-    QString text() const override;
-    void setText(const QString& text) override;
-
-private:
-    QPointer<QPlainTextEdit> edit_;
-};
-
-class LabelField : public WidgetField {
-public:
-    LabelField(QString column, QLabel* label);
-    QString text() const override;
-    void setText(const QString& text) override;
-
-private:
-    QPointer<QLabel> label_;
 };
 
 // A text box of several lines that holds at most maxLength characters: typed or pasted
