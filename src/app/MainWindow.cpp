@@ -433,13 +433,21 @@ void MainWindow::load() {
     InitHelp(*context_.help, this, helpFile);
     context_.help->setHelpFile(helpFile);
 
-    const db::Result<bool> created = data::createCellarOnFirstStart(context_.folder.path());
-    if (!created) {
-        bool suppress = true;
-        Data1_Error(created.error(), suppress);
-    }
     Data1.setDatabaseName(context_.folder.file(data::kDatabaseFile));
+    readDefaultView();
+    openView();
 
+    setWindowTitle(QStringLiteral("Quillmoor Vintrove"));
+    cmdSave->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    unsetCursor();
+    host_->closeMaintenanceWindow();
+    Timer1.start();
+    activate();
+}
+
+// Steps 6 and 7 of the load: the check mark and the view from the settings file.
+void MainWindow::readDefaultView() {
     const QString settings = context_.folder.file(data::kSettingsFile);
     const QString yesNo =
         data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("YesNo"));
@@ -449,21 +457,24 @@ void MainWindow::load() {
         data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("Sort"));
     const bool useSaved = !savedView_.isEmpty() && mnuDefaultView->isChecked();
     Data1.setRecordSource(useSaved ? savedView_ : data::kDefaultView);
-    // A saved view that does not read falls back to the default view once it is reported.
+}
+
+// Makes the cellar on the first start and opens the view. A saved view that does not read
+// falls back to the default view once it is reported.
+void MainWindow::openView() {
+    const db::Result<bool> created = data::createCellarOnFirstStart(context_.folder.path());
+    if (!created) {
+        bool suppress = true;
+        Data1_Error(created.error(), suppress);
+        return;  // one message is enough: the view stays empty and the cellar closed
+    }
     const db::Status opened = Data1.refresh();
-    if (opened && useSaved &&
-        (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName)) {
+    const bool queryError =
+        opened && (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName);
+    if (queryError && Data1.recordSource() != data::kDefaultView) {
         Data1.setRecordSource(data::kDefaultView);
         Data1.refresh();
     }
-
-    setWindowTitle(QStringLiteral("Quillmoor Vintrove"));
-    cmdSave->setEnabled(false);
-    cmdCancel->setEnabled(false);
-    unsetCursor();
-    host_->closeMaintenanceWindow();
-    Timer1.start();
-    activate();
 }
 
 void MainWindow::activate() {

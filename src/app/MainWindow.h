@@ -112,6 +112,8 @@ private:
     void purchaseDateLeft();
     void valueLeft();
 
+    void readDefaultView();
+    void openView();
     bool cameFromProgramForm() const;
 
     AppContext context_;

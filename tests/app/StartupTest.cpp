@@ -168,6 +168,17 @@ TEST_F(MainWindowTest, MissingCellarBesideABackupIsReportedAndNothingIsCreated) 
     }
 }
 
+TEST_F(MainWindowTest, CellarThatCannotBeMadeIsReportedOnce) {
+    app::AppContext context = makeContext();
+    context.folder = data::ProgramFolder(folder.filePath("no such folder"));
+    window = new app::MainWindow(context, &host);
+    window->load();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:"));
+    EXPECT_FALSE(widget("cmdNew")->isEnabled());
+    EXPECT_FALSE(folder.exists("no such folder"));
+}
+
 TEST_F(MainWindowTest, CellarThatIsNotADatabaseIsReportedAndLeftAlone) {
     const QByteArray junk = QByteArray("This is not a cellar.\n").repeated(200);
     ASSERT_TRUE(folder.write("Wine.mdb", junk));
