@@ -776,9 +776,12 @@ void MainWindow::installEntryRules() {
                                                         {txtCost, false},      {txtValue, false},
                                                         {TxtInventory, false}, {txtRating, false}};
     for (const auto& [box, firstFree] : numericBoxes) {
-        keyFilter_->watch(box, [this, box = box, firstFree = firstFree](QChar key) {
-            return numericKey(box, key, firstFree);
-        });
+        keyFilter_->watch(
+            box,
+            [this, box = box, firstFree = firstFree](QChar key) {
+                return numericKey(box, key, firstFree);
+            },
+            platform::CharacterKeyFilter::Pastes::AsTyped);
     }
     keyFilter_->watch(txtBin, [this](QChar key) { return binKey(key); });
     keyFilter_->watch(txtType, [this](QChar key) { return typeAheadKey(key); });

@@ -5,7 +5,11 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace vt::platform {
@@ -15,20 +19,34 @@ namespace vt::platform {
 // Alt are not character keys.
 std::optional<QChar> characterKey(const QKeyEvent& event);
 
+// The Paste entry of a box's standard context menu, or nullptr.
+QAction* pasteAction(const QMenu& menu);
+
 // Hands each character key typed into a watched box to that box's handler before the
 // box sees it. The handler returns false to drop the key.
 class CharacterKeyFilter : public QObject {
 public:
     using Handler = std::function<bool(QChar key)>;
+    // Whether text pasted into a single-line box goes through the handler as well, one
+    // character after the other as if typed, so that a paste cannot bring in what the
+    // keys could not.
+    enum class Pastes { Unchecked, AsTyped };
 
     explicit CharacterKeyFilter(QObject* parent = nullptr) : QObject(parent) {}
-    void watch(QWidget* box, Handler handler);
+    void watch(QWidget* box, Handler handler, Pastes pastes = Pastes::Unchecked);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QHash<QObject*, Handler> handlers_;
+    struct Watch {
+        Handler handler;
+        Pastes pastes;
+    };
+    void typeClipboard(QLineEdit* box, const Handler& handler);
+    void showContextMenu(QLineEdit* box, const Handler& handler, const QPoint& globalPosition);
+
+    QHash<QObject*, Watch> watches_;
 };
 
 }  // namespace vt::platform

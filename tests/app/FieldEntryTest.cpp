@@ -1,3 +1,5 @@
+#include <QClipboard>
+
 #include "MainWindowFixture.h"
 #include "platform/Threed.h"
 
@@ -63,6 +65,18 @@ TEST_F(FieldEntryTest, BackspaceIsAlwaysTakenAndKeysAreTestedAsIfAppended) {
     QTest::keyClicks(edit("txtCost"), ".");
     EXPECT_EQ(text("txtCost"), ".5");
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(FieldEntryTest, PastesIntoNumberBoxesFollowTheKeyRule) {
+    QApplication::clipboard()->setText("$12.50");
+    focus("txtCost");
+    QTest::keyClick(widget("txtCost"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text("txtCost"), "");
+    EXPECT_EQ(prompter.texts(), QStringList{kNumeric});
+
+    QApplication::clipboard()->setText("12.50");
+    QTest::keyClick(widget("txtCost"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text("txtCost"), "12.50");
 }
 
 TEST_F(FieldEntryTest, VintageMustBeCompleteWhenLeft) {
