@@ -113,7 +113,7 @@ void MainWindow::buildWindow() {
     buildButtonBar();
 
     SSCommand1 = addButton(backdrop, QStringLiteral("SSCommand1"), kEmptyCellarNotice, QString(),
-                           twipsRect(900, 700, 7680, 3300));
+                           twipsRect(600, 1800, 8280, 2880));
     SSCommand1->setFont(platform::designFont(27.75, true));
     SSCommand1->hide();
 
