@@ -40,6 +40,8 @@ void Program::showMainWindow() {
     if (main_) return;
     main_ = new MainWindow(context_, this);
     main_->load();
+    // The splash stays on top of the main window until the main window's timer closes it.
+    if (splash_) splash_->raise();
 }
 
 }  // namespace vt::app
