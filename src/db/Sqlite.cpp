@@ -52,6 +52,8 @@ Status Database::open(const QString& path, OpenMode mode) {
             flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
     }
+    // The program has one thread and every connection stays on it: no connection mutex.
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
