@@ -178,11 +178,11 @@ void MainWindow::buildEntryFrames() {
         {&txtRating, "txtRating", SSFrame5, 6960, 150, 600, 3},
         {&TxtMature, "TxtMature", SSFrame5, 6960, 570, 900, 4},
     };
-    for (const LineBox& spec : lineBoxes) {
-        *spec.box = new QLineEdit(spec.frame);
-        (*spec.box)->setObjectName(QString::fromLatin1(spec.name));
-        (*spec.box)->setGeometry(twipsRect(spec.left, spec.top, spec.width, kRowHeight));
-        if (spec.maxLength > 0) (*spec.box)->setMaxLength(spec.maxLength);
+    for (const LineBox& line : lineBoxes) {
+        *line.box = new QLineEdit(line.frame);
+        (*line.box)->setObjectName(QString::fromLatin1(line.name));
+        (*line.box)->setGeometry(twipsRect(line.left, line.top, line.width, kRowHeight));
+        if (line.maxLength > 0) (*line.box)->setMaxLength(line.maxLength);
     }
     for (int left : {1800, 4680}) {
         auto dollar = new QLabel(QStringLiteral("$"), SSFrame6);
@@ -236,14 +236,14 @@ void MainWindow::buildCaptionPanels() {
         {txtBin, "label16", "Cellar Location", "Where do you have this bottle stored?", 5280, 990,
          1620},
     };
-    for (const Caption& spec : captions) {
+    for (const Caption& entry : captions) {
         auto panel =
-            new platform::SSPanel(QString::fromLatin1(spec.caption), spec.box->parentWidget());
-        panel->setObjectName(QString::fromLatin1(spec.name));
-        panel->setToolTip(QString::fromLatin1(spec.toolTip));
+            new platform::SSPanel(QString::fromLatin1(entry.caption), entry.box->parentWidget());
+        panel->setObjectName(QString::fromLatin1(entry.name));
+        panel->setToolTip(QString::fromLatin1(entry.toolTip));
         panel->setFont(platform::designFont(kFieldPoints));
-        panel->setGeometry(twipsRect(spec.left, spec.top, spec.width, kRowHeight));
-        captionOf_.insert(spec.box, panel);
+        panel->setGeometry(twipsRect(entry.left, entry.top, entry.width, kRowHeight));
+        captionOf_.insert(entry.box, panel);
     }
 }
 
