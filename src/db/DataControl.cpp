@@ -10,6 +10,10 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+Error readOnlyView() {
+    return Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")};
+}
+
 Error noCurrentRow() {
     return Error{ErrNoCurrentRecord, QStringLiteral("No current record.")};
 }
@@ -197,7 +201,7 @@ Status DataControl::writeFields(bool onlyChanged) {
     if (adding_ && fields.empty()) return {};  // an untouched new row is not stored
     if (!adding_ && fields.empty()) return {};
     if (showingStoredQuery_) {
-        return Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")};
+        return readOnlyView();
     }
     Status status = adding_ ? insertRow(fields) : updateRow(keys_[size_t(position_)], fields);
     if (status) return status;
@@ -284,11 +288,9 @@ Status DataControl::movePrevious() {
 }
 
 Status DataControl::addNew() {
-    if (!db_.isOpen())
-        return fail(Error{ErrNotOpen, QStringLiteral("No cellar database is open.")});
+    if (!db_.isOpen()) return fail(notOpenError());
     if (showingStoredQuery_) {
-        return fail(
-            Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+        return fail(readOnlyView());
     }
     if (Status status = leaveCurrentRow()) return status;
     adding_ = true;
@@ -313,8 +315,7 @@ Status DataControl::deleteCurrent() {
         return {};
     }
     if (showingStoredQuery_) {
-        return fail(
-            Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")});
+        return fail(readOnlyView());
     }
     const qint64 key = keys_[size_t(position_)];
     Result<Statement> statement =

@@ -25,6 +25,9 @@ enum ErrorCode : int {
     ErrSqliteBase = 1000,
 };
 
+// The failure of an operation that needs an open database.
+Error notOpenError();
+
 // Nothing on success, the error otherwise.
 using Status = std::optional<Error>;
 

@@ -11,12 +11,19 @@ namespace vt::db {
 
 namespace {
 
+// SQLite's own words, but for the failures a user can do something about.
 QString sqliteMessage(sqlite3* db, int rc) {
+    if (rc == SQLITE_READONLY) return QStringLiteral("The cellar file cannot be written.");
+    if (rc == SQLITE_FULL) return QStringLiteral("The disk is full.");
     if (db && sqlite3_errcode(db) == rc) return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 }  // namespace
+
+Error notOpenError() {
+    return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
+}
 
 Database::~Database() {
     close();
@@ -92,14 +99,14 @@ void Database::close() {
 }
 
 Status Database::exec(const QString& sql) {
-    if (!handle_) return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
+    if (!handle_) return notOpenError();
     const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return lastError();
     return {};
 }
 
 Result<Statement> Database::prepare(const QString& sql) const {
-    if (!handle_) return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
+    if (!handle_) return notOpenError();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(handle_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
@@ -116,11 +123,9 @@ int Database::changes() const {
 }
 
 Error Database::lastError(const QString& context) const {
-    const int rc = handle_ ? sqlite3_errcode(handle_) : SQLITE_MISUSE;
-    QString message = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
-                              : QStringLiteral("No cellar database is open.");
-    if (rc == SQLITE_READONLY) message = QStringLiteral("The cellar file cannot be written.");
-    if (rc == SQLITE_FULL) message = QStringLiteral("The disk is full.");
+    if (!handle_) return notOpenError();
+    const int rc = sqlite3_errcode(handle_);
+    QString message = sqliteMessage(handle_, rc);
     if (!context.isEmpty()) message = context + QStringLiteral(": ") + message;
     return Error{ErrSqliteBase + rc, message};
 }
@@ -193,8 +198,6 @@ Result<bool> Statement::step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     Error error{ErrSqliteBase + rc, sqliteMessage(db_, rc)};
-    if (rc == SQLITE_READONLY) error.message = QStringLiteral("The cellar file cannot be written.");
-    if (rc == SQLITE_FULL) error.message = QStringLiteral("The disk is full.");
     sqlite3_reset(stmt_);
     return error;
 }
