@@ -14,6 +14,12 @@ Error readOnlyView() {
     return Error{ErrReadOnly, QStringLiteral("This view of the cellar cannot be changed.")};
 }
 
+// The reason, after what could not be done.
+Error failedTo(const QString& what, Error error) {
+    error.message = what + QLatin1Char(' ') + error.message;
+    return error;
+}
+
 Error noCurrentRow() {
     return Error{ErrNoCurrentRecord, QStringLiteral("No current record.")};
 }
@@ -28,6 +34,12 @@ void DataControl::setDatabaseName(const QString& path) {
     if (path == databaseName_) return;
     close();
     databaseName_ = path;
+}
+
+void DataControl::setReadOnly(bool readOnly) {
+    if (readOnly == readOnly_) return;
+    close();
+    readOnly_ = readOnly;
 }
 
 // A field may also name a column of a stored query; on the table's rows such a field
@@ -71,7 +83,8 @@ void DataControl::close() {
 Status DataControl::openDatabase() {
     if (db_.isOpen() && db_.path() == databaseName_) return {};
     rowByKey_ = Statement();
-    return db_.open(databaseName_, Database::OpenMode::ExistingReadWrite);
+    return db_.open(databaseName_, readOnly_ ? Database::OpenMode::ExistingReadOnly
+                                             : Database::OpenMode::ExistingReadWrite);
 }
 
 Status DataControl::refresh() {
@@ -180,13 +193,28 @@ void DataControl::showBlankRow() {
 }
 
 // Validate, then the write of what is still marked changed. A failed write keeps the
-// row current, with its edits, and stops the move.
+// row current, with its edits, and stops the move, unless the handler lets them go.
 Status DataControl::leaveCurrentRow() {
     if (!hasCurrentRow()) return {};
     if (onValidate) onValidate();
-    if (Status status = writeFields(true)) return fail(*status);
+    if (isReadOnly()) {
+        dropChanges();
+    } else if (Status status = writeFields(true)) {
+        if (!goOnAfterFailedWrite(*status)) return status;
+        dropChanges();
+    }
     adding_ = false;
     return {};
+}
+
+bool DataControl::goOnAfterFailedWrite(const Error& error) {
+    if (onWriteFailed) return onWriteFailed(error);
+    fail(error);
+    return false;
+}
+
+void DataControl::dropChanges() {
+    for (BoundField* field : fields_) field->setChanged(false);
 }
 
 Status DataControl::writeFields(bool onlyChanged) {
@@ -204,7 +232,11 @@ Status DataControl::writeFields(bool onlyChanged) {
         return readOnlyView();
     }
     Status status = adding_ ? insertRow(fields) : updateRow(keys_[size_t(position_)], fields);
-    if (status) return status;
+    if (status) {
+        return failedTo(adding_ ? QStringLiteral("The new bottle could not be added.")
+                                : QStringLiteral("The changes to this bottle could not be saved."),
+                        *status);
+    }
     for (BoundField* field : fields) field->setChanged(false);
     return {};
 }
@@ -289,6 +321,7 @@ Status DataControl::movePrevious() {
 
 Status DataControl::addNew() {
     if (!db_.isOpen()) return fail(notOpenError());
+    if (isReadOnly()) return fail(readOnlyCellarError());
     if (showingStoredQuery_) {
         return fail(readOnlyView());
     }
@@ -317,13 +350,16 @@ Status DataControl::deleteCurrent() {
     if (showingStoredQuery_) {
         return fail(readOnlyView());
     }
+    if (isReadOnly()) return fail(readOnlyCellarError());
     const qint64 key = keys_[size_t(position_)];
     Result<Statement> statement =
         db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                         .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
     if (!statement) return fail(statement.error());
     statement.value().bind(1, key);
-    if (Status status = statement.value().run()) return fail(*status);
+    if (Status status = statement.value().run()) {
+        return fail(failedTo(QStringLiteral("The bottle could not be deleted."), *status));
+    }
     keys_.erase(keys_.begin() + position_);
     positions_.clear();
     for (BoundField* field : fields_) field->setChanged(false);
@@ -333,6 +369,7 @@ Status DataControl::deleteCurrent() {
 
 Status DataControl::commit() {
     if (!hasCurrentRow()) return fail(noCurrentRow());
+    if (isReadOnly()) return fail(readOnlyCellarError());
     const bool wasAdding = adding_;
     if (Status status = writeFields(false)) return fail(*status);
     if (wasAdding) {

@@ -36,12 +36,21 @@ public:
     std::function<void()> onReposition;
     // Raised when an operation fails; the handler may set suppress.
     ErrorHandler onError;
+    // Raised instead of onError when the fields of the row being left cannot be written.
+    // The handler returns true to drop what is still marked changed and go on, false to
+    // stay on the row with its edits and stop the move.
+    std::function<bool(const Error& error)> onWriteFailed;
 
     void setDatabaseName(const QString& path);
     QString databaseName() const { return databaseName_; }
     void setRecordSource(const QString& text) { recordSource_ = text; }
     QString recordSource() const { return recordSource_; }
     const Catalog& catalog() const { return catalog_; }
+    // A read-only control opens the file for reading only. It is read-only as well when
+    // the system lets it read the file but not write it. It writes nothing: what is still
+    // marked changed when a row is left is dropped, and AddNew, Delete and the commit fail.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_ || db_.isReadOnly(); }
 
     // The fields stay owned by the caller and must outlive the binding.
     void bind(BoundField* field);
@@ -90,6 +99,8 @@ private:
     Status loadKeys(const RecordSource& source);
     Status loadStoredQuery(const QString& name);
     Status leaveCurrentRow();
+    bool goOnAfterFailedWrite(const Error& error);
+    void dropChanges();
     Status writeFields(bool onlyChanged);
     Status insertRow(const std::vector<BoundField*>& fields);
     Status updateRow(qint64 key, const std::vector<BoundField*>& fields);
@@ -102,6 +113,7 @@ private:
     Catalog catalog_;
     QString databaseName_;
     QString recordSource_;
+    bool readOnly_ = false;
     Database db_;
     std::vector<BoundField*> fields_;
     std::vector<int> fieldColumns_;  // index in the catalog's columns, -1 for none

@@ -27,6 +27,8 @@ enum ErrorCode : int {
 
 // The failure of an operation that needs an open database.
 Error notOpenError();
+// The failure of a write to a cellar file that can only be read.
+Error readOnlyCellarError();
 
 // Nothing on success, the error otherwise.
 using Status = std::optional<Error>;

@@ -11,15 +11,50 @@ namespace vt::db {
 
 namespace {
 
-// SQLite's own words, but for the failures a user can do something about.
+// Our words for the failures a user can do something about, SQLite's own for the rest.
 QString sqliteMessage(sqlite3* db, int rc) {
-    if (rc == SQLITE_READONLY) return QStringLiteral("The cellar file cannot be written.");
-    if (rc == SQLITE_FULL) return QStringLiteral("The disk is full.");
+    const QString words = failureInWords(rc);
+    if (!words.isEmpty()) return words;
     if (db && sqlite3_errcode(db) == rc) return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 }  // namespace
+
+QString failureInWords(int sqliteCode) {
+    switch (sqliteCode & 0xff) {
+        case SQLITE_READONLY:
+            return QStringLiteral(
+                "The cellar file is read-only: it can be looked at, but changes cannot be saved.");
+        case SQLITE_FULL:
+            return QStringLiteral(
+                "The disk that holds the cellar file is full. Make room on it and try again.");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral(
+                "Another program is using the cellar file. Try again when it has finished, or "
+                "close that program.");
+        case SQLITE_IOERR:
+            return QStringLiteral(
+                "The disk reported an error while reading or writing the cellar file.");
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return QStringLiteral("The cellar file is damaged or is not a cellar database.");
+        case SQLITE_CANTOPEN:
+            return QStringLiteral(
+                "The cellar file, or a working file beside it, cannot be opened. Check that the "
+                "program folder can be written.");
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return QStringLiteral("The system does not allow this use of the cellar file.");
+        default:
+            return {};
+    }
+}
+
+Error readOnlyCellarError() {
+    return Error{ErrSqliteBase + SQLITE_READONLY, failureInWords(SQLITE_READONLY)};
+}
 
 Error notOpenError() {
     return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
@@ -72,7 +107,7 @@ Status Database::open(const QString& path, OpenMode mode) {
     handle_ = db;
     path_ = path;
     sqlite3_extended_result_codes(handle_, 0);
-    sqlite3_busy_timeout(handle_, 2000);
+    sqlite3_busy_timeout(handle_, kLockWaitMilliseconds);
     registerJetLike(handle_);
     if (Status status = checkReadable()) {
         close();
@@ -112,6 +147,10 @@ Result<Statement> Database::prepare(const QString& sql) const {
     const int rc = sqlite3_prepare_v2(handle_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) return lastError();
     return Statement(handle_, stmt);
+}
+
+bool Database::isReadOnly() const {
+    return handle_ && sqlite3_db_readonly(handle_, "main") == 1;
 }
 
 qint64 Database::lastInsertId() const {
@@ -256,7 +295,10 @@ QString Statement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
-Transaction::Transaction(Database& db) : db_(db), begin_(db.exec(QStringLiteral("BEGIN"))) {
+// The write lock is taken at the start, where a lock that another program holds for a
+// moment is waited for; taken later, inside the transaction, it could fail at once.
+Transaction::Transaction(Database& db)
+    : db_(db), begin_(db.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
     done_ = begin_.has_value();
 }
 

@@ -13,6 +13,14 @@ namespace vt::db {
 
 class Statement;
 
+// How long a lock that another program holds is waited for before it counts as a failure.
+constexpr int kLockWaitMilliseconds = 2000;
+
+// What a failure of SQLite (a result code) means for the user, in words: a read-only
+// file, a full disk, a file another program holds, a disk error, a file that is not a
+// cellar. "" for the failures that have no such words.
+QString failureInWords(int sqliteCode);
+
 // One connection to an SQLite file. Opening never creates a file unless asked to, so a
 // missing cellar is reported instead of replaced by an empty one.
 class Database {
@@ -30,6 +38,8 @@ public:
     void close();
     bool isOpen() const { return handle_ != nullptr; }
     QString path() const { return path_; }
+    // Opened read-only, or opened for writing on a file the system lets us only read.
+    bool isReadOnly() const;
 
     Status exec(const QString& sql);  // one or more statements without parameters
     Result<Statement> prepare(const QString& sql) const;

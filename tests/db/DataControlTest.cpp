@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "db/DataControl.h"
 
@@ -55,6 +59,15 @@ public:
         EXPECT_TRUE(statement.ok());
         EXPECT_TRUE(statement.value().step().value());
         return statement.value().value(0);
+    }
+
+    // Every later update of a row fails with this message.
+    void refuseUpdates(const QString& message) {
+        Database other;
+        ASSERT_FALSE(other.open(path));
+        ASSERT_FALSE(other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON cabernet "
+                                               "BEGIN SELECT RAISE(ABORT, '%1'); END")
+                                    .arg(message)));
     }
 
     QTemporaryDir dir;
@@ -244,17 +257,135 @@ TEST_F(DataControlTest, FailuresAreReportedAndLeaveAnEmptyView) {
 
 TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
     ASSERT_FALSE(control.refresh());
-    Database other;
-    ASSERT_FALSE(other.open(path));
-    ASSERT_FALSE(
-        other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON cabernet BEGIN SELECT "
-                                  "RAISE(ABORT, 'disk full'); END")));
+    refuseUpdates(QStringLiteral("disk full"));
     winery.setText(QStringLiteral("Acacia Estate"));
     EXPECT_TRUE(control.moveNext().has_value());
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(winery.text(), "Acacia Estate");
     EXPECT_TRUE(winery.isChanged());
     EXPECT_EQ(control.absolutePosition(), 0);
+}
+
+TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
+    ASSERT_FALSE(control.refresh());
+    refuseUpdates(QStringLiteral("refused"));
+    QStringList failures;
+    bool goOn = false;
+    control.onWriteFailed = [&](const Error& error) {
+        failures << error.message;
+        return goOn;
+    };
+    winery.setText(QStringLiteral("Acacia Estate"));
+    total.setText(QStringLiteral("4"));
+    EXPECT_TRUE(control.moveNext().has_value());  // stays, with its edits
+    EXPECT_EQ(winery.text(), "Acacia Estate");
+    EXPECT_TRUE(winery.isChanged());
+    EXPECT_EQ(failures, QStringList{"The changes to this bottle could not be saved. refused"});
+    EXPECT_TRUE(errors.isEmpty());  // the handler has said all there is
+
+    goOn = true;
+    ASSERT_FALSE(control.moveNext());  // goes on: the edits are dropped, not written again
+    EXPECT_EQ(winery.text(), "beaulieu");
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_EQ(failures.size(), 2);
+    EXPECT_EQ(winery.text(), "Acacia");
+    EXPECT_EQ(control.finish(), std::nullopt);
+}
+
+TEST_F(DataControlTest, ReadOnlyControlBrowsesAndWritesNothing) {
+    control.setReadOnly(true);
+    ASSERT_FALSE(control.refresh());
+    EXPECT_TRUE(control.isReadOnly());
+    winery.setText(QStringLiteral("Acacia Estate"));
+    total.setText(QStringLiteral("4"));  // a derived total due on leaving
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(events.filter("validate").size(), 1);
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_EQ(winery.text(), "Acacia");
+    EXPECT_FALSE(stored("SELECT Total FROM cabernet WHERE ID=3").isValid());
+    EXPECT_TRUE(errors.isEmpty());
+
+    const QString readOnly = readOnlyCellarError().message;
+    EXPECT_TRUE(control.addNew().has_value());
+    EXPECT_TRUE(control.deleteCurrent().has_value());
+    EXPECT_EQ(errors, QStringList({readOnly, readOnly}));
+    EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 3);
+    EXPECT_TRUE(readOnly.contains("read-only"));
+
+    control.setReadOnly(false);  // opened again for writing
+    ASSERT_FALSE(control.refresh());
+    EXPECT_FALSE(control.isReadOnly());
+}
+
+// Another program holding the cellar for a moment is waited for; one that keeps it is a
+// failure that says so in words.
+TEST_F(DataControlTest, LockHeldBrieflyIsWaitedForAndALongOneReported) {
+    ASSERT_FALSE(control.refresh());
+    Database other;
+    ASSERT_FALSE(other.open(path));
+    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec(QStringLiteral("COMMIT"));
+    });
+    winery.setText(QStringLiteral("Acacia Estate"));
+    const Status moved = control.moveNext();
+    release.join();
+    ASSERT_FALSE(moved) << moved->message.toStdString();
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=3").toString(), "Acacia Estate");
+
+    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    winery.setText(QStringLiteral("Beaulieu Vineyard"));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(control.moveNext().has_value());
+    EXPECT_GE(waited.elapsed(), kLockWaitMilliseconds - 100);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0],
+              "The changes to this bottle could not be saved. " + failureInWords(SQLITE_BUSY));
+    EXPECT_TRUE(errors[0].contains("Another program is using the cellar file"));
+    ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")));
+    ASSERT_FALSE(control.moveNext());  // the lock is gone: the edit is written at last
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=2").toString(), "Beaulieu Vineyard");
+}
+
+TEST_F(DataControlTest, SqliteFailuresAreToldInWords) {
+    // Failures made for real on the cellar file.
+    Database reader;
+    ASSERT_FALSE(reader.open(path, Database::OpenMode::ExistingReadOnly));
+    EXPECT_TRUE(reader.isReadOnly());
+    const Status readOnly = reader.exec(QStringLiteral("DELETE FROM cabernet"));
+    ASSERT_TRUE(readOnly.has_value());
+    EXPECT_EQ(readOnly->message, failureInWords(SQLITE_READONLY));
+
+    Database writer;
+    ASSERT_FALSE(writer.open(path));
+    EXPECT_FALSE(writer.isReadOnly());
+    ASSERT_FALSE(writer.exec(QStringLiteral("PRAGMA max_page_count = 2")));
+    const Status full = writer.exec(QStringLiteral(
+        "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 2000) SELECT i, printf('%0100d', i) AS pad FROM n"));
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->message, failureInWords(SQLITE_FULL));
+
+    // The rest, by their codes, extended codes included.
+    const std::pair<int, const char*> words[] = {
+        {SQLITE_READONLY, "read-only"},
+        {SQLITE_FULL, "is full"},
+        {SQLITE_BUSY, "Another program is using the cellar file"},
+        {SQLITE_LOCKED, "Another program is using the cellar file"},
+        {SQLITE_IOERR, "disk reported an error"},
+        {SQLITE_IOERR_WRITE, "disk reported an error"},
+        {SQLITE_NOTADB, "is not a cellar database"},
+        {SQLITE_CORRUPT, "is damaged"},
+        {SQLITE_CANTOPEN, "cannot be opened"},
+        {SQLITE_PERM, "does not allow"},
+    };
+    for (const auto& [code, expected] : words) {
+        EXPECT_TRUE(failureInWords(code).contains(QString::fromLatin1(expected)))
+            << code << ": " << failureInWords(code).toStdString();
+    }
+    EXPECT_EQ(failureInWords(SQLITE_CONSTRAINT), "");
 }
 
 }  // namespace
