@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <algorithm>
 
 #include "data/EntryRules.h"
 
@@ -31,7 +32,9 @@ QVariant WidgetField::toStored(const QString& shown) const {
 }
 
 void WidgetField::textChanged() {
-    if (!showing_) changed_ = true;
+    if (showing_) return;
+    changed_ = true;
+    if (onEdited) onEdited();
 }
 
 QString boxText(const QLineEdit& box) {

@@ -28,6 +28,10 @@ public:
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
 
+    // Runs after each change that marks the field changed: a change by the user, or by
+    // the program outside the showing of a row.
+    std::function<void()> onEdited;
+
 protected:
     // The text shown for a stored value, and the value stored for a shown text.
     virtual QString toShown(const QString& stored) const;

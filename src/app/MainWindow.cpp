@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 #include "app/Backdrop.h"
@@ -62,6 +63,16 @@ const QString kLastBottle = QStringLiteral("This is your last bottle!");
 const QString kIncompleteYear = QStringLiteral(" You must enter the complete year such as 1992");
 const QString kBinFull = QStringLiteral(" you must shorten your bin location description");
 const QString kDataError = QStringLiteral("Data error event hit err:");
+const QString kReadOnlyCellar = QStringLiteral(
+    "This cellar can only be read: the file Wine.mdb is read-only. You can look through your "
+    "bottles, but changes to them cannot be saved. To change your cellar, leave Vintrove, "
+    "make Wine.mdb writable and start Vintrove again.");
+const QString kMoveAnyway = QStringLiteral(
+    "%1\n\nGo on anyway and lose your unsaved changes to this bottle? Choose No to stay on "
+    "this bottle with your changes.");
+const QString kCloseAnyway = QStringLiteral(
+    "%1\n\nClose Vintrove anyway and lose your unsaved changes to this bottle? Choose No to "
+    "keep the window open with your changes.");
 const QString kEmptyCellarNotice =
     QStringLiteral("Your Vintrove is empty. Please click on new to stock your first bottle.");
 
@@ -403,6 +414,8 @@ void MainWindow::bindFields() {
     Data1.onError = [this](const db::Error& error, bool& suppress) {
         Data1_Error(error, suppress);
     };
+    Data1.onWriteFailed = [this](const db::Error& error) { return Data1_WriteFailed(error); };
+    for (const auto& field : entryFields_) field->onEdited = [this] { entryFieldEdited(); };
 }
 
 void MainWindow::wireButtons() {
@@ -529,7 +542,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // The bottle on show is left like any other: its changes are offered for saving.
-    if (Data1.finish()) {
+    closing_ = true;
+    const db::Status left = Data1.finish();
+    closing_ = false;
+    if (left) {
         event->ignore();
         return;
     }
@@ -593,6 +609,7 @@ void MainWindow::cmdForward_Click() {
 }
 
 void MainWindow::Data1_Reposition() {
+    const QScopedValueRollback<bool> showing(showingBottle_, true);
     showStatusLine();
     showMaturityAdvice();
     // A bottle without a value is worth what it cost; this counts as a change.
@@ -626,6 +643,33 @@ void MainWindow::showAmountAndTotals() {
 void MainWindow::Data1_Error(const db::Error& error, bool& suppress) {
     context_.prompter->tell(kDataError + error.message);
     suppress = true;
+}
+
+// A bottle whose changes cannot be written is never a dead end: the user may let the
+// changes go and carry on, or stay with them. A new bottle stays to be saved again or
+// cancelled.
+bool MainWindow::Data1_WriteFailed(const db::Error& error) {
+    // Only the totals were due: they are worked out again whenever the bottle is shown.
+    if (!anyEntryFieldChanged()) return true;
+    if (Data1.isAdding()) {
+        context_.prompter->tell(kDataError + error.message);
+        return false;
+    }
+    const QString& question = closing_ ? kCloseAnyway : kMoveAnyway;
+    return context_.prompter->askYesNo(question.arg(error.message), Icon::Exclamation);
+}
+
+// The first edit of a read-only cellar says, once, that it cannot be kept.
+void MainWindow::entryFieldEdited() {
+    if (showingBottle_ || readOnlyTold_ || !Data1.isReadOnly()) return;
+    readOnlyTold_ = true;
+    context_.prompter->tell(kReadOnlyCellar);
+}
+
+bool MainWindow::refusedAsReadOnly() {
+    if (!Data1.isReadOnly()) return false;
+    context_.prompter->tell(kReadOnlyCellar);
+    return true;
 }
 
 // ---- Editing --------------------------------------------------------------------------
@@ -671,11 +715,16 @@ void MainWindow::setLayout(Layout layout) {
 
 void MainWindow::cmdNew_Click() {
     cmdNew->playWave();
+    if (refusedAsReadOnly()) return;
     const Layout before = layout_;
     setLayout(Layout::NewBottle);
     if (Data1.recordCount() >= 1) {
         rememberedBottle_ = Data1.bookmark();
-        Data1.moveLast();
+        // The user chose to stay on a bottle whose changes could not be written.
+        if (Data1.moveLast()) {
+            setLayout(before);
+            return;
+        }
     }
     // A bottle that could not be left (its write failed) stays on show as it was.
     if (Data1.addNew()) {
@@ -748,17 +797,23 @@ void MainWindow::cmdDelete_Click() {
         context_.prompter->tell(kNothingToDelete);
         return;
     }
+    if (refusedAsReadOnly()) return;
     if (!context_.prompter->askYesNo(kDeleteQuestion)) return;
     if (Data1.deleteCurrent()) return;
     Data1.moveFirst();
     if (count == 1) setLayout(Layout::EmptyCellar);
 }
 
+bool MainWindow::anyEntryFieldChanged() const {
+    return std::any_of(entryFields_.begin(), entryFields_.end(),
+                       [](const auto& field) { return field->isChanged(); });
+}
+
 void MainWindow::Data1_Validate() {
     if (Data1.recordCount() == 0) return;
-    const bool anyChanged = std::any_of(entryFields_.begin(), entryFields_.end(),
-                                        [](const auto& field) { return field->isChanged(); });
-    if (!anyChanged) return;
+    // Nothing can be saved; the first edit said so.
+    if (Data1.isReadOnly()) return;
+    if (!anyEntryFieldChanged()) return;
     if (context_.prompter->ask(kChangedQuestion, Buttons::YesNo, Icon::None) == Answer::No) {
         // The edits are dropped; the recomputed totals are still written.
         for (const auto& field : entryFields_) field->setChanged(false);

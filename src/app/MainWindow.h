@@ -78,6 +78,7 @@ private:
     void cmdForward_Click();
     void Data1_Reposition();
     void Data1_Error(const db::Error& error, bool& suppress);
+    bool Data1_WriteFailed(const db::Error& error);
     void showStatusLine();
     void showMaturityAdvice();
     void showAmountAndTotals();
@@ -88,6 +89,9 @@ private:
     void cmdCancel_Click();
     void cmdDelete_Click();
     void Data1_Validate();
+    bool anyEntryFieldChanged() const;
+    void entryFieldEdited();
+    bool refusedAsReadOnly();
     bool allEntryFieldsEmpty() const;
     void emptyEntryFields();
     void fillInNewBottle();
@@ -122,6 +126,9 @@ private:
     Layout layout_ = Layout::Browsing;
     QString savedView_;
     std::optional<qint64> rememberedBottle_;
+    bool closing_ = false;        // the window is leaving the bottle on show as it closes
+    bool showingBottle_ = false;  // the display of a bottle runs; its changes are no edits
+    bool readOnlyTold_ = false;   // the user has been told that edits cannot be kept
 
     // Entry fields and their caption panels.
     QComboBox* txtType = nullptr;

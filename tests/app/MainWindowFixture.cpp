@@ -54,6 +54,7 @@ app::AppContext MainWindowTest::makeContext() {
 void MainWindowTest::openWindow() {
     const app::AppContext context = makeContext();
     window = new app::MainWindow(context, &host);
+    window->dataControl().setReadOnly(readOnlyCellar);
     window->load();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -49,7 +49,9 @@ protected:
     void writeSettings(const QByteArray& contents);
     // What the windows get: this fixture's folder, prompter, sounds, clock, help and locale.
     app::AppContext makeContext();
-    // Makes the window and runs its load sequence; the window is active afterwards.
+    // Makes the window and runs its load sequence; the window is active afterwards. With
+    // readOnlyCellar set, the window's data control opens the cellar as a file it may
+    // only read (the tests run as a user whom the system lets write any file).
     void openWindow();
 
     template <typename T>
@@ -79,6 +81,7 @@ protected:
     RecordingHost host;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
     QPointer<app::MainWindow> window;
+    bool readOnlyCellar = false;
 };
 
 }  // namespace vt::test
