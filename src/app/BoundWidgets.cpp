@@ -51,6 +51,8 @@ QString boxText(const QLabel& box) {
 }
 
 void setBoxText(QLineEdit& box, const QString& text) {
+    // QLineEdit cuts a text to its limit: the limit makes room for what is to be shown.
+    if (text.size() > box.maxLength()) box.setMaxLength(int(text.size()));
     box.setText(text);
 }
 void setBoxText(QComboBox& box, const QString& text) {
@@ -61,6 +63,14 @@ void setBoxText(QPlainTextEdit& box, const QString& text) {
 }
 void setBoxText(QLabel& box, const QString& text) {
     box.setText(text);
+}
+
+void limitTyping(QLineEdit* box, int maxLength) {
+    box->setMaxLength(maxLength);
+    // Back down to the limit as the text shrinks, never below the text it holds.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, maxLength](const QString& text) {
+        box->setMaxLength(std::max(maxLength, int(text.size())));
+    });
 }
 
 void onBoxTextChanged(QLineEdit* box, std::function<void()> changed) {

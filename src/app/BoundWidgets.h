@@ -53,6 +53,9 @@ void setBoxText(QLineEdit& box, const QString& text);
 void setBoxText(QComboBox& box, const QString& text);
 void setBoxText(QPlainTextEdit& box, const QString& text);
 void setBoxText(QLabel& box, const QString& text);
+// A box's length limit holds for typing, never for what is shown: a longer stored value
+// is shown whole, and the box then takes no more characters than it shows.
+void limitTyping(QLineEdit* box, int maxLength);
 void onBoxTextChanged(QLineEdit* box, std::function<void()> changed);
 void onBoxTextChanged(QComboBox* box, std::function<void()> changed);
 void onBoxTextChanged(QPlainTextEdit* box, std::function<void()> changed);

@@ -193,7 +193,7 @@ void MainWindow::buildEntryFrames() {
         *line.box = new QLineEdit(line.frame);
         (*line.box)->setObjectName(QString::fromLatin1(line.name));
         (*line.box)->setGeometry(twipsRect(line.left, line.top, line.width, kRowHeight));
-        if (line.maxLength > 0) (*line.box)->setMaxLength(line.maxLength);
+        if (line.maxLength > 0) limitTyping(*line.box, line.maxLength);
     }
     for (int left : {1800, 4680}) {
         auto dollar = new QLabel(QStringLiteral("$"), SSFrame6);

@@ -170,5 +170,38 @@ TEST_F(BrowsingTest, FailuresOfTheDataControlEndInOneMessage) {
               QStringList{"Data error event hit err:Unknown column \"Colour\" at position 33"});
 }
 
+// A box's length limit is for typing: a longer stored value is shown whole, so an edit of
+// the bottle stores nothing cut.
+TEST_F(BrowsingTest, OverLongStoredValuesAreShownWholeAndKeptByEdits) {
+    makeCellar({{{"Winery", "Acacia"},
+                 {"Year", "19901"},
+                 {"Rating", 92.5},
+                 {"Mature", "20301"},
+                 {"Cellar", "Rack 12, row 3, bin 7, left"}},
+                {{"Winery", "Caymus"}}});
+    openWindow();
+    EXPECT_EQ(text("TxtVintage"), "19901");
+    EXPECT_EQ(text("txtRating"), "92.5");
+    EXPECT_EQ(text("TxtMature"), "20301");
+    EXPECT_EQ(text("txtBin"), "Rack 12, row 3, bin 7, left");
+
+    typeInto("txtWinery", " Estate");
+    typeInto("txtRating", "\b");  // the rating, one digit shorter, is stored as shown
+    prompter.expect(kChanged, Answer::Yes);
+    click("cmdForward");
+    EXPECT_EQ(stored("SELECT Year || '|' || Rating || '|' || Mature || '|' || Cellar || '|' || "
+                     "Winery FROM cabernet WHERE ID=1"),
+              "19901|92|20301|Rack 12, row 3, bin 7, left|Acacia Estate");
+
+    click("cmdBack");  // a year shortened to the limit takes no fifth digit again
+    QLineEdit* vintage = edit("TxtVintage");
+    focus("TxtVintage");
+    vintage->end(false);
+    QTest::keyClick(vintage, Qt::Key_Backspace);
+    QTest::keyClicks(vintage, "7");
+    EXPECT_EQ(vintage->text(), "1990");
+    vintage->setText(QStringLiteral("19901"));  // as it was, so that closing asks nothing
+}
+
 }  // namespace
 }  // namespace vt::test
