@@ -856,7 +856,9 @@ bool MainWindow::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) 
 
 // The warning comes with every key once the box is full; the key itself goes on, so
 // that Backspace still deletes and a character is refused by the box's length.
-bool MainWindow::binKey(QChar) {
+bool MainWindow::binKey(QChar key) {
+    // Tab and Shift+Tab only move the focus; Shift+Tab may come as a vertical tab.
+    if (key == QLatin1Char('\t') || key == QLatin1Char('\v')) return true;
     if (txtBin->toPlainText().size() >= txtBin->maxLength()) {
         context_.prompter->tell(kBinFull);
         txtBin->setFocus();

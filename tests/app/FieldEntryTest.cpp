@@ -137,6 +137,17 @@ TEST_F(FieldEntryTest, FullBinBoxWarnsOnEveryKeyAndBackspaceStillDeletes) {
     EXPECT_EQ(text("txtBin"), "Rack 12, row 3, bin");
 }
 
+TEST_F(FieldEntryTest, TabAndShiftTabLeaveAFullBinBoxWithoutAWarning) {
+    typeInto("txtBin", "Rack 12, row 3, bin7");
+    QTest::keyClick(widget("txtBin"), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), widget("txtBin"));
+    focus("txtBin");
+    QTest::keyClick(widget("txtBin"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), widget("txtBin"));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(text("txtBin"), "Rack 12, row 3, bin7");
+}
+
 TEST_F(FieldEntryTest, TypeAheadCompletesFromTheListOfWines) {
     focus("txtType");
     QWidget* box = QApplication::focusWidget();
