@@ -26,6 +26,8 @@ QMessageBox::Icon messageBoxIcon(Icon icon) {
 Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon) {
     QMessageBox box(parent_);
     box.setWindowTitle(QStringLiteral("Vintrove"));
+    // What the user typed may stand in a message: it is shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(messageBoxIcon(icon));
     if (buttons == Buttons::YesNo) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
 #include "support/ScriptedPrompter.h"
 
 namespace vt::test {
@@ -35,6 +40,27 @@ TEST(ScriptedPrompterTest, UnexpectedOrDifferentQuestionFailsAndAnswersNo) {
                             "\"Save?\" was expected");
     EXPECT_EQ(answer, Answer::No);
     EXPECT_EQ(prompter.remainingAnswers(), 0);
+}
+
+// What the user typed may stand in a message; markup in it is shown as typed.
+TEST(MessageBoxPrompterTest, ShowsEveryMessageAsPlainText) {
+    platform::MessageBoxPrompter prompter;
+    const QString message = "<b>x is not a valid date format. Please use format such as 1-1-97. ";
+    Qt::TextFormat format = Qt::AutoText;
+    QString title;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        title = box->windowTitle();
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.tell(message);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, message);
+    EXPECT_EQ(title, "Vintrove");
 }
 
 }  // namespace
