@@ -561,6 +561,15 @@ void MainWindow::Timer1_Timer() {
     Timer1.stop();
 }
 
+// The background, the three frames of entry fields and the maturity panel pop the menu
+// up; a click on anything lying on them (caption panels, buttons, the value line, the
+// notice) reaches them only because that control has no menu of its own, and opens none.
+bool MainWindow::opensFileMenu(QObject* watched, const QContextMenuEvent& event) const {
+    const bool background = watched == centralWidget() || watched == SSFrame5 ||
+                            watched == SSFrame6 || watched == SSFrame7 || watched == lblAge;
+    return background && !static_cast<QWidget*>(watched)->childAt(event.pos());
+}
+
 void MainWindow::popUpFileMenu(const QPoint& globalPosition) {
     mnuFile->popup(globalPosition);
 }
@@ -568,8 +577,7 @@ void MainWindow::popUpFileMenu(const QPoint& globalPosition) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ContextMenu:
-            if (watched == centralWidget() || watched == SSFrame5 || watched == SSFrame6 ||
-                watched == SSFrame7 || watched == lblAge) {
+            if (opensFileMenu(watched, *static_cast<QContextMenuEvent*>(event))) {
                 popUpFileMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
                 return true;
             }

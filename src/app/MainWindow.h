@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QContextMenuEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -104,6 +105,7 @@ private:
     void cmdExit_Click();
     void askToLeave();
     void Timer1_Timer();
+    bool opensFileMenu(QObject* watched, const QContextMenuEvent& event) const;
     void popUpFileMenu(const QPoint& globalPosition);
 
     // Field entry rules.

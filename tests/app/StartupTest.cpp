@@ -307,6 +307,32 @@ TEST_F(MainWindowTest, RightClickOnTheBackgroundPopsUpTheFileMenu) {
     }
 }
 
+// Caption panels, buttons, the value line and the notice lie on the background but are
+// no part of it.
+TEST_F(MainWindowTest, RightClickOnTheControlsOverTheBackgroundPopsUpNothing) {
+    makeCellar({kTwoBottles[0]});
+    openWindow();
+    const auto popsUpTheFileMenu = [this](const char* name) {
+        QWidget* target = widget(name);
+        EXPECT_TRUE(target->isVisible()) << name;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                target->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(target, &event);
+        QMenu* file = find<QMenu>("mnuFile");
+        const bool shown = file->isVisible();
+        file->hide();
+        return shown;
+    };
+    for (const char* name :
+         {"Label2", "label16", "cmdForward", "cmdSave", "Label9", "Label21", "Label14"}) {
+        EXPECT_FALSE(popsUpTheFileMenu(name)) << name;
+    }
+    prompter.answer(platform::Answer::Yes);
+    click("cmdDelete");  // the empty cellar shows its notice
+    EXPECT_FALSE(popsUpTheFileMenu("SSCommand1"));
+    EXPECT_TRUE(popsUpTheFileMenu("background"));
+}
+
 TEST_F(MainWindowTest, ReturningFromAnotherWindowOfTheProgramShowsTheFirstBottle) {
     makeCellar(kTwoBottles);
     openWindow();
