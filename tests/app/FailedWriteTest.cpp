@@ -72,7 +72,8 @@ private:
 };
 
 TEST_F(FailedWriteTest, ReadOnlyCellarIsBrowsedAndLeftWithoutAWrite) {
-    makeCellar(kDueTotals);
+    // Due totals, and a value that showing the bottle fills in: no edits of the user's.
+    makeCellar({kDueTotals[0], {{"Winery", "Caymus"}, {"Cost", 10}, {"Stock", 1}}});
     readOnlyCellar = true;
     openWindow();
     click("cmdForward");
