@@ -200,7 +200,6 @@ TEST_F(BrowsingTest, OverLongStoredValuesAreShownWholeAndKeptByEdits) {
     QTest::keyClick(vintage, Qt::Key_Backspace);
     QTest::keyClicks(vintage, "7");
     EXPECT_EQ(vintage->text(), "1990");
-    vintage->setText(QStringLiteral("19901"));  // as it was, so that closing asks nothing
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QApplication>
 
 #include "MainWindowFixture.h"
@@ -107,7 +109,7 @@ TEST_F(FailedWriteTest, LockedCellarAtStartIsToldInWordsAndTheWindowCanBeLeft) {
     openWindow();
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:Couldn't read"));
-    EXPECT_TRUE(prompter.texts()[0].endsWith(db::failureInWords(5 /* SQLITE_BUSY */)));
+    EXPECT_TRUE(prompter.texts()[0].endsWith(db::failureInWords(SQLITE_BUSY)));
     EXPECT_FALSE(widget("cmdNew")->isEnabled());
     prompter.expect(kLeave, Answer::Yes);
     click("cmdExit");
@@ -120,7 +122,7 @@ TEST_F(FailedWriteTest, RefusedWriteOnAMoveOffersToGoOnOrToStay) {
     openWindow();
     ASSERT_FALSE(otherProgram().exec("BEGIN IMMEDIATE"));  // held past the wait
     typeInto("txtWinery", " Estate");
-    const QString reason = kNotSaved + db::failureInWords(5 /* SQLITE_BUSY */);
+    const QString reason = kNotSaved + db::failureInWords(SQLITE_BUSY);
 
     prompter.expect(kChanged, Answer::Yes);
     prompter.expect(reason + kMoveAnyway, Answer::No);
