@@ -664,7 +664,8 @@ bool MainWindow::Data1_WriteFailed(const db::Error& error) {
         return false;
     }
     const QString& question = closing_ ? kCloseAnyway : kMoveAnyway;
-    return context_.prompter->askYesNo(question.arg(error.message), Icon::Exclamation);
+    return context_.prompter->ask(question.arg(error.message), Buttons::YesNoDefaultNo,
+                                  Icon::Exclamation) == Answer::Yes;
 }
 
 // The first edit of a read-only cellar says, once, that it cannot be kept.

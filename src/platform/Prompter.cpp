@@ -30,9 +30,9 @@ Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon) 
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(messageBoxIcon(icon));
-    if (buttons == Buttons::YesNo) {
+    if (buttons != Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         // Closing the box without choosing is a No, never a silent Yes.
         box.setEscapeButton(QMessageBox::No);
     } else {

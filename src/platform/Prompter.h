@@ -6,7 +6,8 @@ class QWidget;
 
 namespace vt::platform {
 
-enum class Buttons { Ok, YesNo };
+// YesNoDefaultNo: for a question whose Yes loses something, so Enter alone never does.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Icon { None, Question, Exclamation, Information, Critical };
 enum class Answer { Ok, Yes, No };
 

@@ -151,6 +151,8 @@ TEST_F(FailedWriteTest, RefusedWriteOnCloseOffersToCloseAnyway) {
     EXPECT_FALSE(closeWindow());
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(text("txtWinery"), "Acacia Estate");
+    // Yes loses the edits, so Enter alone must not choose it.
+    EXPECT_EQ(prompter.buttons().last(), platform::Buttons::YesNoDefaultNo);
 
     prompter.expect(kChanged, Answer::Yes);
     prompter.expect(kNotSaved + "The disk is full." + kCloseAnyway, Answer::Yes);
