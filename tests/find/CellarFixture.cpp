@@ -1,7 +1,5 @@
 #include "CellarFixture.h"
 
-#include "db/Sqlite.h"
-
 namespace vt::test {
 
 const std::vector<Bottle>& sevenBottles() {
@@ -48,7 +46,7 @@ const std::vector<Bottle>& sevenBottles() {
 }
 
 void CellarTest::SetUp() {
-    makeCellar(sevenBottles());
+    makeCellarWithBottles(folder.filePath(data::kDatabaseFile), sevenBottles());
     Data1.setDatabaseName(folder.filePath(data::kDatabaseFile));
     Data1.setRecordSource(data::kDefaultView);
     Data1.bind(&winery);
@@ -66,26 +64,6 @@ void CellarTest::TearDown() {
     owner.reset();
     Data1.close();
     EXPECT_EQ(prompter.remainingAnswers(), 0) << "scripted answers left unused";
-}
-
-void CellarTest::makeCellar(const std::vector<Bottle>& bottles) {
-    ASSERT_FALSE(data::createCellar(folder.filePath(data::kDatabaseFile)));
-    db::Database db;
-    ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
-    for (const Bottle& bottle : bottles) {
-        QStringList columns, marks;
-        QVariantList values;
-        for (const auto& [column, value] : bottle) {
-            columns << column;
-            marks << QStringLiteral("?");
-            values << value;
-        }
-        auto statement = db.prepare(QStringLiteral("INSERT INTO cabernet (%1) VALUES (%2)")
-                                        .arg(columns.join(','), marks.join(',')));
-        ASSERT_TRUE(statement.ok()) << statement.error().message.toStdString();
-        ASSERT_FALSE(statement.value().bindAll(values));
-        ASSERT_FALSE(statement.value().run());
-    }
 }
 
 find::DialogContext CellarTest::context() {

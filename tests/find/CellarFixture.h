@@ -11,13 +11,12 @@
 #include "data/Cellar.h"
 #include "db/DataControl.h"
 #include "find/DialogContext.h"
+#include "support/CellarWithBottles.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {
-
-using Bottle = std::map<QString, QVariant>;
 
 // Seven bottles to search: wineries that share a prefix in both cases, one with quotes in
 // its name, vintages, maturity years, ratings and bins that the query table's rows pick
@@ -31,13 +30,19 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void makeCellar(const std::vector<Bottle>& bottles);
     find::DialogContext context();
     // The wineries of the view, in its order; the current bottle stays the first.
     QStringList wineries();
     // The wineries a record source selects, in its order.
     QStringList wineriesOf(const QString& recordSource);
     QString settingsFile() const;
+    // The named control of a dialog.
+    template <typename T>
+    static T* childOf(const QWidget* dialog, const char* name) {
+        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
 
     TempFolder folder;
     ScriptedPrompter prompter;

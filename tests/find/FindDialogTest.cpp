@@ -29,9 +29,7 @@ protected:
 
     template <typename T>
     T* child(const char* name) const {
-        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return childOf<T>(dialog, name);
     }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(name); }
     QComboBox* list(const char* name) const { return child<QComboBox>(name); }

@@ -32,9 +32,7 @@ protected:
 
     template <typename T>
     T* child(const char* name) const {
-        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return childOf<T>(dialog, name);
     }
     QRadioButton* option(int number) const {
         return child<QRadioButton>(QStringLiteral("Option%1").arg(number).toLatin1().constData());
