@@ -50,15 +50,15 @@ void SortDialog::buildWindow() {
 
     auto frame = new QGroupBox(QStringLiteral("Sort Cellar First by : "), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(twipsRect(120, 330, 3450, 720));
+    frame->setGeometry(twipsRect(120, 300, 3450, 840));
     Frame1 = frame;
-    first_ = addLevel(Frame1, firstLevelColumns(), 1, 1, 270);
+    first_ = addLevel(Frame1, firstLevelColumns(), 1, 1, 390);
     first_.ascending->setChecked(true);
 
-    Check1 = addCheck("Check1", "Then By:", 1110);
-    second_ = addLevel(this, laterLevelColumns(), 2, 3, 1440);
-    Check2 = addCheck("Check2", "Then By :", 1920);
-    third_ = addLevel(this, laterLevelColumns(), 3, 5, 2250);
+    Check1 = addCheck("Check1", "Then By:", 1200);
+    second_ = addLevel(this, laterLevelColumns(), 2, 3, 1530);
+    Check2 = addCheck("Check2", "Then By :", 1980);
+    third_ = addLevel(this, laterLevelColumns(), 3, 5, 2310);
     enableLevel(second_, false);
     enableLevel(third_, false);
     connect(Check1, &QCheckBox::clicked, this, &SortDialog::Check1_Click);
@@ -66,10 +66,10 @@ void SortDialog::buildWindow() {
 
     SSCommand1 = new platform::SSCommand(QStringLiteral("&Sort"), this);
     SSCommand1->setObjectName(QStringLiteral("SSCommand1"));
-    SSCommand1->setGeometry(twipsRect(480, 2745, 1200, 345));
+    SSCommand1->setGeometry(twipsRect(480, 2760, 1200, 345));
     SSCommand2 = new platform::SSCommand(QStringLiteral("&Done"), this);
     SSCommand2->setObjectName(QStringLiteral("SSCommand2"));
-    SSCommand2->setGeometry(twipsRect(2010, 2745, 1200, 345));
+    SSCommand2->setGeometry(twipsRect(2010, 2760, 1200, 345));
     for (platform::SSCommand* button : {SSCommand1, SSCommand2}) {
         button->setFont(platform::designFont(8.25, true));
     }
