@@ -19,7 +19,9 @@
 #include "assets/Pictures.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
-#include "data/Settings.h"
+#include "find/FindDialog.h"
+#include "find/SortDialog.h"
+#include "find/ViewOrder.h"
 #include "platform/Clock.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyFilter.h"
@@ -102,6 +104,8 @@ MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget*
 }
 
 MainWindow::~MainWindow() {
+    delete frmFind;  // they work on Data1, which goes with this window
+    delete frmSort;
     Data1.unbindAll();
 }
 
@@ -343,13 +347,12 @@ void MainWindow::buildMenus() {
 
     mnuSort = menuBar()->addMenu(QStringLiteral("&Sort"));
     mnuSort->setObjectName(QStringLiteral("mnuSort"));
-    mnuViewPref = mnuSort->addAction(QStringLiteral("&Cellar View Options"));
+    mnuView = mnuSort->addAction(QStringLiteral("&Cellar View Options"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuViewPref = mnuSort->addAction(QStringLiteral("Show This View Every Time I Visit My Cellar"));
     mnuViewPref->setObjectName(QStringLiteral("mnuViewPref"));
-    mnuDefaultView =
-        mnuSort->addAction(QStringLiteral("Show This View Every Time I Visit My Cellar"));
-    mnuDefaultView->setObjectName(QStringLiteral("mnuDefaultView"));
-    mnuDefaultView->setCheckable(true);
-    mnuDefaultView->setChecked(true);
+    mnuViewPref->setCheckable(true);
+    mnuViewPref->setChecked(true);
 
     mnuMaintenance = menuBar()->addMenu(QStringLiteral("Maintenance"));
     mnuMaintenance->setObjectName(QStringLiteral("mnuMaintenance"));
@@ -376,6 +379,8 @@ void MainWindow::buildMenus() {
 
     menuBar()->setFont(platform::designFont(kFieldPoints));
     connect(mnuExit, &QAction::triggered, this, &MainWindow::askToLeave);
+    connect(mnuView, &QAction::triggered, this, &MainWindow::mnuView_Click);
+    connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
 }
 
 void MainWindow::bindFields() {
@@ -426,10 +431,10 @@ void MainWindow::wireButtons() {
     connect(cmdBack, &QPushButton::clicked, this, &MainWindow::cmdBack_Click);
     connect(cmdForward, &QPushButton::clicked, this, &MainWindow::cmdForward_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &MainWindow::cmdDelete_Click);
-    // Their windows come later; a click already sounds like every button of the bar.
-    for (platform::SSCommand* button : {cmdFind, cmdRefresh, cmdPrint}) {
-        connect(button, &QPushButton::clicked, button, &platform::SSCommand::playWave);
-    }
+    connect(cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &MainWindow::cmdRefresh_Click);
+    // Its window comes later; a click already sounds like every button of the bar.
+    connect(cmdPrint, &QPushButton::clicked, cmdPrint, &platform::SSCommand::playWave);
     for (QWidget* widget :
          {centralWidget(), static_cast<QWidget*>(SSFrame5), static_cast<QWidget*>(SSFrame6),
           static_cast<QWidget*>(SSFrame7), static_cast<QWidget*>(lblAge)}) {
@@ -462,14 +467,9 @@ void MainWindow::load() {
 // Steps 6 and 7 of the load: the check mark and the view from the settings file.
 void MainWindow::readDefaultView() {
     const QString settings = context_.folder.file(data::kSettingsFile);
-    const QString yesNo =
-        data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("YesNo"));
-    // Anything but "True" leaves the entry unchecked, a hand-edited word included.
-    mnuDefaultView->setChecked(yesNo == QLatin1String("True"));
-    savedView_ =
-        data::ReadIniValue(settings, QStringLiteral("DefaultView"), QStringLiteral("Sort"));
-    const bool useSaved = !savedView_.isEmpty() && mnuDefaultView->isChecked();
-    Data1.setRecordSource(useSaved ? savedView_ : data::kDefaultView);
+    mnuViewPref->setChecked(find::readShowSavedView(settings));
+    savedView_ = find::readSavedView(settings);
+    Data1.setRecordSource(find::defaultView(savedView_, mnuViewPref->isChecked()));
 }
 
 // Makes the cellar on the first start and opens the view. A saved view that does not read
@@ -481,13 +481,7 @@ void MainWindow::openView() {
         Data1_Error(created.error(), suppress);
         return;  // one message is enough: the view stays empty and the cellar closed
     }
-    const db::Status opened = Data1.refresh();
-    const bool queryError =
-        opened && (opened->code == db::ErrSyntax || opened->code == db::ErrUnknownName);
-    if (queryError && Data1.recordSource() != data::kDefaultView) {
-        Data1.setRecordSource(data::kDefaultView);
-        Data1.refresh();
-    }
+    find::showView(Data1, Data1.recordSource());
 }
 
 void MainWindow::activate() {
@@ -550,6 +544,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QuitHelp(*context_.help);
+    closeViewDialogs();
     host_->closeOtherWindows();
     host_->releaseSplash();
     Timer1.stop();
@@ -592,6 +587,52 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Finding and ordering bottles ----------------------------------------------------
+
+find::DialogContext MainWindow::viewDialogContext() const {
+    return {context_.prompter, context_.folder.file(data::kSettingsFile)};
+}
+
+// A second press shows the dialog that is open, with what the user typed into it.
+void MainWindow::cmdFind_Click() {
+    cmdFind->playWave();
+    if (!frmFind) frmFind = new find::FindDialog(Data1, viewDialogContext(), this);
+    showViewDialog(frmFind);
+}
+
+void MainWindow::mnuView_Click() {
+    if (!frmSort) frmSort = new find::SortDialog(Data1, viewDialogContext(), this);
+    showViewDialog(frmSort);
+}
+
+// Returning from the dialogs shows the first bottle of the view, as from any window of
+// the program.
+void MainWindow::showViewDialog(QWidget* dialog) {
+    dialog->setProperty(kProgramFormProperty, true);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void MainWindow::closeViewDialogs() {
+    if (frmFind) frmFind->close();
+    if (frmSort) frmSort->close();
+}
+
+// The default view again: the saved view when the menu entry is checked, else the
+// built-in order. A hand-edited saved view that does not read is treated as at start-up.
+void MainWindow::cmdRefresh_Click() {
+    cmdRefresh->playWave();
+    savedView_ = find::readSavedView(context_.folder.file(data::kSettingsFile));
+    if (!find::readyToChangeView(Data1, *context_.prompter)) return;
+    find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
+}
+
+// The check mark is kept at once; the view on screen stays as it is.
+void MainWindow::mnuViewPref_Click() {
+    find::writeShowSavedView(context_.folder.file(data::kSettingsFile), mnuViewPref->isChecked());
 }
 
 // ---- Browsing and display -------------------------------------------------------------

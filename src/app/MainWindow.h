@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/BoundWidgets.h"
 #include "db/DataControl.h"
+#include "find/DialogContext.h"
 
 class QAction;
 class QComboBox;
@@ -18,6 +19,11 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QWindow;
+
+namespace vt::find {
+class FindDialog;
+class SortDialog;
+}  // namespace vt::find
 
 namespace vt::platform {
 class CharacterKeyFilter;
@@ -101,6 +107,15 @@ private:
     void setLayout(Layout layout);
     void setBrowsingControlsEnabled(bool enabled);
 
+    // Finding and ordering bottles.
+    void cmdFind_Click();
+    void cmdRefresh_Click();
+    void mnuView_Click();
+    void mnuViewPref_Click();
+    void closeViewDialogs();
+    void showViewDialog(QWidget* dialog);
+    find::DialogContext viewDialogContext() const;
+
     // Leaving.
     void cmdExit_Click();
     void askToLeave();
@@ -176,8 +191,8 @@ private:
     QMenu* mnuHelp = nullptr;
     QAction* mnuSummary = nullptr;
     QAction* mnuExit = nullptr;
+    QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
-    QAction* mnuDefaultView = nullptr;
     QAction* mnuDatabase = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuSearchHelp = nullptr;
@@ -195,6 +210,8 @@ private:
     platform::CharacterKeyFilter* keyFilter_ = nullptr;
     platform::ProportionalResizer* resizer_ = nullptr;
     QPointer<QWindow> previousFocusWindow_;
+    QPointer<find::FindDialog> frmFind;
+    QPointer<find::SortDialog> frmSort;
 };
 
 }  // namespace vt::app

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/Commands.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
@@ -25,12 +26,18 @@ constexpr qint64 kMostSampleBottles = 10'000'000;
 
 const char kUsageText[] =
     "usage: vintrove-cli query FOLDER \"RECORD SOURCE\"\n"
+    "       vintrove-cli find FOLDER [--winery TEXT] [--type TEXT] [--cellar TEXT]\n"
+    "                    [--vintage OP TEXT] [--mature OP TEXT] [--rating OP TEXT]\n"
+    "                    [--show-query]\n"
     "       vintrove-cli sample FOLDER COUNT\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
     "        vintrove-cli query ~/cellar \"select * from cabernet where winery like "
     "\\\"Beau*\\\"\"\n"
+    "find    searches the cellar in FOLDER as the search dialog does and prints the\n"
+    "        bottles found like query; OP is one of = < > <> <= >=; --show-query prints\n"
+    "        only the record source the search dialog would show\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
     "        (1 to 10000000); FOLDER must not hold a cellar yet\n";
 
@@ -179,6 +186,10 @@ int sample(const QString& folder, const QString& countText) {
 
 }  // namespace
 
+int vt::cli::printRecordSource(const QString& folder, const QString& recordSource) {
+    return query(folder, recordSource);
+}
+
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -186,6 +197,9 @@ int main(int argc, char* argv[]) {
         (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
         std::fputs(kUsageText, stdout);
         return kSuccess;
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("find")) {
+        return vt::cli::findCommand(arguments.mid(1));
     }
     if (arguments.size() != 3) return usage();
     if (arguments[0] == QLatin1String("query")) return query(arguments[1], arguments[2]);

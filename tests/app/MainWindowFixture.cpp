@@ -17,23 +17,7 @@ void MainWindowTest::TearDown() {
 }
 
 void MainWindowTest::makeCellar(const std::vector<Bottle>& bottles) {
-    ASSERT_FALSE(data::createCellar(folder.filePath(data::kDatabaseFile)));
-    db::Database db;
-    ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
-    for (const Bottle& bottle : bottles) {
-        QStringList columns, marks;
-        QVariantList values;
-        for (const auto& [column, value] : bottle) {
-            columns << column;
-            marks << QStringLiteral("?");
-            values << value;
-        }
-        auto statement = db.prepare(QStringLiteral("INSERT INTO cabernet (%1) VALUES (%2)")
-                                        .arg(columns.join(','), marks.join(',')));
-        ASSERT_TRUE(statement.ok()) << statement.error().message.toStdString();
-        ASSERT_FALSE(statement.value().bindAll(values));
-        ASSERT_FALSE(statement.value().run());
-    }
+    makeCellarWithBottles(folder.filePath(data::kDatabaseFile), bottles);
 }
 
 void MainWindowTest::writeSettings(const QByteArray& contents) {

@@ -15,6 +15,7 @@
 #include "app/MainWindowHost.h"
 #include "platform/Clock.h"
 #include "platform/HelpEngine.h"
+#include "support/CellarWithBottles.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScriptedPrompter.h"
@@ -35,8 +36,6 @@ public:
     int maintenanceClosed = 0;
     int othersClosed = 0;
 };
-
-using Bottle = std::map<QString, QVariant>;
 
 // The real main window on a cellar in a temporary program folder, with scripted message
 // boxes, a recording sound player, the year pinned to 2025 and a United States locale.

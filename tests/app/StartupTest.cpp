@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, FirstStartMakesAnEmptyCellarAndLaysOutTheEmptyWindow) {
     EXPECT_FALSE(find<QMenu>("mnuMaintenance")->menuAction()->isVisible());
     EXPECT_FALSE(action("mnuSummary")->isVisible());
     EXPECT_FALSE(action("mnuCount")->isVisible());
-    EXPECT_FALSE(action("mnuDefaultView")->isChecked());
+    EXPECT_FALSE(action("mnuViewPref")->isChecked());
     EXPECT_EQ(text("lblAge"), "Age");
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, SettingsChooseTheView) {
         prompter.clear();
         openWindow();
         EXPECT_EQ(window->dataControl().recordSource(), c.recordSource);
-        EXPECT_EQ(action("mnuDefaultView")->isChecked(), c.checked);
+        EXPECT_EQ(action("mnuViewPref")->isChecked(), c.checked);
         EXPECT_EQ(text("txtWinery"), c.recordSource == byWineryDesc ? "Caymus" : "Acacia");
         ASSERT_EQ(prompter.texts().size(), c.messages.size())
             << prompter.texts().join('|').toStdString();
@@ -285,8 +285,8 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryEntryAndTheStatusLine) {
     EXPECT_EQ(captions, (QStringList{"&File", "&Sort", "Maintenance", "&Help", QString(23, ' '),
                                      "1995 Pinot Noir    Bin Location:  "}));
     EXPECT_FALSE(window->menuBar()->actions()[4]->isEnabled());
-    EXPECT_EQ(action("mnuViewPref")->text(), "&Cellar View Options");
-    EXPECT_EQ(action("mnuDefaultView")->text(), "Show This View Every Time I Visit My Cellar");
+    EXPECT_EQ(action("mnuView")->text(), "&Cellar View Options");
+    EXPECT_EQ(action("mnuViewPref")->text(), "Show This View Every Time I Visit My Cellar");
     EXPECT_EQ(action("mnuDatabase")->text(), "Database");
     EXPECT_EQ(action("mnuHelpContents")->text(), "Help Contents");
     EXPECT_EQ(action("mnuSearchHelp")->text(), "Search Help");

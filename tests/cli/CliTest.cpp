@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
+#include "RunCli.h"
 #include "data/Cellar.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
@@ -11,26 +11,6 @@
 
 namespace vt::cli {
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs vintrove-cli as a user would from a shell.
-Outcome runCli(const QStringList& arguments) {
-    const QString program = qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli";
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "vintrove-cli did not run: " << program.toStdString();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);

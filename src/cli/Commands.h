@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The commands of vintrove-cli that live in source files of their own, and what they
+// share with the rest of the program.
+namespace vt::cli {
+
+// Prints the rows of a record source on the cellar in folder as CSV, in the order the
+// main window shows them, as "query" does. Returns the exit status.
+int printRecordSource(const QString& folder, const QString& recordSource);
+
+// vintrove-cli find FOLDER [criteria] [--show-query]: the arguments after "find".
+int findCommand(const QStringList& arguments);
+
+}  // namespace vt::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+namespace vt::platform {
+class Prompter;
+}
+
+namespace vt::find {
+
+// What the search dialog and the view options need besides the main window's data
+// control: message boxes, and the settings file where the view is kept.
+struct DialogContext {
+    platform::Prompter* prompter = nullptr;
+    QString settingsFile;  // Wine.ini in the program folder
+};
+
+// Both dialogs float above the other windows with a caption and a close box, and no
+// minimize or maximize button.
+inline constexpr Qt::WindowFlags kOnTopDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace vt::find

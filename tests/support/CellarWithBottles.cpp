@@ -1,0 +1,32 @@
+#include "support/CellarWithBottles.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "data/Cellar.h"
+#include "db/Sqlite.h"
+
+namespace vt::test {
+
+void makeCellarWithBottles(const QString& path, const std::vector<Bottle>& bottles) {
+    ASSERT_FALSE(data::createCellar(path));
+    db::Database db;
+    ASSERT_FALSE(db.open(path));
+    for (const Bottle& bottle : bottles) {
+        QStringList columns, marks;
+        QVariantList values;
+        for (const auto& [column, value] : bottle) {
+            columns << column;
+            marks << QStringLiteral("?");
+            values << value;
+        }
+        auto statement = db.prepare(QStringLiteral("INSERT INTO cabernet (%1) VALUES (%2)")
+                                        .arg(columns.join(','), marks.join(',')));
+        ASSERT_TRUE(statement.ok()) << statement.error().message.toStdString();
+        ASSERT_FALSE(statement.value().bindAll(values));
+        ASSERT_FALSE(statement.value().run());
+    }
+}
+
+}  // namespace vt::test
