@@ -126,6 +126,11 @@ TEST_F(MainWindowTest, SettingsChooseTheView) {
          fallback,
          true,
          {dataError}},
+        {"hand-edited in quotes",
+         "[DefaultView]\r\nYesNo=\"True\"\r\nSort=\"" + byWineryDesc.toLatin1() + "\"\r\n",
+         byWineryDesc,
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
