@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+
+#include "data/LocaleDates.h"
 
 // The rules that act while the user types into the cellar's fields, and the figures the
 // main window shows beside them. Shared by the main window, the search dialog and the
@@ -38,29 +39,6 @@ enum class KeyVerdict { Take, Refuse };
 // the caller shows kNumericValueMessage (and does what else its window adds).
 KeyVerdict numericKeyVerdict(const QString& boxText, QChar key,
                              NumericVariation variation = NumericVariation::None);
-
-// ---- Dates ------------------------------------------------------------------------
-
-inline constexpr QLatin1StringView kInvalidDateMessage{
-    " is not a valid date format. Please use format such as 1-1-97. "};
-
-// Reads a date typed by the user: three numbers for month, day and year in the order of
-// the locale's short date format, separated by '-' or '/' (or '.' where the locale
-// writes dates with dots), blanks around the text ignored. A year of one or two digits
-// is 2000-2029 for 0-29 and 1930-1999 for 30-99; four digits are taken as they are
-// (three-digit years are refused as typing slips). A first number of four digits reads
-// as year-month-day. The locale's own short and long date forms are read as well.
-std::optional<QDate> readLocaleDate(const QString& text, const QLocale& locale);
-
-// The locale's short date form (1/1/97 in the United States). Where that form writes
-// two-digit years but the year lies outside 1930-2029, four digits are written, so that
-// reading the text back gives the same date.
-QString formatShortDate(QDate date, const QLocale& locale);
-
-// Dates are stored as ISO text, yyyy-MM-dd; "" for an invalid date.
-QString toStoredDate(QDate date);
-// Reads the stored form (a time of day after it is ignored).
-std::optional<QDate> fromStoredDate(const QString& text);
 
 // ---- Type-ahead in the type-of-wine box -------------------------------------------
 
