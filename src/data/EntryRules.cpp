@@ -37,7 +37,10 @@ qsizetype skipDigits(QStringView text, qsizetype i) {
     return i;
 }
 
-std::optional<DecimalText> parseDecimal(QStringView text) {
+// The decimal separator of the stored text, and of a locale's boxes.
+constexpr QStringView kStoredPoint = u".";
+
+std::optional<DecimalText> parseDecimal(QStringView text, QStringView point = kStoredPoint) {
     DecimalText number;
     qsizetype i = skipBlanks(text, 0);
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
@@ -47,9 +50,10 @@ std::optional<DecimalText> parseDecimal(QStringView text) {
     const qsizetype integerEnd = skipDigits(text, i);
     number.integerDigits = text.sliced(i, integerEnd - i);
     i = integerEnd;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        const qsizetype fractionEnd = skipDigits(text, i + 1);
-        number.fractionDigits = text.sliced(i + 1, fractionEnd - i - 1);
+    if (!point.isEmpty() && text.sliced(i).startsWith(point)) {
+        const qsizetype fractionStart = i + point.size();
+        const qsizetype fractionEnd = skipDigits(text, fractionStart);
+        number.fractionDigits = text.sliced(fractionStart, fractionEnd - fractionStart);
         i = fractionEnd;
     }
     if (skipBlanks(text, i) != text.size()) {
@@ -61,14 +65,22 @@ std::optional<DecimalText> parseDecimal(QStringView text) {
     return number;
 }
 
-// Digits only, so the C library's locale (which a desktop program sets) cannot matter.
-std::string asciiNumber(const DecimalText& number) {
-    std::string text = number.negative ? "-" : "";
-    text += number.integerDigits.isEmpty() ? "0" : number.integerDigits.toLatin1().toStdString();
+// The number as plain decimal text with '.': the stored form. Leading zeros go, one
+// is kept before the point.
+QString plainNumber(const DecimalText& number) {
+    QStringView integer = number.integerDigits;
+    while (integer.size() > 1 && integer.front() == QLatin1Char('0')) integer = integer.sliced(1);
+    QString text = number.negative ? QStringLiteral("-") : QString();
+    text += integer.isEmpty() ? QStringLiteral("0") : integer.toString();
     if (!number.fractionDigits.isEmpty()) {
-        text += '.' + number.fractionDigits.toLatin1().toStdString();
+        text += QLatin1Char('.') + number.fractionDigits.toString();
     }
     return text;
+}
+
+// Digits only, so the C library's locale (which a desktop program sets) cannot matter.
+std::string asciiNumber(const DecimalText& number) {
+    return plainNumber(number).toStdString();
 }
 
 // Nothing when the number lies beyond the range of the type.
@@ -197,18 +209,30 @@ QString plainDecimal(double value) {
 
 // ---- Numeric key filter -------------------------------------------------------------
 
-bool isNumericText(QStringView text) {
-    return parseDecimal(text).has_value();
+bool isNumericText(QStringView text, const QLocale& locale) {
+    return parseDecimal(text, locale.decimalPoint()).has_value();
 }
 
-KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation variation) {
+std::optional<QString> storedNumberText(QStringView shown, const QLocale& locale) {
+    const std::optional<DecimalText> number = parseDecimal(shown, locale.decimalPoint());
+    return number ? std::optional<QString>(plainNumber(*number)) : std::nullopt;
+}
+
+QString shownNumberText(const QString& stored, const QLocale& locale) {
+    const qsizetype point = stored.indexOf(QLatin1Char('.'));
+    if (!parseDecimal(stored) || point < 0) return stored;
+    return stored.left(point) + locale.decimalPoint() + stored.mid(point + 1);
+}
+
+KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation variation,
+                             const QLocale& locale) {
     if (key.unicode() == kBackspace) {
         return KeyVerdict::Take;
     }
     if (variation == NumericVariation::FirstCharacterFree && boxText.isEmpty()) {
         return KeyVerdict::Take;
     }
-    return isNumericText(QString(boxText + key)) ? KeyVerdict::Take : KeyVerdict::Refuse;
+    return isNumericText(QString(boxText + key), locale) ? KeyVerdict::Take : KeyVerdict::Refuse;
 }
 
 // ---- Type-ahead ---------------------------------------------------------------------

@@ -28,6 +28,79 @@ TEST(IsNumericTextTest, TakesPlainDecimalNumbersOnly) {
     EXPECT_FALSE(isNumericText(QStringLiteral("\u0663")));  // an Arabic-Indic three
 }
 
+TEST(IsNumericTextTest, TakesTheLocalesDecimalSeparatorOnly) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,5", true},  {"de_DE", ",5", true},     {"de_DE", "-3,", true},
+        {"de_DE", "12.5", false}, {"de_DE", "1.234", false}, {"de_DE", "1,2,3", false},
+        {"en_US", "12,5", false}, {"fr_FR", "12,5", true},   {"de_CH", "12.5", true},
+        {"ar_EG", "12٫5", true},  {"ar_EG", "12.5", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isNumericText(QString::fromUtf8(c.text), QLocale(c.locale)), c.numeric)
+            << c.locale << " \"" << c.text << '"';
+    }
+}
+
+TEST(StoredNumberTextTest, PlainDecimalTextWithAPoint) {
+    struct Case {
+        const char* locale;
+        const char* shown;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,50", "12.50"},    {"de_DE", " -,5 ", "-0.5"},
+        {"de_DE", "1234", "1234"},      {"de_DE", "12.5", std::nullopt},
+        {"en_US", "007.10", "7.10"},    {"en_US", "5.", "5"},
+        {"en_US", "+3", "3"},           {"en_US", "0", "0"},
+        {"en_US", "abc", std::nullopt}, {"en_US", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storedNumberText(QString::fromUtf8(c.shown), QLocale(c.locale)), c.stored)
+            << c.locale << " \"" << c.shown << '"';
+    }
+}
+
+TEST(ShownNumberTextTest, TheLocalesSeparatorForAStoredNumber) {
+    EXPECT_EQ(shownNumberText("1234.5", QLocale("de_DE")), "1234,5");
+    EXPECT_EQ(shownNumberText("-0.25", QLocale("en_US")), "-0.25");
+    EXPECT_EQ(shownNumberText("12", QLocale("de_DE")), "12");
+    EXPECT_EQ(shownNumberText("12,5", QLocale("de_DE")), "12,5");  // text, shown as it is
+    EXPECT_EQ(shownNumberText("Magnum", QLocale("de_DE")), "Magnum");
+    EXPECT_EQ(shownNumberText("", QLocale("de_DE")), "");
+}
+
+// What a box shows for a stored number is what its keys could have typed (a sign alone is
+// refused, so negative numbers are checked whole), and reads back as the same stored
+// number, in every locale.
+TEST(NumberFormTest, ShownNumbersAreTakenByTheFilterAndReadBackInEveryLocale) {
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& locale : locales) {
+        const std::string name = locale.name().toStdString();
+        for (const char* stored : {"0", "12.5", "1234.5", "0.0001", "99999999", "-3.25"}) {
+            const QString shown = shownNumberText(stored, locale);
+            EXPECT_TRUE(isNumericText(shown, locale)) << name << ' ' << shown.toStdString();
+            QString typed;
+            for (const QChar key : shown) {
+                if (typed.isEmpty() && key == QLatin1Char('-')) {
+                    typed += key;
+                    continue;
+                }
+                ASSERT_EQ(numericKeyVerdict(typed, key, NumericVariation::None, locale),
+                          KeyVerdict::Take)
+                    << name << ' ' << shown.toStdString();
+                typed += key;
+            }
+            EXPECT_EQ(storedNumberText(shown, locale), QString(stored)) << name;
+        }
+    }
+}
+
 struct KeyCase {
     const char* boxText;
     char16_t key;
@@ -65,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"", u'a', kFree, kTake}, KeyCase{"a", u'1', kFree, kRefuse},
                       KeyCase{"a", kBackspace, kFree, kTake}, KeyCase{"19", u'x', kFree, kRefuse},
                       KeyCase{"", u'\r', kNone, kRefuse}));
+
+TEST(NumericKeyTest, TheLocalesSeparatorIsTakenAndTheOtherRefused) {
+    const QLocale german("de_DE");
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char(','), NumericVariation::None, german),
+              KeyVerdict::Take);
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char('.'), NumericVariation::None, german),
+              KeyVerdict::Refuse);
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char(',')), KeyVerdict::Refuse);
+}
 
 TEST(NumericKeyTest, TwelvePointFiveIsTakenKeyByKey) {
     QString box;
