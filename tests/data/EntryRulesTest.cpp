@@ -159,14 +159,65 @@ TEST(NumericKeyTest, TwelvePointFiveIsTakenKeyByKey) {
 
 // ---- Type-ahead ---------------------------------------------------------------------
 
-TEST(WineTypesTest, FiftyFourTypesSortedWithoutRegardToCase) {
-    const QStringList& types = wineTypes();
-    ASSERT_EQ(types.size(), 54);
-    EXPECT_EQ(types.front(), "Beaujolais");
-    EXPECT_EQ(types.back(), "Zinfandel");
-    for (qsizetype i = 1; i < types.size(); ++i) {
-        EXPECT_LT(types[i - 1].compare(types[i], Qt::CaseInsensitive), 0) << types[i].toStdString();
-    }
+// Spelled letter for letter as the type box has always offered them, slips included.
+TEST(WineTypesTest, TheFiftyFourTypesInTheirOrder) {
+    const QStringList expected{
+        "Beaujolais",
+        "Beaujolais Nouveau",
+        "Cabernet",
+        "Cabernet Franc",
+        "Champagne",
+        "Champagne-Blanc de Blanc",
+        "Champagne-Blanc De Noir",
+        "Chardonnay",
+        "Chenin Blanc",
+        "Chianti",
+        "Chianti Classico",
+        "Chianti Classico Riserva",
+        "Cream Sherry",
+        "Cru Beaujolais",
+        "Dolcetto",
+        "Fume Blanc",
+        "Gamay",
+        "Gamay Beaujolais",
+        "Gewurtzraminer",
+        "Hermitage",
+        "Manzanilla",
+        "Meritage",
+        "Merlot",
+        "Mucsat",
+        "Muscadet",
+        "Nebbiolo",
+        "Petite Syrah",
+        "Pinot Blanc",
+        "Pinot Grigio",
+        "Pinot Meunier",
+        "Pinot Noir",
+        "Poilly Vinzelles",
+        "Poilly-Fuisse",
+        "Poilly-Fume",
+        "Port",
+        "Red Burgundy",
+        "Reisling",
+        "Ruby Port",
+        "Sancerre",
+        "Sangiovese",
+        "Sauterne",
+        "Sauvignon Blanc",
+        "Sekt",
+        "Semillon",
+        "Sherry",
+        "Sparkling",
+        "Spatlese",
+        "Spumante",
+        "Tawny Port",
+        "Voignier",
+        "White Burgundy",
+        "White Zinfindel",
+        "Wood Port",
+        "Zinfandel",
+    };
+    EXPECT_EQ(wineTypes(), expected);
 }
 
 TEST(FindTypeAheadEntryTest, FindsTheFirstEntryFromTheTop) {
