@@ -97,6 +97,11 @@ qsizetype appendQuoted(const QString& format, qsizetype i, QString& literal) {
     return j;
 }
 
+// The field a format letter stands for: 0 month, 1 day, 2 year; -1 for any other.
+int fieldOf(QChar letter) {
+    return int(QStringView(u"Mdy").indexOf(letter));
+}
+
 DateOrder orderOf(const std::array<qsizetype, 3>& positions) {  // month, day, year
     const auto rank = [&](int self) {
         int r = 0;
@@ -119,10 +124,7 @@ LocaleDateForm localeDateForm(const QLocale& locale) {
             i = appendQuoted(format, i, literal);
             continue;
         }
-        const int field = c == QLatin1Char('M')   ? 0
-                          : c == QLatin1Char('d') ? 1
-                          : c == QLatin1Char('y') ? 2
-                                                  : -1;
+        const int field = fieldOf(c);
         if (field < 0) {
             literal += c;
             ++i;
