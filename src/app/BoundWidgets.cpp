@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <algorithm>
+#include <cmath>
 
 #include "data/EntryRules.h"
 
@@ -87,8 +88,22 @@ void onBoxTextChanged(QPlainTextEdit* box, std::function<void()> changed) {
 
 void onBoxTextChanged(QLabel*, std::function<void()>) {}
 
+NumberField::NumberField(QString column, QLineEdit* edit, QLocale locale)
+    : LineEditField(std::move(column), edit), locale_(std::move(locale)) {}
+
+QString NumberField::toShown(const QString& stored) const {
+    return data::shownNumberText(stored, locale_);
+}
+
 QVariant NumberField::toStored(const QString& shown) const {
-    return LineEditField::toStored(shown.trimmed());
+    if (shown.trimmed().isEmpty()) return {};
+    const std::optional<QString> plain = data::storedNumberText(shown, locale_);
+    if (!plain) return shown;
+    bool integral = false;
+    const qlonglong whole = plain->toLongLong(&integral);
+    if (integral) return whole;
+    const double number = plain->toDouble();  // reads '.' whatever the locale
+    return std::isfinite(number) ? QVariant(number) : QVariant(*plain);
 }
 
 DateField::DateField(QString column, QLineEdit* edit, QLocale locale)

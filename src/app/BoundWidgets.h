@@ -84,13 +84,19 @@ using ComboField = BoxField<QComboBox>;
 using PlainTextField = BoxField<QPlainTextEdit>;
 using LabelField = BoxField<QLabel>;
 
-// Numbers are stored without the blanks a user may type around them.
+// A number is shown with the locale's decimal separator and stored as a number (an
+// integer where it has no decimals), so that it reads alike in every locale. Text that
+// does not read as a number is stored as it stands, so that nothing typed is lost.
 class NumberField : public LineEditField {
 public:
-    using LineEditField::LineEditField;
+    NumberField(QString column, QLineEdit* edit, QLocale locale);
 
 protected:
+    QString toShown(const QString& stored) const override;
     QVariant toStored(const QString& shown) const override;
+
+private:
+    QLocale locale_;
 };
 
 // A date is stored as ISO text and shown in the locale's short form. Text that does not

@@ -284,7 +284,10 @@ void MainWindow::buildValueLine() {
     Label21->setGeometry(twipsRect(2580, 4590, 180, kRowHeight));
 
     // The amount before any bottle with a stock and a value has been shown.
-    Label14 = new QLabel(QStringLiteral("0.00"), backdrop);
+    Label14 = new QLabel(
+        data::inventoryAmountText(QStringLiteral("0"), QStringLiteral("0"), context_.locale)
+            .value_or(QString()),
+        backdrop);
     Label14->setObjectName(QStringLiteral("Label14"));
     Label14->setFont(platform::designFont(kFieldPoints, true));
     Label14->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -393,15 +396,19 @@ void MainWindow::bindFields() {
         std::make_unique<DateField>(QStringLiteral("PDate"), txtPDate, context_.locale));
     entryFields_.push_back(
         std::make_unique<LineEditField>(QStringLiteral("PurchasePlace"), txtPOP));
-    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Stock"), TxtInventory));
+    entryFields_.push_back(
+        std::make_unique<NumberField>(QStringLiteral("Stock"), TxtInventory, context_.locale));
     entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Mature"), TxtMature));
     entryFields_.push_back(
         std::make_unique<LineEditField>(QStringLiteral("TasteLocation"), txtLocation));
-    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Rating"), txtRating));
+    entryFields_.push_back(
+        std::make_unique<NumberField>(QStringLiteral("Rating"), txtRating, context_.locale));
     entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Comments"), txtNotes));
     entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Cellar"), txtBin));
-    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("Cost"), txtCost));
-    entryFields_.push_back(std::make_unique<NumberField>(QStringLiteral("value"), txtValue));
+    entryFields_.push_back(
+        std::make_unique<NumberField>(QStringLiteral("Cost"), txtCost, context_.locale));
+    entryFields_.push_back(
+        std::make_unique<NumberField>(QStringLiteral("value"), txtValue, context_.locale));
     const QList<QObject*> boxes = {txtType,  txtWinery,    TxtVintage, txtAppelation, txtPDate,
                                    txtPOP,   TxtInventory, TxtMature,  txtLocation,   txtRating,
                                    txtNotes, txtBin,       txtCost,    txtValue};
@@ -677,16 +684,21 @@ void MainWindow::showMaturityAdvice() {
 }
 
 void MainWindow::showAmountAndTotals() {
-    const QString stock = TxtInventory->text();
-    const QString value = txtValue->text();
-    if (stock.isEmpty() || value.isEmpty()) return;
+    if (TxtInventory->text().isEmpty() || txtValue->text().isEmpty()) return;
+    // The boxes show numbers in the locale's form; the figures work on the stored form.
+    const QString stock = storedNumber(TxtInventory);
+    const QString value = storedNumber(txtValue);
     if (const auto amount = data::inventoryAmountText(value, stock, context_.locale)) {
         Label14->setText(*amount);
     }
     // A total that cannot be worked out (no cost, or a number that does not read) is
     // emptied rather than left at a figure that no longer belongs to the bottle.
-    totalCostField_->setText(data::totalText(txtCost->text(), stock).value_or(QString()));
+    totalCostField_->setText(data::totalText(storedNumber(txtCost), stock).value_or(QString()));
     totalValueField_->setText(data::totalText(value, stock).value_or(QString()));
+}
+
+QString MainWindow::storedNumber(const QLineEdit* box) const {
+    return data::storedNumberText(box->text(), context_.locale).value_or(QString());
 }
 
 void MainWindow::Data1_Error(const db::Error& error, bool& suppress) {
@@ -899,7 +911,10 @@ bool MainWindow::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) 
     if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
     const auto variation = firstCharacterFree ? data::NumericVariation::FirstCharacterFree
                                               : data::NumericVariation::None;
-    if (data::numericKeyVerdict(box->text(), key, variation) == data::KeyVerdict::Take) return true;
+    if (data::numericKeyVerdict(box->text(), key, variation, context_.locale) ==
+        data::KeyVerdict::Take) {
+        return true;
+    }
     context_.prompter->tell(QString(data::kNumericValueMessage));
     return false;
 }

@@ -89,6 +89,7 @@ private:
     void showStatusLine();
     void showMaturityAdvice();
     void showAmountAndTotals();
+    QString storedNumber(const QLineEdit* box) const;
 
     // Editing.
     void cmdNew_Click();

@@ -1,7 +1,6 @@
 #include "data/Cellar.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "data/ProgramFolder.h"
 #include "db/Sqlite.h"
@@ -60,23 +59,43 @@ const db::Catalog& cellarCatalog() {
     return catalog;
 }
 
+namespace {
+
+db::Error alreadyThere(const QString& path) {
+    return db::Error{db::ErrSqliteBase, QStringLiteral("'%1' already exists.").arg(path)};
+}
+
+// Writes the schema into the empty file just made at path.
+db::Status writeSchema(const QString& path) {
+    db::Database database;
+    db::Status status = database.open(path, db::Database::OpenMode::Create);
+    if (!status) status = database.exec(QString::fromLatin1(kSchema));
+    return status;
+}
+
+}  // namespace
+
 db::Status createCellar(const QString& path) {
-    if (QFileInfo::exists(path)) {
-        return db::Error{db::ErrSqliteBase, QStringLiteral("'%1' already exists.").arg(path)};
+    if (existsInAnyForm(path)) return alreadyThere(path);
+    // The file is made here, exclusively: a name that something took in the meantime (a
+    // link pointing nowhere included) fails, so the clean-up below only ever removes the
+    // file this call made.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (existsInAnyForm(path)) return alreadyThere(path);
+        return db::Error{db::ErrSqliteBase, QStringLiteral("Couldn't create the cellar file "
+                                                           "'%1': %2")
+                                                .arg(path, file.errorString())};
     }
-    db::Status status;
-    {
-        db::Database database;
-        status = database.open(path, db::Database::OpenMode::Create);
-        if (!status) status = database.exec(QString::fromLatin1(kSchema));
-    }
-    if (status) QFile::remove(path);
+    file.close();
+    const db::Status status = writeSchema(path);
+    if (status) file.remove();
     return status;
 }
 
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {
     for (const QString& name : {kDatabaseFile, kCompactFile, kBackupFile}) {
-        if (QFileInfo::exists(findProgramFile(programFolder, name))) return false;
+        if (existsInAnyForm(findProgramFile(programFolder, name))) return false;
     }
     if (db::Status status = createCellar(joinProgramPath(programFolder, kDatabaseFile))) {
         return *status;

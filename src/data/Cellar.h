@@ -25,12 +25,13 @@ const QStringList& cellarColumns();
 // What the query language may name in the cellar.
 const db::Catalog& cellarCatalog();
 
-// Writes a new, empty cellar at path (which must not exist yet): the table, its
-// indexes and the three stored queries. Nothing is left behind on failure.
+// Writes a new, empty cellar at path: the table, its indexes and the three stored
+// queries. Refuses a path where anything stands, a link that points nowhere included.
+// On failure the file this call made is removed, and nothing else.
 db::Status createCellar(const QString& path);
 
 // First start: when the program folder holds no cellar, no compacted copy and no
-// backup, an empty cellar is created. When only the cellar is missing, nothing is
+// backup, in any form, an empty cellar is created. When only the cellar is missing, nothing is
 // created: opening it then reports the missing file, so a lost cellar is never
 // silently replaced by an empty one. True when a cellar was created.
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder);

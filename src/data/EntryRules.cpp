@@ -1,6 +1,5 @@
 #include "data/EntryRules.h"
 
-#include <QRegularExpression>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -38,7 +37,10 @@ qsizetype skipDigits(QStringView text, qsizetype i) {
     return i;
 }
 
-std::optional<DecimalText> parseDecimal(QStringView text) {
+// The decimal separator of the stored text, and of a locale's boxes.
+constexpr QStringView kStoredPoint = u".";
+
+std::optional<DecimalText> parseDecimal(QStringView text, QStringView point = kStoredPoint) {
     DecimalText number;
     qsizetype i = skipBlanks(text, 0);
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
@@ -48,9 +50,10 @@ std::optional<DecimalText> parseDecimal(QStringView text) {
     const qsizetype integerEnd = skipDigits(text, i);
     number.integerDigits = text.sliced(i, integerEnd - i);
     i = integerEnd;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        const qsizetype fractionEnd = skipDigits(text, i + 1);
-        number.fractionDigits = text.sliced(i + 1, fractionEnd - i - 1);
+    if (!point.isEmpty() && text.sliced(i).startsWith(point)) {
+        const qsizetype fractionStart = i + point.size();
+        const qsizetype fractionEnd = skipDigits(text, fractionStart);
+        number.fractionDigits = text.sliced(fractionStart, fractionEnd - fractionStart);
         i = fractionEnd;
     }
     if (skipBlanks(text, i) != text.size()) {
@@ -62,14 +65,22 @@ std::optional<DecimalText> parseDecimal(QStringView text) {
     return number;
 }
 
-// Digits only, so the C library's locale (which a desktop program sets) cannot matter.
-std::string asciiNumber(const DecimalText& number) {
-    std::string text = number.negative ? "-" : "";
-    text += number.integerDigits.isEmpty() ? "0" : number.integerDigits.toLatin1().toStdString();
+// The number as plain decimal text with '.': the stored form. Leading zeros go, one
+// is kept before the point.
+QString plainNumber(const DecimalText& number) {
+    QStringView integer = number.integerDigits;
+    while (integer.size() > 1 && integer.front() == QLatin1Char('0')) integer = integer.sliced(1);
+    QString text = number.negative ? QStringLiteral("-") : QString();
+    text += integer.isEmpty() ? QStringLiteral("0") : integer.toString();
     if (!number.fractionDigits.isEmpty()) {
-        text += '.' + number.fractionDigits.toLatin1().toStdString();
+        text += QLatin1Char('.') + number.fractionDigits.toString();
     }
     return text;
+}
+
+// Digits only, so the C library's locale (which a desktop program sets) cannot matter.
+std::string asciiNumber(const DecimalText& number) {
+    return plainNumber(number).toStdString();
 }
 
 // Nothing when the number lies beyond the range of the type.
@@ -194,120 +205,34 @@ QString plainDecimal(double value) {
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 
-// ---- Dates --------------------------------------------------------------------------
-
-// Where month, day and year stand in a typed date: indexes 0 to 2.
-struct DateOrder {
-    int month = 0;
-    int day = 1;
-    int year = 2;
-};
-
-constexpr DateOrder kYearFirst{1, 2, 0};
-
-// The order of the first 'M', 'd' and 'y' of the locale's short date format.
-DateOrder localeDateOrder(const QLocale& locale) {
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    const qsizetype month = format.indexOf(QLatin1Char('M'));
-    const qsizetype day = format.indexOf(QLatin1Char('d'));
-    const qsizetype year = format.indexOf(QLatin1Char('y'));
-    if (month < 0 || day < 0 || year < 0) {
-        return DateOrder{};
-    }
-    const auto rank = [](qsizetype self, qsizetype other1, qsizetype other2) {
-        return int(self > other1) + int(self > other2);
-    };
-    return {rank(month, day, year), rank(day, month, year), rank(year, month, day)};
-}
-
-// Two-digit years as the old desktop read them: 00-29 in this century, 30-99 in the last.
-int fullYear(int shortYear) {
-    return shortYear < 30 ? 2000 + shortYear : 1900 + shortYear;
-}
-
-std::optional<QDate> readNumericDate(const QString& text, const QLocale& locale) {
-    const bool dots = locale.dateFormat(QLocale::ShortFormat).contains(QLatin1Char('.'));
-    static const QRegularExpression withDots(QStringLiteral("[-/.]"));
-    static const QRegularExpression withoutDots(QStringLiteral("[-/]"));
-    const QStringList parts = text.split(dots ? withDots : withoutDots);
-    static const QRegularExpression number(QStringLiteral("^ *[0-9]{1,4} *$"));
-    if (parts.size() != 3) {
-        return std::nullopt;
-    }
-    for (const QString& part : parts) {
-        if (!number.match(part).hasMatch()) {
-            return std::nullopt;
-        }
-    }
-    const DateOrder order = parts[0].trimmed().size() == 4 ? kYearFirst : localeDateOrder(locale);
-    const QString year = parts[order.year].trimmed();
-    if (year.size() == 3 || parts[order.month].trimmed().size() > 2 ||
-        parts[order.day].trimmed().size() > 2) {
-        return std::nullopt;
-    }
-    const QDate date(year.size() == 4 ? year.toInt() : fullYear(year.toInt()),
-                     parts[order.month].toInt(), parts[order.day].toInt());
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
 }  // namespace
 
 // ---- Numeric key filter -------------------------------------------------------------
 
-bool isNumericText(QStringView text) {
-    return parseDecimal(text).has_value();
+bool isNumericText(QStringView text, const QLocale& locale) {
+    return parseDecimal(text, locale.decimalPoint()).has_value();
 }
 
-KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation variation) {
+std::optional<QString> storedNumberText(QStringView shown, const QLocale& locale) {
+    const std::optional<DecimalText> number = parseDecimal(shown, locale.decimalPoint());
+    return number ? std::optional<QString>(plainNumber(*number)) : std::nullopt;
+}
+
+QString shownNumberText(const QString& stored, const QLocale& locale) {
+    const qsizetype point = stored.indexOf(QLatin1Char('.'));
+    if (!parseDecimal(stored) || point < 0) return stored;
+    return stored.left(point) + locale.decimalPoint() + stored.mid(point + 1);
+}
+
+KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation variation,
+                             const QLocale& locale) {
     if (key.unicode() == kBackspace) {
         return KeyVerdict::Take;
     }
     if (variation == NumericVariation::FirstCharacterFree && boxText.isEmpty()) {
         return KeyVerdict::Take;
     }
-    return isNumericText(QString(boxText + key)) ? KeyVerdict::Take : KeyVerdict::Refuse;
-}
-
-// ---- Dates --------------------------------------------------------------------------
-
-std::optional<QDate> readLocaleDate(const QString& text, const QLocale& locale) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    if (const std::optional<QDate> numeric = readNumericDate(trimmed, locale)) {
-        return numeric;
-    }
-    for (const QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDate date = locale.toDate(trimmed, form);
-        if (date.isValid()) {
-            return date;
-        }
-    }
-    return std::nullopt;
-}
-
-QString formatShortDate(QDate date, const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    const bool twoDigitYears =
-        format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
-    if (twoDigitYears && (date.year() < 1930 || date.year() > 2029)) {
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    }
-    return date.isValid() ? locale.toString(date, format) : QString();
-}
-
-QString toStoredDate(QDate date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
-
-std::optional<QDate> fromStoredDate(const QString& text) {
-    const QString trimmed = text.trimmed();
-    const bool withTime = trimmed.size() > 10 && (trimmed.at(10) == QLatin1Char(' ') ||
-                                                  trimmed.at(10) == QLatin1Char('T'));
-    const QDate date =
-        QDate::fromString(withTime ? trimmed.left(10) : trimmed, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    return isNumericText(QString(boxText + key), locale) ? KeyVerdict::Take : KeyVerdict::Refuse;
 }
 
 // ---- Type-ahead ---------------------------------------------------------------------

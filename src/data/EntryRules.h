@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+
+#include "data/LocaleDates.h"
 
 // The rules that act while the user types into the cellar's fields, and the figures the
 // main window shows beside them. Shared by the main window, the search dialog and the
@@ -14,12 +15,30 @@ namespace vt::data {
 
 // ---- Numbers typed into a box -------------------------------------------------------
 
-// Whether the text reads as a number: optional blanks, an optional sign ('+' or '-'),
-// ASCII digits with at most one decimal point '.' and at least one digit, optional
+// Numbers are typed and shown in one way throughout: ASCII digits, an optional sign ('+'
+// or '-' in front) and the decimal separator of the user's locale ("12.5" in the United
+// States, "12,5" in Germany), never thousands separators; the amount beside the boxes
+// adds the locale's thousands separators. The cellar stores numbers as numbers, so the
+// same bottle reads alike in every locale. Functions without a locale take '.', the
+// separator of the stored text.
+
+// Whether the text reads as a number: optional blanks, an optional sign, ASCII digits
+// with at most one decimal separator (the locale's) and at least one digit, optional
 // blanks. Deliberately strict: no thousands separators, currency signs, exponents,
 // trailing signs, control characters (Enter, Tab) or blanks between sign and digits,
-// so that what a numeric box takes is always a plain decimal number.
-bool isNumericText(QStringView text);
+// so that what a numeric box takes is always a plain decimal number. In a locale whose
+// separator is ',' a '.' is refused, since there it separates thousands: "1.500" taken
+// as one and a half would silently store the wrong amount.
+bool isNumericText(QStringView text, const QLocale& locale = QLocale::c());
+
+// The number a box shows, as the cellar stores it: plain decimal text with '.', no
+// blanks, no leading zeros and no trailing decimal separator ("12,50" in Germany gives
+// "12.50", " -,5" gives "-0.5"). Nothing when the text does not read as a number.
+std::optional<QString> storedNumberText(QStringView shown, const QLocale& locale);
+
+// What a box shows for a number as the cellar gives it ("12.5" shows as "12,5" in
+// Germany). Text that does not read as a plain decimal number is shown as it is.
+QString shownNumberText(const QString& stored, const QLocale& locale);
 
 inline constexpr QLatin1StringView kNumericValueMessage{"You must enter a numeric value"};
 
@@ -37,30 +56,8 @@ enum class KeyVerdict { Take, Refuse };
 // number, wherever the caret is and whatever is selected. A refused key is dropped and
 // the caller shows kNumericValueMessage (and does what else its window adds).
 KeyVerdict numericKeyVerdict(const QString& boxText, QChar key,
-                             NumericVariation variation = NumericVariation::None);
-
-// ---- Dates ------------------------------------------------------------------------
-
-inline constexpr QLatin1StringView kInvalidDateMessage{
-    " is not a valid date format. Please use format such as 1-1-97. "};
-
-// Reads a date typed by the user: three numbers for month, day and year in the order of
-// the locale's short date format, separated by '-' or '/' (or '.' where the locale
-// writes dates with dots), blanks around the text ignored. A year of one or two digits
-// is 2000-2029 for 0-29 and 1930-1999 for 30-99; four digits are taken as they are
-// (three-digit years are refused as typing slips). A first number of four digits reads
-// as year-month-day. The locale's own short and long date forms are read as well.
-std::optional<QDate> readLocaleDate(const QString& text, const QLocale& locale);
-
-// The locale's short date form (1/1/97 in the United States). Where that form writes
-// two-digit years but the year lies outside 1930-2029, four digits are written, so that
-// reading the text back gives the same date.
-QString formatShortDate(QDate date, const QLocale& locale);
-
-// Dates are stored as ISO text, yyyy-MM-dd; "" for an invalid date.
-QString toStoredDate(QDate date);
-// Reads the stored form (a time of day after it is ignored).
-std::optional<QDate> fromStoredDate(const QString& text);
+                             NumericVariation variation = NumericVariation::None,
+                             const QLocale& locale = QLocale::c());
 
 // ---- Type-ahead in the type-of-wine box -------------------------------------------
 

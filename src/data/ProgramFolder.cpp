@@ -35,13 +35,21 @@ QString joinProgramPath(const QString& folder, const QString& fileName) {
     return trimmed + separatorOf(trimmed) + fileName;
 }
 
+bool existsInAnyForm(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString findProgramFile(const QString& folder, const QString& fileName) {
     const QString exact = joinProgramPath(folder, fileName);
-    if (QFileInfo::exists(exact)) {
+    if (existsInAnyForm(exact)) {
         return exact;
     }
     const QDir dir(folder.trimmed());
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // System takes in links that point nowhere; folders count as well, so that no other
+    // spelling of a name is taken for a missing file.
+    const QStringList names = dir.entryList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (name.compare(fileName, Qt::CaseInsensitive) == 0) {
             return joinProgramPath(folder, name);

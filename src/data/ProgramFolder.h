@@ -11,6 +11,11 @@ namespace vt::data {
 // folder gives the bare name.
 QString joinProgramPath(const QString& folder, const QString& fileName);
 
+// Whether anything at all stands at the path: a file, a folder, or a link, one that
+// points nowhere included. What exists in any form is never taken for a missing file,
+// so that nothing the program did not make is replaced or removed.
+bool existsInAnyForm(const QString& path);
+
 // The path of the file of that name in the folder, the name matched without regard to
 // case (the program spells Wine.mdb and wine.mdb alike); where no such file exists, the
 // joined path with the name as given, for a file yet to be made. An exact match wins

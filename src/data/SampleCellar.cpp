@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -282,7 +281,7 @@ db::Status fillSampleCellar(db::Database& db, int count, quint32 seed) {
 db::Status createSampleCellar(const QString& folder, int count) {
     for (const QString& name : {kDatabaseFile, kCompactFile, kBackupFile}) {
         const QString path = findProgramFile(folder, name);
-        if (QFileInfo::exists(path)) return folderHoldsCellar(path);
+        if (existsInAnyForm(path)) return folderHoldsCellar(path);
     }
     if (!QDir().mkpath(folder)) {
         return db::Error{

@@ -8,34 +8,73 @@
 namespace vt::platform {
 namespace {
 
-// A settings file as its lines, with the line end it uses, so that a write puts back
-// every line it does not change exactly as it was.
-struct ProfileText {
-    QStringList lines;
-    QByteArray lineEnd = "\r\n";  // a new file gets the line end of the desktop it came from
-    bool endsWithLineEnd = true;
+// One line of a settings file: its text and the exact bytes that end it ("\r\n", "\n",
+// a run of carriage returns, "\r\r\n", or nothing at the end of the file). A write puts
+// every line it does not change back byte for byte, whatever mixture of line ends a
+// hand-edited file holds.
+struct ProfileLine {
+    QString text;
+    QByteArray end;
 };
+
+struct ProfileText {
+    QList<ProfileLine> lines;
+};
+
+// A line end is a run of carriage returns, a line feed, or a run of carriage returns
+// ending in a line feed.
+qsizetype lineEndLength(const QByteArray& bytes, qsizetype at) {
+    qsizetype i = at;
+    while (i < bytes.size() && bytes.at(i) == '\r') {
+        ++i;
+    }
+    if (i < bytes.size() && bytes.at(i) == '\n') {
+        ++i;
+    }
+    return i - at;
+}
 
 ProfileText parseProfile(const QByteArray& bytes) {
     ProfileText text;
-    const qsizetype firstNewline = bytes.indexOf('\n');
-    if (firstNewline >= 0 && (firstNewline == 0 || bytes.at(firstNewline - 1) != '\r')) {
-        text.lineEnd = "\n";
-    }
-    if (bytes.isEmpty()) {
-        return text;
-    }
-    text.lines = QString::fromLatin1(bytes).split(QLatin1Char('\n'));
-    text.endsWithLineEnd = text.lines.last().isEmpty();
-    if (text.endsWithLineEnd) {
-        text.lines.removeLast();  // the empty remainder after the last line end
-    }
-    for (QString& line : text.lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n') {
+            ++end;
         }
+        const qsizetype endLength = lineEndLength(bytes, end);
+        text.lines.append(
+            {QString::fromLatin1(bytes.mid(start, end - start)), bytes.mid(end, endLength)});
+        start = end + endLength;
     }
     return text;
+}
+
+bool isPlainLineEnd(const QByteArray& end) {
+    return end == "\r\n" || end == "\n";
+}
+
+// The line end a new line gets: that of the line it follows where that is a plain one,
+// else the file's first plain one, else the desktop's the program came from.
+QByteArray lineEndFor(const ProfileText& text, qsizetype previousLine) {
+    if (previousLine >= 0 && isPlainLineEnd(text.lines.at(previousLine).end)) {
+        return text.lines.at(previousLine).end;
+    }
+    for (const ProfileLine& line : text.lines) {
+        if (isPlainLineEnd(line.end)) {
+            return line.end;
+        }
+    }
+    return "\r\n";
+}
+
+// Puts a new line at the position; a last line without a line end gets one first.
+void insertLine(ProfileText& text, qsizetype position, const QString& line) {
+    const QByteArray end = lineEndFor(text, position - 1);
+    if (position > 0 && text.lines.at(position - 1).end.isEmpty()) {
+        text.lines[position - 1].end = end;
+    }
+    text.lines.insert(position, {line, end});
 }
 
 // Nothing when the file does not exist or cannot be read.
@@ -77,6 +116,14 @@ QString valueOf(const QString& line) {
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
+// A value in one pair of double or single quotes is read without them, as the desktop's
+// settings reader always read it: hand-edited files often quote a value.
+QString unquoted(const QString& value) {
+    const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+    return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -89,10 +136,10 @@ struct KeyPlace {
     qsizetype keyLine = -1;
 };
 
-KeyPlace findSection(const QStringList& lines, const QString& section) {
+KeyPlace findSection(const QList<ProfileLine>& lines, const QString& section) {
     KeyPlace place;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::optional<QString> name = sectionNameOf(lines.at(i));
+        const std::optional<QString> name = sectionNameOf(lines.at(i).text);
         if (name && place.sectionLine >= 0) {
             place.sectionEnd = i;
             return place;
@@ -105,10 +152,10 @@ KeyPlace findSection(const QStringList& lines, const QString& section) {
     return place;
 }
 
-KeyPlace locate(const QStringList& lines, const QString& section, const QString& key) {
+KeyPlace locate(const QList<ProfileLine>& lines, const QString& section, const QString& key) {
     KeyPlace place = findSection(lines, section);
     for (qsizetype i = place.sectionLine + 1; place.sectionLine >= 0 && i < place.sectionEnd; ++i) {
-        const std::optional<QString> lineKey = keyOf(lines.at(i));
+        const std::optional<QString> lineKey = keyOf(lines.at(i).text);
         if (lineKey && sameName(*lineKey, key)) {
             place.keyLine = i;
             break;
@@ -126,10 +173,10 @@ QString oneLine(QString text) {
 
 // A new key goes after the last line of its section that is not blank, so that a blank
 // line separating it from the next section stays where it is.
-qsizetype newKeyPosition(const QStringList& lines, const KeyPlace& place) {
+qsizetype newKeyPosition(const QList<ProfileLine>& lines, const KeyPlace& place) {
     qsizetype position = place.sectionLine + 1;
     for (qsizetype i = place.sectionLine + 1; i < place.sectionEnd; ++i) {
-        if (!lines.at(i).trimmed().isEmpty()) {
+        if (!lines.at(i).text.trimmed().isEmpty()) {
             position = i + 1;
         }
     }
@@ -139,30 +186,23 @@ qsizetype newKeyPosition(const QStringList& lines, const KeyPlace& place) {
 void setKey(ProfileText& text, const QString& section, const QString& key, const QString& value) {
     const KeyPlace place = locate(text.lines, section, key);
     if (place.keyLine >= 0) {
-        QString& line = text.lines[place.keyLine];
+        QString& line = text.lines[place.keyLine].text;
         line = line.left(line.indexOf(QLatin1Char('=')) + 1) + value;  // key kept as spelled
         return;
     }
     const QString keyLine = key + QLatin1Char('=') + value;
     if (place.sectionLine < 0) {
-        text.lines << QLatin1Char('[') + section + QLatin1Char(']') << keyLine;
-        text.endsWithLineEnd = true;
+        insertLine(text, text.lines.size(), QLatin1Char('[') + section + QLatin1Char(']'));
+        insertLine(text, text.lines.size(), keyLine);
         return;
     }
-    const qsizetype position = newKeyPosition(text.lines, place);
-    if (position == text.lines.size()) {
-        text.endsWithLineEnd = true;
-    }
-    text.lines.insert(position, keyLine);
+    insertLine(text, newKeyPosition(text.lines, place), keyLine);
 }
 
 QByteArray serialize(const ProfileText& text) {
     QByteArray bytes;
-    for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        bytes += text.lines.at(i).toLatin1();
-        if (i + 1 < text.lines.size() || text.endsWithLineEnd) {
-            bytes += text.lineEnd;
-        }
+    for (const ProfileLine& line : text.lines) {
+        bytes += line.text.toLatin1() + line.end;
     }
     return bytes;
 }
@@ -185,7 +225,7 @@ QString readProfileString(const QString& filePath, const QString& section, const
     if (place.keyLine < 0) {
         return defaultValue.left(qMax(maxChars, 0));
     }
-    return valueOf(text->lines.at(place.keyLine)).left(qMax(maxChars, 0));
+    return unquoted(valueOf(text->lines.at(place.keyLine).text)).left(qMax(maxChars, 0));
 }
 
 bool writeProfileString(const QString& filePath, const QString& section, const QString& key,

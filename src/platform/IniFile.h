@@ -6,9 +6,10 @@ namespace vt::platform {
 
 // Private-profile settings files: "[Section]" lines followed by "key=value" lines.
 // Sections and keys match without regard to case; blanks around keys and values are
-// trimmed. Writing keeps every other section, key and comment line as it was, creates
-// the file at the first write and replaces it atomically, so that a crash never
-// leaves half a file. Text is read and written as Latin-1 (the 8-bit code page).
+// trimmed, and one pair of quotes around a value is dropped. Writing keeps every other
+// line byte for byte, line ends included, creates the file at the first write and
+// replaces it atomically, so that a crash never leaves half a file. Text is read and
+// written as Latin-1 (the 8-bit code page).
 
 // The value, at most maxChars characters, or defaultValue when the file, section or
 // key is missing.

@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <memory>
 
 namespace vt::platform {
@@ -51,23 +55,75 @@ bool CharacterKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         const std::optional<QChar> character = characterKey(key);
         return character && !watch->handler(*character);
     }
-    if (event->type() == QEvent::ContextMenu && checksPastes) {
-        showContextMenu(lineEdit, watch->handler,
-                        static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return false;
+    return checksPastes && filterOtherInput(lineEdit, watch->handler, event);
 }
 
-// Line breaks and other control characters of the clipboard are left out, as a
-// single-line box leaves them out; the first refused character ends the paste.
-void CharacterKeyFilter::typeClipboard(QLineEdit* box, const Handler& handler) {
-    const QString text = QGuiApplication::clipboard()->text();
+// True when the event was taken over: its text then went through the handler.
+bool CharacterKeyFilter::filterOtherInput(QLineEdit* box, const Handler& handler, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ContextMenu:
+            showContextMenu(box, handler, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::Drop:
+            typeDrop(box, handler, *static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease: {
+            // The box moved its caret to the click when the button went down.
+            const auto& mouse = *static_cast<QMouseEvent*>(event);
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            if (mouse.button() != Qt::MiddleButton || !clipboard->supportsSelection()) {
+                return false;
+            }
+            if (box->rect().contains(mouse.position().toPoint()) && !box->isReadOnly()) {
+                typeText(box, clipboard->text(QClipboard::Selection), handler);
+            }
+            return true;
+        }
+        case QEvent::InputMethod: {
+            const auto& input = *static_cast<QInputMethodEvent*>(event);
+            if (input.commitString().isEmpty()) return false;
+            typeText(box, input.commitString(), handler);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// Line breaks and other control characters are left out, as a single-line box leaves
+// them out; the first refused character ends the text.
+void CharacterKeyFilter::typeText(QLineEdit* box, const QString& text, const Handler& handler) {
     for (const QChar character : text) {
         if (character.unicode() < 32) continue;
         if (!handler(character)) return;
         box->insert(QString(character));
     }
+}
+
+void CharacterKeyFilter::typeClipboard(QLineEdit* box, const Handler& handler) {
+    typeText(box, QGuiApplication::clipboard()->text(), handler);
+}
+
+// The dropped text is typed where it was dropped. The drop is taken as a copy, so that a
+// box it was dragged from keeps it, and typed once the drag is over: a refusal's message
+// box must not hold up the drag of the program it came from.
+void CharacterKeyFilter::typeDrop(QLineEdit* box, const Handler& handler, QDropEvent& drop) {
+    if (!drop.mimeData()->hasText() || box->isReadOnly()) {
+        drop.ignore();
+        return;
+    }
+    const QString text = drop.mimeData()->text();
+    const int position = box->cursorPositionAt(drop.position().toPoint());
+    drop.setDropAction(Qt::CopyAction);
+    drop.accept();
+    QMetaObject::invokeMethod(
+        box,
+        [box, text, position, handler] {
+            box->setFocus(Qt::OtherFocusReason);
+            box->setCursorPosition(position);
+            typeText(box, text, handler);
+        },
+        Qt::QueuedConnection);
 }
 
 // The box's own menu, whose Paste goes through the handler.
@@ -76,8 +132,7 @@ void CharacterKeyFilter::showContextMenu(QLineEdit* box, const Handler& handler,
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
     if (QAction* paste = pasteAction(*menu)) {
         paste->disconnect();
-        connect(paste, &QAction::triggered, box,
-                [this, box, handler] { typeClipboard(box, handler); });
+        connect(paste, &QAction::triggered, box, [box, handler] { typeClipboard(box, handler); });
     }
     menu->exec(globalPosition);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QAction;
+class QDropEvent;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
@@ -27,9 +28,10 @@ QAction* pasteAction(const QMenu& menu);
 class CharacterKeyFilter : public QObject {
 public:
     using Handler = std::function<bool(QChar key)>;
-    // Whether text pasted into a single-line box goes through the handler as well, one
-    // character after the other as if typed, so that a paste cannot bring in what the
-    // keys could not.
+    // Whether text that reaches a single-line box other than by a key goes through the
+    // handler as well, one character after the other as if typed, so that it cannot bring
+    // in what the keys could not: pastes (keys and the box's menu), text dropped on the
+    // box, the middle-button paste of the selection, and text an input method commits.
     enum class Pastes { Unchecked, AsTyped };
 
     explicit CharacterKeyFilter(QObject* parent = nullptr) : QObject(parent) {}
@@ -43,7 +45,10 @@ private:
         Handler handler;
         Pastes pastes;
     };
-    void typeClipboard(QLineEdit* box, const Handler& handler);
+    bool filterOtherInput(QLineEdit* box, const Handler& handler, QEvent* event);
+    static void typeText(QLineEdit* box, const QString& text, const Handler& handler);
+    static void typeClipboard(QLineEdit* box, const Handler& handler);
+    static void typeDrop(QLineEdit* box, const Handler& handler, QDropEvent& drop);
     void showContextMenu(QLineEdit* box, const Handler& handler, const QPoint& globalPosition);
 
     QHash<QObject*, Watch> watches_;

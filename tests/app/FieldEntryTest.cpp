@@ -2,6 +2,7 @@
 
 #include "MainWindowFixture.h"
 #include "platform/Threed.h"
+#include "support/WidgetEvents.h"
 
 namespace vt::test {
 namespace {
@@ -77,6 +78,20 @@ TEST_F(FieldEntryTest, PastesIntoNumberBoxesFollowTheKeyRule) {
     QApplication::clipboard()->setText("12.50");
     QTest::keyClick(widget("txtCost"), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(text("txtCost"), "12.50");
+}
+
+TEST_F(FieldEntryTest, TextDroppedOnNumberBoxesFollowsTheKeyRule) {
+    typeInto("txtCost", "5");
+    QLineEdit* cost = edit("txtCost");
+    const QPoint front(1, cost->height() / 2);
+    EXPECT_EQ(sendTextDrop(cost, "abc", front), Qt::CopyAction);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("txtCost"), "5");
+    EXPECT_EQ(prompter.texts(), QStringList{kNumeric});
+
+    EXPECT_EQ(sendTextDrop(cost, "1", front), Qt::CopyAction);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("txtCost"), "15");
 }
 
 TEST_F(FieldEntryTest, VintageMustBeCompleteWhenLeft) {

@@ -1,5 +1,6 @@
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 
 #include "MainWindowFixture.h"
@@ -126,6 +127,11 @@ TEST_F(MainWindowTest, SettingsChooseTheView) {
          fallback,
          true,
          {dataError}},
+        {"hand-edited in quotes",
+         "[DefaultView]\r\nYesNo=\"True\"\r\nSort=\"" + byWineryDesc.toLatin1() + "\"\r\n",
+         byWineryDesc,
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +195,16 @@ TEST_F(MainWindowTest, CellarThatIsNotADatabaseIsReportedAndLeftAlone) {
     QFile file(folder.filePath("Wine.mdb"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST_F(MainWindowTest, CellarLinkThatPointsNowhereIsReportedAndLeftAlone) {
+    const QString link = folder.filePath("Wine.mdb");
+    ASSERT_TRUE(QFile::link(folder.filePath("gone/Wine.mdb"), link));
+    openWindow();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), folder.filePath("gone/Wine.mdb"));
+    EXPECT_FALSE(widget("cmdNew")->isEnabled()) << "a bottle typed now could not be kept";
 }
 
 TEST_F(MainWindowTest, ExitAsksAndNoLeavesEverythingAsItWas) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <vector>
@@ -137,6 +138,15 @@ TEST_F(SampleCellarTest, RefusesAFolderThatHoldsACellar) {
         EXPECT_TRUE(status->message.contains(QStringLiteral("already holds a cellar")));
         EXPECT_EQ(QDir(cellar.path()).entryList(QDir::Files), QStringList{name});
     }
+}
+
+TEST_F(SampleCellarTest, RefusesALinkThatPointsNowhereAndKeepsIt) {
+    const QString link = folder.filePath(QStringLiteral("Wine.mdb"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone.mdb")), link));
+    const db::Status status = createSampleCellar(folder.path(), 10);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->message.contains(QStringLiteral("already holds a cellar")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(SampleCellarTest, MakesAMissingFolderAndFillsIt) {

@@ -28,6 +28,79 @@ TEST(IsNumericTextTest, TakesPlainDecimalNumbersOnly) {
     EXPECT_FALSE(isNumericText(QStringLiteral("\u0663")));  // an Arabic-Indic three
 }
 
+TEST(IsNumericTextTest, TakesTheLocalesDecimalSeparatorOnly) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,5", true},  {"de_DE", ",5", true},     {"de_DE", "-3,", true},
+        {"de_DE", "12.5", false}, {"de_DE", "1.234", false}, {"de_DE", "1,2,3", false},
+        {"en_US", "12,5", false}, {"fr_FR", "12,5", true},   {"de_CH", "12.5", true},
+        {"ar_EG", "12٫5", true},  {"ar_EG", "12.5", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isNumericText(QString::fromUtf8(c.text), QLocale(c.locale)), c.numeric)
+            << c.locale << " \"" << c.text << '"';
+    }
+}
+
+TEST(StoredNumberTextTest, PlainDecimalTextWithAPoint) {
+    struct Case {
+        const char* locale;
+        const char* shown;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {"de_DE", "12,50", "12.50"},    {"de_DE", " -,5 ", "-0.5"},
+        {"de_DE", "1234", "1234"},      {"de_DE", "12.5", std::nullopt},
+        {"en_US", "007.10", "7.10"},    {"en_US", "5.", "5"},
+        {"en_US", "+3", "3"},           {"en_US", "0", "0"},
+        {"en_US", "abc", std::nullopt}, {"en_US", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(storedNumberText(QString::fromUtf8(c.shown), QLocale(c.locale)), c.stored)
+            << c.locale << " \"" << c.shown << '"';
+    }
+}
+
+TEST(ShownNumberTextTest, TheLocalesSeparatorForAStoredNumber) {
+    EXPECT_EQ(shownNumberText("1234.5", QLocale("de_DE")), "1234,5");
+    EXPECT_EQ(shownNumberText("-0.25", QLocale("en_US")), "-0.25");
+    EXPECT_EQ(shownNumberText("12", QLocale("de_DE")), "12");
+    EXPECT_EQ(shownNumberText("12,5", QLocale("de_DE")), "12,5");  // text, shown as it is
+    EXPECT_EQ(shownNumberText("Magnum", QLocale("de_DE")), "Magnum");
+    EXPECT_EQ(shownNumberText("", QLocale("de_DE")), "");
+}
+
+// What a box shows for a stored number is what its keys could have typed (a sign alone is
+// refused, so negative numbers are checked whole), and reads back as the same stored
+// number, in every locale.
+TEST(NumberFormTest, ShownNumbersAreTakenByTheFilterAndReadBackInEveryLocale) {
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& locale : locales) {
+        const std::string name = locale.name().toStdString();
+        for (const char* stored : {"0", "12.5", "1234.5", "0.0001", "99999999", "-3.25"}) {
+            const QString shown = shownNumberText(stored, locale);
+            EXPECT_TRUE(isNumericText(shown, locale)) << name << ' ' << shown.toStdString();
+            QString typed;
+            for (const QChar key : shown) {
+                if (typed.isEmpty() && key == QLatin1Char('-')) {
+                    typed += key;
+                    continue;
+                }
+                ASSERT_EQ(numericKeyVerdict(typed, key, NumericVariation::None, locale),
+                          KeyVerdict::Take)
+                    << name << ' ' << shown.toStdString();
+                typed += key;
+            }
+            EXPECT_EQ(storedNumberText(shown, locale), QString(stored)) << name;
+        }
+    }
+}
+
 struct KeyCase {
     const char* boxText;
     char16_t key;
@@ -66,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"a", kBackspace, kFree, kTake}, KeyCase{"19", u'x', kFree, kRefuse},
                       KeyCase{"", u'\r', kNone, kRefuse}));
 
+TEST(NumericKeyTest, TheLocalesSeparatorIsTakenAndTheOtherRefused) {
+    const QLocale german("de_DE");
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char(','), NumericVariation::None, german),
+              KeyVerdict::Take);
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char('.'), NumericVariation::None, german),
+              KeyVerdict::Refuse);
+    EXPECT_EQ(numericKeyVerdict("12", QLatin1Char(',')), KeyVerdict::Refuse);
+}
+
 TEST(NumericKeyTest, TwelvePointFiveIsTakenKeyByKey) {
     QString box;
     for (const QChar key : QStringLiteral("12.5")) {
@@ -75,96 +157,67 @@ TEST(NumericKeyTest, TwelvePointFiveIsTakenKeyByKey) {
     EXPECT_EQ(numericKeyVerdict(box, QLatin1Char('.')), KeyVerdict::Refuse);
 }
 
-// ---- Dates --------------------------------------------------------------------------
-
-struct DateCase {
-    const char* locale;
-    const char* text;
-    QDate expected;  // invalid: the text does not read as a date
-};
-
-void PrintTo(const DateCase& c, std::ostream* os) {
-    *os << c.locale << " \"" << c.text << '"';
-}
-
-class ReadLocaleDateTest : public ::testing::TestWithParam<DateCase> {};
-
-TEST_P(ReadLocaleDateTest, ReadsNumbersInTheLocalesOrder) {
-    const DateCase& c = GetParam();
-    const std::optional<QDate> date = readLocaleDate(QString::fromUtf8(c.text), QLocale(c.locale));
-    if (c.expected.isValid()) {
-        ASSERT_TRUE(date.has_value());
-        EXPECT_EQ(*date, c.expected);
-    } else {
-        EXPECT_FALSE(date.has_value()) << "read as " << date->toString(Qt::ISODate).toStdString();
-    }
-}
-
-const QDate kInvalid;
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadLocaleDateTest,
-    ::testing::Values(
-        DateCase{"en_US", "1-1-97", QDate(1997, 1, 1)},
-        DateCase{"en_US", "1/1/97", QDate(1997, 1, 1)},
-        DateCase{"en_US", " 3/4/05 ", QDate(2005, 3, 4)},
-        DateCase{"en_US", "12-31-2029", QDate(2029, 12, 31)},
-        DateCase{"en_US", "1-1-29", QDate(2029, 1, 1)},  // the century's turn
-        DateCase{"en_US", "1-1-30", QDate(1930, 1, 1)},
-        DateCase{"en_US", "1-1-00", QDate(2000, 1, 1)},
-        DateCase{"en_US", "1997-01-02", QDate(1997, 1, 2)},  // year first
-        DateCase{"en_US", "Wednesday, January 1, 1997", QDate(1997, 1, 1)},
-        DateCase{"en_US", "2-30-97", kInvalid}, DateCase{"en_US", "13-1-97", kInvalid},
-        DateCase{"en_US", "1-1-197", kInvalid},
-        DateCase{"en_US", "1.1.97", kInvalid},  // no dots in this locale
-        DateCase{"en_US", "1-1", kInvalid}, DateCase{"en_US", "tomorrow", kInvalid},
-        DateCase{"en_US", "", kInvalid}, DateCase{"en_GB", "3/4/05", QDate(2005, 4, 3)},
-        DateCase{"en_GB", "31-12-97", QDate(1997, 12, 31)}, DateCase{"en_GB", "12-31-97", kInvalid},
-        DateCase{"de_DE", "3.4.05", QDate(2005, 4, 3)},
-        DateCase{"de_DE", "3-4-2005", QDate(2005, 4, 3)},
-        DateCase{"de_DE", "01.01.97", QDate(1997, 1, 1)}));
-
-TEST(FormatShortDateTest, WritesTheLocalesShortForm) {
-    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("en_US")), "1/1/97");
-    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("en_GB")), "01/01/1997");
-    EXPECT_EQ(formatShortDate(QDate(1997, 1, 1), QLocale("de_DE")), "01.01.97");
-    EXPECT_EQ(formatShortDate(QDate(2035, 6, 7), QLocale("en_US")), "6/7/2035");
-    EXPECT_EQ(formatShortDate(QDate(1929, 6, 7), QLocale("de_DE")), "07.06.1929");
-    EXPECT_EQ(formatShortDate(QDate(), QLocale("en_US")), "");
-}
-
-TEST(FormatShortDateTest, WhatIsWrittenReadsBackAsTheSameDate) {
-    for (const char* name : {"en_US", "en_GB", "de_DE", "fr_FR", "ja_JP", "sv_SE", "nl_NL"}) {
-        const QLocale locale(name);
-        for (const QDate date : {QDate(1997, 1, 1), QDate(2029, 12, 31), QDate(1930, 2, 28),
-                                 QDate(2035, 7, 4), QDate(1899, 11, 30)}) {
-            const QString text = formatShortDate(date, locale);
-            const std::optional<QDate> back = readLocaleDate(text, locale);
-            ASSERT_TRUE(back.has_value()) << name << ' ' << text.toStdString();
-            EXPECT_EQ(*back, date) << name << ' ' << text.toStdString();
-        }
-    }
-}
-
-TEST(StoredDateTest, KeepsDatesAsIsoText) {
-    EXPECT_EQ(toStoredDate(QDate(1997, 1, 1)), "1997-01-01");
-    EXPECT_EQ(toStoredDate(QDate()), "");
-    EXPECT_EQ(fromStoredDate("1997-01-01"), QDate(1997, 1, 1));
-    EXPECT_EQ(fromStoredDate("1997-01-01 00:00:00"), QDate(1997, 1, 1));
-    EXPECT_EQ(fromStoredDate("1/1/97"), std::nullopt);
-    EXPECT_EQ(fromStoredDate(""), std::nullopt);
-}
-
 // ---- Type-ahead ---------------------------------------------------------------------
 
-TEST(WineTypesTest, FiftyFourTypesSortedWithoutRegardToCase) {
-    const QStringList& types = wineTypes();
-    ASSERT_EQ(types.size(), 54);
-    EXPECT_EQ(types.front(), "Beaujolais");
-    EXPECT_EQ(types.back(), "Zinfandel");
-    for (qsizetype i = 1; i < types.size(); ++i) {
-        EXPECT_LT(types[i - 1].compare(types[i], Qt::CaseInsensitive), 0) << types[i].toStdString();
-    }
+// Spelled letter for letter as the type box has always offered them, slips included.
+TEST(WineTypesTest, TheFiftyFourTypesInTheirOrder) {
+    const QStringList expected{
+        "Beaujolais",
+        "Beaujolais Nouveau",
+        "Cabernet",
+        "Cabernet Franc",
+        "Champagne",
+        "Champagne-Blanc de Blanc",
+        "Champagne-Blanc De Noir",
+        "Chardonnay",
+        "Chenin Blanc",
+        "Chianti",
+        "Chianti Classico",
+        "Chianti Classico Riserva",
+        "Cream Sherry",
+        "Cru Beaujolais",
+        "Dolcetto",
+        "Fume Blanc",
+        "Gamay",
+        "Gamay Beaujolais",
+        "Gewurtzraminer",
+        "Hermitage",
+        "Manzanilla",
+        "Meritage",
+        "Merlot",
+        "Mucsat",
+        "Muscadet",
+        "Nebbiolo",
+        "Petite Syrah",
+        "Pinot Blanc",
+        "Pinot Grigio",
+        "Pinot Meunier",
+        "Pinot Noir",
+        "Poilly Vinzelles",
+        "Poilly-Fuisse",
+        "Poilly-Fume",
+        "Port",
+        "Red Burgundy",
+        "Reisling",
+        "Ruby Port",
+        "Sancerre",
+        "Sangiovese",
+        "Sauterne",
+        "Sauvignon Blanc",
+        "Sekt",
+        "Semillon",
+        "Sherry",
+        "Sparkling",
+        "Spatlese",
+        "Spumante",
+        "Tawny Port",
+        "Voignier",
+        "White Burgundy",
+        "White Zinfindel",
+        "Wood Port",
+        "Zinfandel",
+    };
+    EXPECT_EQ(wineTypes(), expected);
 }
 
 TEST(FindTypeAheadEntryTest, FindsTheFirstEntryFromTheTop) {

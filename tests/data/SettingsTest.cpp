@@ -22,28 +22,13 @@ protected:
     QTemporaryDir dir_;
 };
 
+// The settings file's own rules are tested with it (platform/IniFile); here what the
+// two routines add: "" for whatever is missing, the 127-character buffer, the NUL.
 TEST_F(SettingsTest, MissingFileSectionOrKeyReadsAsEmpty) {
     EXPECT_EQ(ReadIniValue(ini(), "DefaultView", "YesNo"), "");
     writeRaw("[DefaultView]\r\nSort=SELECT * FROM cabernet ORDER BY Winery Asc\r\n");
     EXPECT_EQ(ReadIniValue(ini(), "DefaultView", "YesNo"), "");
     EXPECT_EQ(ReadIniValue(ini(), "Backup", "Drive"), "");
-}
-
-TEST_F(SettingsTest, EmptyValueReadsAsEmpty) {
-    writeRaw("[DefaultView]\r\nYesNo=\r\n");
-    EXPECT_EQ(ReadIniValue(ini(), "DefaultView", "YesNo"), "");
-}
-
-TEST_F(SettingsTest, FirstWriteCreatesTheFileAndLaterWritesReplaceTheValue) {
-    ASSERT_FALSE(QFile::exists(ini()));
-    WriteIniValue(ini(), "DefaultView", "YesNo", "True");
-    EXPECT_TRUE(QFile::exists(ini()));
-    WriteIniValue(ini(), "DefaultView", "Sort", "SELECT * FROM cabernet ORDER BY Cost Desc");
-    WriteIniValue(ini(), "DefaultView", "YesNo", "False");
-
-    EXPECT_EQ(ReadIniValue(ini(), "DefaultView", "YesNo"), "False");
-    EXPECT_EQ(ReadIniValue(ini(), "DefaultView", "Sort"),
-              "SELECT * FROM cabernet ORDER BY Cost Desc");
 }
 
 TEST_F(SettingsTest, ValuesAreCutAt127Characters) {
@@ -62,12 +47,6 @@ TEST_F(SettingsTest, ValuesAreCutAt127Characters) {
 TEST_F(SettingsTest, ValueEndsAtANulCharacter) {
     writeRaw(QByteArray("[A]\r\nKey=ab\0cd\r\n", 16));
     EXPECT_EQ(ReadIniValue(ini(), "A", "Key"), "ab");
-}
-
-TEST_F(SettingsTest, CheckedWriteReportsAFolderThatDoesNotExist) {
-    const QString elsewhere = dir_.filePath("gone/Wine.ini");
-    EXPECT_FALSE(WriteIniValueChecked(elsewhere, "DefaultView", "YesNo", "True"));
-    EXPECT_TRUE(WriteIniValueChecked(ini(), "DefaultView", "YesNo", "True"));
 }
 
 }  // namespace

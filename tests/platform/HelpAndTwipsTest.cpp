@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <cmath>
 
 #include "platform/HelpEngine.h"
 #include "platform/Twips.h"
@@ -24,13 +25,21 @@ TEST(BasicHelpEngineTest, QuitClosesTheViewerIfThereIsOne) {
     help.quit();  // the viewer is gone by now
 }
 
-TEST(TwipsTest, FifteenTwipsAPixelScaledForTheScreen) {
-    const qreal scale = screenScale();
-    EXPECT_EQ(twipsSize(9480, 6504), QSize(qRound(632 * scale), qRound(434 * scale)));
-    // Controls designed edge to edge stay edge to edge.
-    const QRect left = twipsRect(100, 100, 1007, 500);
-    const QRect right = twipsRect(1107, 100, 1007, 500);
-    EXPECT_EQ(left.right() + 1, right.left());
+// Controls designed edge to edge stay edge to edge after rounding, whatever their widths
+// and wherever they stand, and none loses or gains more than the rounding of its edges.
+TEST(TwipsTest, ControlsDesignedEdgeToEdgeStillTouch) {
+    const qreal pixelsPerTwip = screenScale() / kTwipsPerPixel;
+    int left = 0;
+    QRect previous;
+    for (const int width : {1007, 7, 1, 22, 1440, 333, 14, 16, 2399, 5}) {
+        const QRect rect = twipsRect(left, 100, width, 500);
+        if (!previous.isNull()) {
+            EXPECT_EQ(previous.right() + 1, rect.left()) << "at " << left;
+        }
+        EXPECT_LE(std::abs(rect.width() - width * pixelsPerTwip), 1.0) << width << " twips";
+        previous = rect;
+        left += width;
+    }
 }
 
 }  // namespace

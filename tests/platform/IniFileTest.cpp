@@ -85,6 +85,30 @@ TEST_F(IniFileTest, ReadsUnixLineEndsAndCutsLongValues) {
     EXPECT_EQ(read("A", "Key", 4), "0123");
 }
 
+TEST_F(IniFileTest, ReadsLinesEndedByCarriageReturnsAlone) {
+    writeRaw("[A]\rx=1\r\r\ny=2\r");
+    EXPECT_EQ(read("A", "x"), "1");
+    EXPECT_EQ(read("A", "y"), "2");
+}
+
+TEST_F(IniFileTest, OnePairOfQuotesAroundAValueIsDropped) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {"\"SELECT * FROM cabernet ORDER BY Cost Desc\"",
+         "SELECT * FROM cabernet ORDER BY Cost Desc"},
+        {" 'True' ", "True"},
+        {"\"\"", ""},
+        {"\"\"x\"\"", "\"x\""},        // one pair only
+        {"\"a\"b\"", "a\"b"},          // the outer pair
+        {"\"", "\""},                  // a lone quote is no pair
+        {"\"True'", "\"True'"},        // nor are two different quotes
+        {"say \"hi\"", "say \"hi\""},  // quotes inside stay
+    };
+    for (const auto& [stored, expected] : cases) {
+        writeRaw("[A]\r\nKey=" + stored + "\r\n");
+        EXPECT_EQ(read("A", "Key"), expected) << stored.constData();
+    }
+}
+
 TEST_F(IniFileTest, MissingFileGivesTheDefault) {
     EXPECT_EQ(read("A", "Key"), "<default>");
 }
@@ -136,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\r\nx=9\r\ny=2"},
         WriteCase{"EndsTheLastLineBeforeAppending", "[A]\r\nx=1", "A", "y", "2",
                   "[A]\r\nx=1\r\ny=2\r\n"},
+        WriteCase{"KeepsMixedLineEnds", "[A]\r\nx=1\ny=2\r\n[B]\nz=3\n", "A", "x", "9",
+                  "[A]\r\nx=9\ny=2\r\n[B]\nz=3\n"},
+        WriteCase{"NewKeyTakesTheLineEndOfTheLineBeforeIt", "[A]\r\nx=1\n\r\n[B]\r\n", "A", "y",
+                  "2", "[A]\r\nx=1\ny=2\n\r\n[B]\r\n"},
+        WriteCase{"KeepsALoneCarriageReturnAtTheEnd", "[A]\r\nx=1\r\ny=2\r", "A", "x", "9",
+                  "[A]\r\nx=9\r\ny=2\r"},
+        WriteCase{"KeepsDoubledCarriageReturns", "[A]\r\r\nx=1\r\r\n; note\r\r\n", "A", "x", "9",
+                  "[A]\r\r\nx=9\r\r\n; note\r\r\n"},
         WriteCase{"WritesEmptyValue", "[A]\r\nx=1\r\n", "A", "x", "", "[A]\r\nx=\r\n"},
         WriteCase{"LineBreaksInAValueBecomeBlanks", "", "A", "x", "one\r\ntwo",
                   "[A]\r\nx=one  two\r\n"}),

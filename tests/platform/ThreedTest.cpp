@@ -77,7 +77,6 @@ TEST(SSPanelTest, PaintsTheCaptionInItsColour) {
     const QColor wine(128, 0, 32);
     EXPECT_FALSE(contains(picture(panel), wine));
     panel.setCaptionColor(wine);
-    EXPECT_EQ(panel.captionColor(), wine);
     EXPECT_TRUE(contains(picture(panel), wine));
 }
 

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+namespace vt::data {
+namespace {
+
+// What may stand at the cellar's name without being a cellar, and how to tell it is
+// still there afterwards.
+struct Occupant {
+    const char* what;
+    std::function<bool(const test::TempFolder&)> make;
+    std::function<bool(const test::TempFolder&)> stillThere;
+};
+
+bool isLinkTo(const test::TempFolder& folder, const char* name, const char* target) {
+    const QFileInfo info(folder.filePath(name));
+    return info.isSymLink() && info.symLinkTarget() == folder.filePath(target);
+}
+
+const Occupant kOccupants[] = {
+    {"a link that points nowhere",
+     [](const test::TempFolder& f) {
+         return QFile::link(f.filePath("gone.mdb"), f.filePath("Wine.mdb"));
+     },
+     [](const test::TempFolder& f) { return isLinkTo(f, "Wine.mdb", "gone.mdb"); }},
+    {"a link into a missing folder, spelled in capitals",
+     [](const test::TempFolder& f) {
+         return QFile::link(f.filePath("drive/Wine.mdb"), f.filePath("WINE.MDB"));
+     },
+     [](const test::TempFolder& f) { return isLinkTo(f, "WINE.MDB", "drive/Wine.mdb"); }},
+    {"a folder", [](const test::TempFolder& f) { return QDir(f.path()).mkdir("wine.mdb"); },
+     [](const test::TempFolder& f) { return QFileInfo(f.filePath("wine.mdb")).isDir(); }},
+};
+
+TEST(CellarOnFirstStartTest, WhateverStandsAtTheCellarsNameIsLeftAsItIs) {
+    for (const Occupant& occupant : kOccupants) {
+        SCOPED_TRACE(occupant.what);
+        test::TempFolder folder;
+        ASSERT_TRUE(occupant.make(folder));
+        const db::Result<bool> created = createCellarOnFirstStart(folder.path());
+        ASSERT_TRUE(created.ok()) << created.error().message.toStdString();
+        EXPECT_FALSE(*created);
+        EXPECT_TRUE(occupant.stillThere(folder));
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                      .size(),
+                  1);
+    }
+}
+
+TEST(CreateCellarTest, RefusesAPathWhereAnythingStands) {
+    for (const Occupant& occupant : kOccupants) {
+        SCOPED_TRACE(occupant.what);
+        test::TempFolder folder;
+        ASSERT_TRUE(occupant.make(folder));
+        const QString path = findProgramFile(folder.path(), kDatabaseFile);
+        const db::Status status = createCellar(path);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(status->message.contains("already exists")) << status->message.toStdString();
+        EXPECT_TRUE(occupant.stillThere(folder));
+    }
+}
+
+TEST(CreateCellarTest, FirstStartMakesACellarOnlyInAnEmptyFolder) {
+    test::TempFolder folder;
+    EXPECT_EQ(createCellarOnFirstStart(folder.path()).value(), true);
+    EXPECT_TRUE(QFileInfo(folder.filePath("Wine.mdb")).isFile());
+    EXPECT_EQ(createCellarOnFirstStart(folder.path()).value(), false);
+}
+
+TEST(CreateCellarTest, FailureInAMissingFolderLeavesNothing) {
+    test::TempFolder folder;
+    const QString path = folder.filePath("missing/Wine.mdb");
+    const db::Status status = createCellar(path);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->message.startsWith("Couldn't create the cellar file"))
+        << status->message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
+}
+
+}  // namespace
+}  // namespace vt::data
