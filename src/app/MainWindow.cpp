@@ -599,7 +599,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- Finding and ordering bottles ----------------------------------------------------
 
 find::DialogContext MainWindow::viewDialogContext() const {
-    return {context_.prompter, context_.folder.file(data::kSettingsFile)};
+    return {context_.prompter, context_.folder.file(data::kSettingsFile), context_.locale};
 }
 
 // A second press shows the dialog that is open, with what the user typed into it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <Qt>
 
@@ -13,7 +14,8 @@ namespace vt::find {
 // control: message boxes, and the settings file where the view is kept.
 struct DialogContext {
     platform::Prompter* prompter = nullptr;
-    QString settingsFile;  // Wine.ini in the program folder
+    QString settingsFile;           // Wine.ini in the program folder
+    QLocale locale = QLocale::c();  // the form in which numbers are typed, as in the main window
 };
 
 // Both dialogs float above the other windows with a caption and a close box, and no

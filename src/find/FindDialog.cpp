@@ -158,6 +158,11 @@ SearchCriteria FindDialog::criteria() const {
     for (int i = 0; i < kCriterionCount; ++i) {
         criteria.texts[std::size_t(i)] = boxOf(Criterion(i))->text();
     }
+    // The rating is typed in the locale's form and goes into the query as the cellar's
+    // number ("92,5" in Germany is 92.5); text that reads as no number is left for the
+    // query table to refuse with its own message.
+    QString& rating = criteria.texts[std::size_t(Criterion::Rating)];
+    if (const auto stored = data::storedNumberText(rating, context_.locale)) rating = *stored;
     criteria.rating = Comparison(Combo1->currentIndex());
     criteria.mature = Comparison(Combo2->currentIndex());
     criteria.vintage = Comparison(Combo3->currentIndex());
@@ -181,7 +186,10 @@ bool FindDialog::eventFilter(QObject* watched, QEvent* event) {
 bool FindDialog::ratingKey(QChar key) {
     // Enter and the other control keys are no part of a number: they pass untested.
     if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
-    if (data::numericKeyVerdict(Text4->text(), key) == data::KeyVerdict::Take) return true;
+    if (data::numericKeyVerdict(Text4->text(), key, data::NumericVariation::None,
+                                context_.locale) == data::KeyVerdict::Take) {
+        return true;
+    }
     context_.prompter->tell(QString(data::kNumericValueMessage));
     return false;
 }

@@ -179,6 +179,21 @@ TEST_F(FindDialogTest, TheRatingBoxTakesNumbersOnly) {
     EXPECT_EQ(prompter.texts().size(), 1);
 }
 
+// The rating is typed as the main window's number boxes take it, and searched as a number.
+TEST_F(FindDialogTest, TheRatingIsTypedInTheLocalesFormAndSearchedAsANumber) {
+    delete dialog.data();
+    find::DialogContext german = context();
+    german.locale = QLocale(QLocale::German, QLocale::Germany);
+    dialog = new find::FindDialog(Data1, german, owner.get());
+    dialog->show();
+    type("Text4", "9.,5");
+    EXPECT_EQ(box("Text4")->text(), "9,5");  // '.' groups thousands there: refused
+    list("Combo1")->setCurrentIndex(5);
+    clickFind();
+    EXPECT_EQ(Data1.recordSource(),
+              "SELECT * FROM cabernet where rating >=9.5 ORDER BY rating desc");
+}
+
 // A text the query cannot take is named, and nothing changes.
 TEST_F(FindDialogTest, ABoxTheQueryCannotTakeIsNamedAndTheViewStays) {
     box("Text1")->setText("Beau");
