@@ -87,7 +87,7 @@ QLabel* ReportDialog::addLabel(QWidget* area, const char* name, const QString& c
     auto label = new QLabel(caption, area);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
-    if (heading) label->setFont(platform::designFont(kDialogPoints + 1.5, true));
+    if (heading) label->setFont(platform::designFont(kDialogPoints, true));
     return label;
 }
 

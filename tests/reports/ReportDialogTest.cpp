@@ -420,6 +420,14 @@ TEST_F(ReportDialogTest, PreviewSortsByEveryLevelInUse) {
                      "SetSortField 2 -{cabernet.Cellar}", "PreviewReport"}));
 }
 
+TEST_F(ReportDialogTest, ClickingRatingPutsTheCursorInTheRatingBoxWhichRefusesALetter) {
+    click("Option12");
+    QTest::keyClicks(QApplication::focusWidget(), "x9");
+    EXPECT_EQ(box("Text4")->text(), QString("9"));
+    EXPECT_EQ(prompter.texts(), QStringList{kNumeric});
+    EXPECT_EQ(list("Combo1")->currentText(), QString("Rating"));
+}
+
 TEST_F(ReportDialogTest, AnEmptyRatingIsToldAndNothingPreviews) {
     click("Option12");
     preview();
@@ -494,6 +502,7 @@ TEST_F(ReportDialogTest, OpeningMovesTheViewOntoItsBottleAndReplacesAnOpenDialog
     view.onValidate = [&validations] { ++validations; };
 
     QWidget mainWindow;
+    mainWindow.setGeometry(40, 30, 720, 540);  // within the offscreen screen
     mainWindow.show();
     QPointer<ReportDialog> first = openReportDialog(view, context(), &mainWindow);
     EXPECT_EQ(validations, 1);
@@ -501,6 +510,8 @@ TEST_F(ReportDialogTest, OpeningMovesTheViewOntoItsBottleAndReplacesAnOpenDialog
     EXPECT_TRUE(first->isModal());
     EXPECT_EQ(first->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(first->parentWidget(), &mainWindow);
+    const QPoint offCentre = first->frameGeometry().center() - mainWindow.frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 
     engine.calls.clear();
     dialog = openReportDialog(view, context(), &mainWindow);
