@@ -361,6 +361,12 @@ TEST_F(ReportDialogTest, ACustomFieldChoosesItsOperatorsAndLengthAndEmptiesItsVa
     choose("Combo5", "Rating");
     type("Text7", "1234");
     EXPECT_EQ(box("Text7")->text(), QString("123"));
+
+    // A field picked by its first letter on the keyboard changes the criterion too.
+    type("Combo5", "W");
+    EXPECT_EQ(list("Combo5")->currentText(), QString("Winery"));
+    EXPECT_EQ(box("Text7")->text(), QString());
+    EXPECT_EQ(entries("Combo8"), QStringList{"Like"});
 }
 
 TEST_F(ReportDialogTest, ThenByCascadeEnablesOneLevelAtATimeAndClearsTheLevelsBelow) {
