@@ -214,8 +214,9 @@ ReportDialog::SortLevelControls ReportDialog::addSortLevel(QWidget* area, int le
         controls.thenBy->setObjectName(QString::fromLatin1(checks[level]));
         controls.thenBy->setGeometry(at(10, 10, 72, 20));
     }
-    controls.field = addList(frame, "", reportFields(), at(86, 9, 104, kRowHeight));
-    controls.field->setObjectName(QStringLiteral("Combo%1").arg(level + 1));
+    const QByteArray listName = QByteArray("Combo") + QByteArray::number(level + 1);
+    controls.field =
+        addList(frame, listName.constData(), reportFields(), at(86, 9, 104, kRowHeight));
     controls.in = addLabel(frame, inLabels[level], QStringLiteral("In"), at(198, 10, 40, 20));
     controls.ascending = new QRadioButton(QStringLiteral("Ascending Order"), frame);
     controls.ascending->setObjectName(QStringLiteral("Option%1").arg(2 * level + 1));
