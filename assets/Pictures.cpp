@@ -27,5 +27,8 @@ QString backgroundPicturePath() {
 QString iconPicturePath() {
     return registered(":/pictures/icon.svg");
 }
+QString reportsPicturePath() {
+    return registered(":/pictures/reports.svg");
+}
 
 }  // namespace vt::assets

@@ -10,5 +10,6 @@ namespace vt::assets {
 QString splashPicturePath();      // the splash window, 240 x 240
 QString backgroundPicturePath();  // the main window's background, 632 x 434, to stretch
 QString iconPicturePath();        // the window icon
+QString reportsPicturePath();     // the report dialog's background, 640 x 440, to stretch
 
 }  // namespace vt::assets

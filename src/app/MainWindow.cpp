@@ -13,15 +13,16 @@
 #include <QScopedValueRollback>
 #include <QWindow>
 
-#include "app/Backdrop.h"
 #include "app/HelpBinding.h"
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
+#include "data/Settings.h"
 #include "find/FindDialog.h"
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
+#include "platform/Backdrop.h"
 #include "platform/Clock.h"
 #include "platform/HelpEngine.h"
 #include "platform/KeyFilter.h"
@@ -112,7 +113,7 @@ MainWindow::~MainWindow() {
 // ---- Building the window --------------------------------------------------------------
 
 void MainWindow::buildWindow() {
-    auto backdrop = new Backdrop(assets::backgroundPicturePath(), this);
+    auto backdrop = new platform::Backdrop(assets::backgroundPicturePath(), this);
     backdrop->setObjectName(QStringLiteral("background"));
     setCentralWidget(backdrop);
     setWindowIcon(QIcon(assets::iconPicturePath()));

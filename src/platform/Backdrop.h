@@ -4,7 +4,7 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
-namespace vt::app {
+namespace vt::platform {
 
 // A picture stretched over the whole window behind its controls. It is drawn once for
 // each size of the window and kept, so that repainting the controls costs nothing more.
@@ -20,4 +20,4 @@ private:
     QPixmap drawn_;
 };
 
-}  // namespace vt::app
+}  // namespace vt::platform

@@ -1,9 +1,9 @@
-#include "app/Backdrop.h"
+#include "platform/Backdrop.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
-namespace vt::app {
+namespace vt::platform {
 
 Backdrop::Backdrop(const QString& picturePath, QWidget* parent)
     : QWidget(parent), picture_(picturePath) {
@@ -25,4 +25,4 @@ void Backdrop::paintEvent(QPaintEvent* event) {
                               QSizeF(event->rect().size()) * devicePixelRatio()));
 }
 
-}  // namespace vt::app
+}  // namespace vt::platform
