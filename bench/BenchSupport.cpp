@@ -186,6 +186,10 @@ std::vector<View> benchViews() {
     views.push_back(
         {"search-noir", "select * from cabernet where type like \"*Noir*\"order by winery asc",
          std::string(kSixteenColumns) + " WHERE Type LIKE '%Noir%' ORDER BY Winery, ID"});
+    // A view of two levels: the first-level index gives the order of the first column
+    // only, and SQLite then reads every bottle by its key to sort the second.
+    views.push_back({"type-asc-year-desc", "SELECT * FROM cabernet ORDER BY Type Asc,Year Desc",
+                     std::string(kSixteenColumns) + " ORDER BY Type Asc, Year Desc, ID"});
     return views;
 }
 
