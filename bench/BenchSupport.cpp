@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,10 @@ std::vector<Comparison>& comparisons() {
     std::fprintf(stderr, "bench: %s\n", what.c_str());
     std::exit(1);
 }
+
+const char* const kSixteenColumns =
+    "SELECT Type, Winery, Year, Appelation, PurchasePlace, Cost, Stock, PDate, value,"
+    " TasteLocation, Comments, Rating, Mature, Cellar, TotalCost, TotalValue FROM cabernet";
 
 double median(std::vector<double> samples) {
     if (samples.empty()) return 0;
@@ -68,6 +73,50 @@ void registerComparison(Comparison comparison, int repetitions) {
         ->ReportAggregatesOnly(true);
 }
 
+// Reads the sixteen columns of the statement's row; their sum keeps the compiler from
+// dropping the reads.
+std::int64_t sumOfColumns(sqlite3_stmt* row) {
+    std::int64_t sum = 0;
+    for (int c = 0; c < 16; ++c) {
+        switch (sqlite3_column_type(row, c)) {
+            case SQLITE_INTEGER:
+                sum += sqlite3_column_int64(row, c);
+                break;
+            case SQLITE_FLOAT:
+                sum += std::int64_t(sqlite3_column_double(row, c));
+                break;
+            case SQLITE_TEXT:
+                sum += sqlite3_column_text(row, c)[0] + sqlite3_column_bytes(row, c);
+                break;
+            default:
+                break;
+        }
+    }
+    return sum;
+}
+
+double bareView(const std::string& databasePath, const std::string& sql, bool whole) {
+    const std::int64_t start = nowNanoseconds();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        die("cannot open " + databasePath);
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        die(sqlite3_errmsg(db));
+    }
+    std::int64_t sum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        sum += sumOfColumns(statement);
+        if (!whole) break;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
 }  // namespace
 
 std::vector<CellarSize> findCellars(const std::string& root) {
@@ -85,11 +134,8 @@ BareCellar::BareCellar(const std::string& databasePath) {
     if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         die("cannot open " + databasePath);
     }
-    const char* sql =
-        "SELECT Type, Winery, Year, Appelation, PurchasePlace, Cost, Stock, PDate, value,"
-        " TasteLocation, Comments, Rating, Mature, Cellar, TotalCost, TotalValue"
-        " FROM cabernet WHERE ID = ?";
-    if (sqlite3_prepare_v2(db_, sql, -1, &rowByKey_, nullptr) != SQLITE_OK) {
+    const std::string sql = std::string(kSixteenColumns) + " WHERE ID = ?";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &rowByKey_, nullptr) != SQLITE_OK) {
         die(sqlite3_errmsg(db_));
     }
 }
@@ -114,25 +160,57 @@ std::vector<std::int64_t> BareCellar::keys(const char* sql) {
 std::int64_t BareCellar::readRow(std::int64_t key) {
     sqlite3_reset(rowByKey_);
     sqlite3_bind_int64(rowByKey_, 1, key);
-    std::int64_t sum = 0;
-    if (sqlite3_step(rowByKey_) != SQLITE_ROW) return sum;
-    for (int c = 0; c < 16; ++c) {
-        switch (sqlite3_column_type(rowByKey_, c)) {
-            case SQLITE_INTEGER:
-                sum += sqlite3_column_int64(rowByKey_, c);
-                break;
-            case SQLITE_FLOAT:
-                sum += std::int64_t(sqlite3_column_double(rowByKey_, c));
-                break;
-            case SQLITE_TEXT:
-                sum += sqlite3_column_text(rowByKey_, c)[0] + sqlite3_column_bytes(rowByKey_, c);
-                break;
-            default:
-                break;
-        }
-    }
+    const std::int64_t sum = sqlite3_step(rowByKey_) == SQLITE_ROW ? sumOfColumns(rowByKey_) : 0;
     sqlite3_reset(rowByKey_);
     return sum;
+}
+
+std::vector<View> benchViews() {
+    const char* const columns[] = {"Winery", "Type", "Year", "Cost", "Rating", "Cellar", "Mature"};
+    std::vector<View> views;
+    for (const std::string column : columns) {
+        for (const std::string direction : {"Asc", "Desc"}) {
+            std::string name = column + "-" + direction;
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            views.push_back(
+                {name, "SELECT * FROM cabernet ORDER BY " + column + " " + direction,
+                 std::string(kSixteenColumns) + " ORDER BY " + column + " " + direction + ", ID"});
+        }
+    }
+    views.push_back(
+        {"search-winery", kWinerySearch,
+         std::string(kSixteenColumns) + " WHERE Winery LIKE 'Beau%' ORDER BY Winery, ID"});
+    views.push_back(
+        {"search-type", "select * from cabernet where type like \"Pinot*\"order by winery asc",
+         std::string(kSixteenColumns) + " WHERE Type LIKE 'Pinot%' ORDER BY Winery, ID"});
+    views.push_back(
+        {"search-noir", "select * from cabernet where type like \"*Noir*\"order by winery asc",
+         std::string(kSixteenColumns) + " WHERE Type LIKE '%Noir%' ORDER BY Winery, ID"});
+    // A view of two levels: the first-level index gives the order of the first column
+    // only, and SQLite then reads every bottle by its key to sort the second.
+    views.push_back({"type-asc-year-desc", "SELECT * FROM cabernet ORDER BY Type Asc,Year Desc",
+                     std::string(kSixteenColumns) + " ORDER BY Type Asc, Year Desc, ID"});
+    return views;
+}
+
+std::vector<View> benchViews(const std::vector<std::string>& names) {
+    const std::vector<View> all = benchViews();
+    std::vector<View> chosen;
+    for (const std::string& name : names) {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&](const View& v) { return v.name == name; });
+        if (found == all.end()) die("no view named " + name);
+        chosen.push_back(*found);
+    }
+    return chosen;
+}
+
+double bareFirstRow(const std::string& databasePath, const std::string& sql) {
+    return bareView(databasePath, sql, false);
+}
+
+double bareWholeView(const std::string& databasePath, const std::string& sql) {
+    return bareView(databasePath, sql, true);
 }
 
 std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int count) {

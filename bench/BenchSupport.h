@@ -50,6 +50,27 @@ inline constexpr const char* kBareWinerySearch =
 inline constexpr const char* kWinerySearch =
     "select * from cabernet where winery like \"Beau*\"order by winery";
 
+// A view of the cellar as the windows ask for it, beside the one SELECT of the sixteen
+// columns that a plain SQLite program would run for the same rows in the same order.
+struct View {
+    std::string name;          // "winery-desc", "search-type", ...
+    std::string recordSource;  // as the view options or the search dialog write it
+    std::string bareSql;
+};
+
+// The fourteen first-level orders (the seven sortable columns, both directions), a winery
+// search, a type search ordered by winery, a type search with a wildcard inside, and one
+// order of two levels.
+std::vector<View> benchViews();
+// The views by name, in the order given.
+std::vector<View> benchViews(const std::vector<std::string>& names);
+
+// What a plain SQLite program does to show a view: opens the file, prepares the SELECT and
+// reads the sixteen columns of its first row (the time to a first bottle) or of every row
+// (the whole view). Returns the milliseconds of all of it.
+double bareFirstRow(const std::string& databasePath, const std::string& sql);
+double bareWholeView(const std::string& databasePath, const std::string& sql);
+
 // `count` keys spread over the view: a fixed stride through it, wrapping at its end.
 std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int count);
 

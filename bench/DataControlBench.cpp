@@ -1,5 +1,6 @@
 // The data control beside the bare SQLite C API on the same sample cellars: Refresh of
-// the default view and of a winery search, MoveNext, and bookmark writes.
+// the default view and of a winery search, MoveNext, bookmark writes, and whole views read
+// in one pass as vintrove-cli prints them; and the time to add bottles to a copy.
 //
 //   bench_datacontrol CELLARS [google benchmark flags]
 //
@@ -9,13 +10,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "BenchSupport.h"
 #include "data/Cellar.h"
+#include "data/SampleCellar.h"
 #include "db/DataControl.h"
+#include "db/Query.h"
 
 namespace vt::bench {
 namespace {
@@ -128,6 +133,56 @@ double firstBookmarkOurs(Subject& s) {
     return millisecondsSince(start);
 }
 
+// A whole view read in one pass, the way vintrove-cli prints it: the file opened, the view's
+// one statement of the sixteen columns stepped to its end, every value read as its text.
+double wholeViewOurs(const std::string& path, const View& view) {
+    const std::int64_t start = nowNanoseconds();
+    db::Database db;
+    if (db::Status status = db.open(QString::fromStdString(path))) {
+        fail(status->message.toStdString());
+    }
+    const db::Result<db::RecordSource> source =
+        db::parseRecordSource(QString::fromStdString(view.recordSource), data::cellarCatalog());
+    if (!source) fail(source.error().message.toStdString());
+    const db::CompiledQuery query = db::compileRowsQuery(*source, data::cellarCatalog());
+    db::Result<db::Statement> rows = db.prepare(query.sql);
+    if (!rows || rows.value().bindAll(query.params)) fail("cannot run " + view.name);
+    qsizetype sum = 0;
+    while (rows.value().step().value()) {
+        for (int c = 0; c < rows->columnCount(); ++c) sum += rows->text(c).size();
+    }
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// Bottles added to a copy of the cellar, so that the cached one stays as it was: 10,000 in
+// one transaction, and 100 one at a time as the main window saves them. What the indexes
+// cost a cellar that grows.
+struct Growing {
+    explicit Growing(const std::string& path) {
+        const QString copy = folder.filePath(data::kDatabaseFile);
+        if (!folder.isValid() || !QFile::copy(QString::fromStdString(path), copy)) {
+            fail("cannot copy " + path);
+        }
+        if (db::Status status = db.open(copy)) fail(status->message.toStdString());
+    }
+
+    double add(int bottles, int perTransaction) {
+        const std::int64_t start = nowNanoseconds();
+        for (int added = 0; added < bottles; added += perTransaction) {
+            if (db::Status status = data::fillSampleCellar(db, perTransaction, ++seed)) {
+                fail(status->message.toStdString());
+            }
+        }
+        return millisecondsSince(start);
+    }
+
+    QTemporaryDir folder;
+    db::Database db;
+    quint32 seed = 0;
+};
+
 void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>& subjects) {
     subjects.push_back(std::make_unique<Subject>(size));
     Subject& s = *subjects.back();
@@ -150,6 +205,15 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
         "bookmark-10000-" + size.label, repetitions, [&s] { return bookmarksOurs(s); },
         [&s] { return bookmarksBare(s); });
     addMeasure("first-bookmark-" + size.label, 3, [&s] { return firstBookmarkOurs(s); });
+    auto growing = std::make_shared<Growing>(s.path);
+    addMeasure("add-10000-" + size.label, 3, [growing] { return growing->add(10'000, 10'000); });
+    addMeasure("add-100-singly-" + size.label, 3, [growing] { return growing->add(100, 1); });
+    for (const View& view : benchViews({"winery-asc", "rating-desc", "search-winery"})) {
+        addComparison(
+            "whole-view-" + view.name + "-" + size.label, size.bottles >= 1'000'000 ? 3 : 7,
+            [&s, view] { return wholeViewOurs(s.path, view); },
+            [&s, view] { return bareWholeView(s.path, view.bareSql); });
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-// The main window on Qt's offscreen platform at 100k bottles, beside the bare SQLite C
-// API: the time from load to the first bottle shown, and presses of "Next".
+// The main window on Qt's offscreen platform beside the bare SQLite C API: at 100k bottles
+// the time from load to the first bottle shown and presses of "Next"; at 100k and 1M
+// bottles the time from Refresh to the first bottle shown for every first-level view order
+// and three searches.
 //
 //   bench_mainwindow CELLARS [google benchmark flags]
 //
 // In Google Benchmark's table, Time is ours, bare_ms the bare run's and CPU the pair's;
-// the lines at the end compare the medians. CELLARS holds the sample cellar 100k (scripts/bench.sh
-// makes it). The window works on a copy, so that what it writes while browsing never reaches the
-// cached cellar.
+// the lines at the end compare the medians. CELLARS holds the sample cellars 100k and 1m
+// (scripts/bench.sh makes them). Each window works on a copy, so that what it writes while browsing
+// never reaches the cached cellar.
 
 #include <benchmark/benchmark.h>
 
@@ -87,10 +89,15 @@ struct Desktop {
     app::AppContext context;
 };
 
-struct Bench {
-    QTemporaryDir copy;
+// A copy of a sample cellar in a program folder of its own, so that what a window writes
+// never reaches the cached cellar.
+struct CellarCopy {
+    QTemporaryDir folder;
     std::unique_ptr<Desktop> desktop;
     std::string databasePath;
+};
+
+struct Bench : CellarCopy {
     std::unique_ptr<BareCellar> bare;
     std::vector<std::int64_t> view;
     app::MainWindow* browsing = nullptr;  // the window that the presses go to
@@ -167,13 +174,17 @@ bool sameFile(const std::string& first, const std::string& second) {
     return hashA.result() == hashB.result();
 }
 
-void copyCellar(const std::string& folder, Bench& b) {
-    if (!b.copy.isValid()) fail("no temporary folder");
+void copyCellar(const std::string& folder, CellarCopy& c) {
+    if (!c.folder.isValid()) fail("no temporary folder");
     const QString from = QString::fromStdString(folder) + "/Wine.mdb";
-    const QString to = b.copy.filePath(data::kDatabaseFile);
+    const QString to = c.folder.filePath(data::kDatabaseFile);
     if (!QFile::copy(from, to)) fail("cannot copy " + folder);
-    b.databasePath = to.toStdString();
-    b.desktop = std::make_unique<Desktop>(b.copy.path());
+    c.databasePath = to.toStdString();
+    c.desktop = std::make_unique<Desktop>(c.folder.path());
+}
+
+void copyCellar(const std::string& folder, Bench& b) {
+    copyCellar(folder, static_cast<CellarCopy&>(b));
     b.bare = std::make_unique<BareCellar>(b.databasePath);
     b.view = b.bare->keys(kBareDefaultView);
 }
@@ -189,6 +200,39 @@ void quietOffscreenWarnings(QtMsgType type, const QMessageLogContext& context,
         qtHandler(type, context, message);
     } else {
         std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+}
+
+// One window of a cellar size that the views are shown in, loaded once.
+struct ViewBench : CellarCopy {
+    std::unique_ptr<app::MainWindow> window;
+};
+
+// From Refresh to the first bottle shown, the file opened anew as the bare program opens it.
+double showViewOurs(ViewBench& v, const View& view) {
+    db::DataControl& control = v.window->dataControl();
+    control.close();
+    control.setRecordSource(QString::fromStdString(view.recordSource));
+    const std::int64_t start = nowNanoseconds();
+    const db::Status status = control.refresh();
+    const double ms = millisecondsSince(start);
+    if (status) fail(view.name + ": " + status->message.toStdString());
+    if (!control.bookmark()) fail(view.name + " showed no bottle");
+    return ms;
+}
+
+void registerViews(const CellarSize& size, std::vector<std::unique_ptr<ViewBench>>& benches) {
+    benches.push_back(std::make_unique<ViewBench>());
+    ViewBench& v = *benches.back();
+    copyCellar(size.folder, v);
+    v.window = std::make_unique<app::MainWindow>(v.desktop->context, &v.desktop->host);
+    v.window->load();
+    const int repetitions = size.bottles >= 1'000'000 ? 5 : 9;
+    for (const View& view : benchViews()) {
+        addComparison(
+            "first-bottle-" + view.name + "-" + size.label, repetitions,
+            [&v, view] { return showViewOurs(v, view); },
+            [&v, view] { return bareFirstRow(v.databasePath, view.bareSql); });
     }
 }
 
@@ -219,9 +263,14 @@ int main(int argc, char** argv) {
     vt::bench::Bench bench;
     vt::bench::copyCellar(std::string(argv[1]) + "/100k", bench);
     vt::bench::registerAll(bench);
+    std::vector<std::unique_ptr<vt::bench::ViewBench>> views;
+    for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
+        if (size.bottles >= 100'000) vt::bench::registerViews(size, views);
+    }
     vt::bench::runComparisons({{"next-press-100k", vt::bench::kPresses},
                                {"next-press-painted-100k", vt::bench::kPaintedPresses}});
     delete bench.browsing;
+    views.clear();
     const vt::bench::NoPrompter& prompter = bench.desktop->prompter;
     std::printf("(the window asked %d questions, all answered No, showed %d notices, and %s)\n",
                 prompter.questions, prompter.notices,

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them on sample cellars of 10,000, 100,000 and
 # 1,000,000 bottles. The cellars are made once and kept in build-bench/cellars; remove
-# that folder to make them anew. Arguments go to Google Benchmark, for instance
-# --benchmark_filter=100k.
+# that folder to make them anew (cellars made by an older version lack the indexes of a
+# new one, and only the main window's benchmark, which opens its copy as the program
+# does, adds them). Arguments go to Google Benchmark, for instance
+# --benchmark_filter=100k. Last, vintrove-cli query is timed beside SQLite's own shell on
+# the largest cellar.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+# SQLite's shell is the yardstick of vintrove-cli query; the build does not need it.
+vintrove_install_missing sqlite3
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
 cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow
 
@@ -20,3 +25,4 @@ done
 
 build-bench/bench/bench_datacontrol "$cellars" "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_mainwindow "$cellars" "$@"
+bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/1m" 1m

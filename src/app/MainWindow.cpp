@@ -489,7 +489,20 @@ void MainWindow::openView() {
         Data1_Error(created.error(), suppress);
         return;  // one message is enough: the view stays empty and the cellar closed
     }
+    indexOlderCellar();
     find::showView(Data1, Data1.recordSource());
+}
+
+// A cellar of an older version gets the indexes of a new one before its first view, with
+// the hourglass while a large one is indexed. One that cannot be indexed (read-only, locked,
+// damaged, or a disk full) opens as it is: Refresh reports what keeps it from opening.
+void MainWindow::indexOlderCellar() {
+    bool hourglass = false;
+    (void)data::addMissingIndexes(Data1.databaseName(), [&hourglass] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        hourglass = true;
+    });
+    if (hourglass) QApplication::restoreOverrideCursor();
 }
 
 void MainWindow::activate() {

@@ -136,6 +136,7 @@ private:
 
     void readDefaultView();
     void openView();
+    void indexOlderCellar();
     bool cameFromProgramForm() const;
 
     AppContext context_;

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/CsvOutput.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
-#include "db/BoundField.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -51,100 +51,6 @@ int failure(const QString& message, int code = kFailure) {
     return code;
 }
 
-// Writes CSV to standard output: fields holding a comma, a quote or a line break are
-// quoted, with their quotes doubled.
-class CsvWriter {
-public:
-    ~CsvWriter() { flush(); }
-
-    void writeRow(const QStringList& fields) {
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (i > 0) buffer_ += ',';
-            appendField(fields[i]);
-        }
-        buffer_ += '\n';
-        if (buffer_.size() > kFlushSize) flush();
-    }
-
-    void flush() {
-        std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), stdout);
-        std::fflush(stdout);
-        buffer_.clear();
-    }
-
-private:
-    static constexpr qsizetype kFlushSize = 1 << 16;
-
-    void appendField(const QString& field) {
-        const QByteArray utf8 = field.toUtf8();
-        if (utf8.contains(',') || utf8.contains('"') || utf8.contains('\n') ||
-            utf8.contains('\r')) {
-            buffer_ += '"';
-            buffer_ += QByteArray(utf8).replace('"', "\"\"");
-            buffer_ += '"';
-        } else {
-            buffer_ += utf8;
-        }
-    }
-
-    QByteArray buffer_;
-};
-
-QStringList rowTexts(const db::Statement& row) {
-    QStringList texts;
-    for (int c = 0; c < row.columnCount(); ++c) texts << db::displayText(row.value(c));
-    return texts;
-}
-
-db::Status printStoredQuery(db::Database& db, const QString& name) {
-    db::Result<db::Statement> rows = db.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
-    if (!rows) return rows.error();
-    CsvWriter csv;
-    QStringList header;
-    for (int c = 0; c < rows->columnCount(); ++c) header << rows->columnName(c);
-    csv.writeRow(header);
-    for (;;) {
-        db::Result<bool> more = rows.value().step();
-        if (!more) return more.error();
-        if (!*more) return {};
-        csv.writeRow(rowTexts(*rows));
-    }
-}
-
-QString rowByKeySql() {
-    QStringList columns;
-    for (const QString& column : data::cellarColumns()) {
-        columns << QLatin1Char('"') + column + QLatin1Char('"');
-    }
-    return QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = ?")
-        .arg(columns.join(QLatin1Char(',')), data::cellarCatalog().table,
-             data::cellarCatalog().keyColumn);
-}
-
-// The keys in the view's order, each row then read by its key: the walk of the data
-// control, so the order is the one the main window shows.
-db::Status printTableRows(db::Database& db, const db::RecordSource& source) {
-    const db::CompiledQuery query = db::compileKeysetQuery(source, data::cellarCatalog());
-    db::Result<db::Statement> keys = db.prepare(query.sql);
-    if (!keys) return keys.error();
-    if (db::Status status = keys.value().bindAll(query.params)) return status;
-    db::Result<db::Statement> row = db.prepare(rowByKeySql());
-    if (!row) return row.error();
-
-    CsvWriter csv;
-    csv.writeRow(data::cellarColumns());
-    for (;;) {
-        db::Result<bool> more = keys.value().step();
-        if (!more) return more.error();
-        if (!*more) return {};
-        row.value().reset();
-        row.value().bind(1, keys->int64(0));
-        db::Result<bool> found = row.value().step();
-        if (!found) return found.error();
-        if (*found) csv.writeRow(rowTexts(*row));
-    }
-}
-
 int query(const QString& folder, const QString& recordSource) {
     const db::Result<db::RecordSource> source =
         db::parseRecordSource(recordSource, data::cellarCatalog());
@@ -155,9 +61,7 @@ int query(const QString& folder, const QString& recordSource) {
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
         return failure(status->message);
     }
-    const db::Status status = source->storedQuery.isEmpty()
-                                  ? printTableRows(db, *source)
-                                  : printStoredQuery(db, source->storedQuery);
+    const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
     return status ? failure(status->message) : kSuccess;
 }
 

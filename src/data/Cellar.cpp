@@ -1,6 +1,10 @@
 #include "data/Cellar.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "data/ProgramFolder.h"
 #include "db/Sqlite.h"
@@ -9,8 +13,7 @@ namespace vt::data {
 
 namespace {
 
-const char* const kSchema = R"sql(
-BEGIN;
+const char* const kTables = R"sql(
 CREATE TABLE cabernet (
   ID INTEGER PRIMARY KEY,
   Type TEXT COLLATE NOCASE, Winery TEXT COLLATE NOCASE, Year TEXT COLLATE NOCASE,
@@ -19,12 +22,84 @@ CREATE TABLE cabernet (
   value NUMERIC, TasteLocation TEXT COLLATE NOCASE, Comments TEXT COLLATE NOCASE,
   Rating NUMERIC, Mature TEXT COLLATE NOCASE, Cellar TEXT COLLATE NOCASE,
   TotalCost NUMERIC, TotalValue NUMERIC);
-CREATE INDEX cabernet_winery ON cabernet (Winery);
 CREATE VIEW TotalStock AS SELECT SUM(Stock)      AS "Total Stock" FROM cabernet;
 CREATE VIEW totalcost  AS SELECT SUM(TotalCost)  AS "Total Cost"  FROM cabernet;
 CREATE VIEW TotalValue AS SELECT SUM(TotalValue) AS "Total value" FROM cabernet;
-COMMIT;
 )sql";
+
+// Every view order keeps rows of equal value in the order of entry (ID ascending), so an
+// index on a column serves one direction of its order without a sort: the descending orders
+// have indexes of their own. Type searches are shown by winery: the type index carries the
+// winery, and the winery index with the type serves a type pattern with a wildcard in front,
+// so that neither has to read the bottles themselves.
+struct IndexDefinition {
+    const char* name;
+    const char* columns;
+};
+
+const IndexDefinition kIndexes[] = {
+    {"cabernet_winery", "Winery"},
+    {"cabernet_winery_desc", "Winery DESC"},
+    {"cabernet_winery_type", "Winery, ID, Type"},
+    {"cabernet_type", "Type, ID, Winery"},
+    {"cabernet_type_desc", "Type DESC"},
+    {"cabernet_year", "Year"},
+    {"cabernet_year_desc", "Year DESC"},
+    {"cabernet_cost", "Cost"},
+    {"cabernet_cost_desc", "Cost DESC"},
+    {"cabernet_rating", "Rating"},
+    {"cabernet_rating_desc", "Rating DESC"},
+    {"cabernet_cellar", "Cellar"},
+    {"cabernet_cellar_desc", "Cellar DESC"},
+    {"cabernet_mature", "Mature"},
+    {"cabernet_mature_desc", "Mature DESC"},
+};
+
+// Above this size the check and the indexing of an older cellar take more than a moment
+// (about 40,000 bottles, a few tenths of a second).
+constexpr qint64 kQuickFileSize = 8 * 1024 * 1024;
+
+QString createIndexesSql() {
+    QString sql;
+    for (const IndexDefinition& index : kIndexes) {
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON cabernet (%2);\n")
+                   .arg(QLatin1String(index.name), QLatin1String(index.columns));
+    }
+    return sql;
+}
+
+db::Status writeNewCellar(db::Database& db, const CellarFill& fill) {
+    db::Transaction transaction(db);
+    if (transaction.beginStatus()) return transaction.beginStatus();
+    if (db::Status status = db.exec(QString::fromLatin1(kTables))) return status;
+    if (fill) {
+        if (db::Status status = fill(db)) return status;
+    }
+    if (db::Status status = db.exec(createIndexesSql())) return status;
+    return transaction.commit();
+}
+
+db::Result<QStringList> presentIndexes(const db::Database& db) {
+    db::Result<db::Statement> names = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'cabernet'"));
+    if (!names) return names.error();
+    QStringList present;
+    for (;;) {
+        db::Result<bool> row = names.value().step();
+        if (!row) return row.error();
+        if (!*row) return present;
+        present << names->text(0);
+    }
+}
+
+// SQLite's quick check: the file's pages and records hold together. A damaged cellar is
+// left for the maintenance window's repair.
+bool passesQuickCheck(const db::Database& db) {
+    db::Result<db::Statement> check = db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    if (!check) return false;
+    const db::Result<bool> row = check.value().step();
+    return row.ok() && *row && check->text(0) == QLatin1String("ok");
+}
 
 db::Catalog makeCatalog() {
     db::Catalog catalog;
@@ -65,17 +140,15 @@ db::Error alreadyThere(const QString& path) {
     return db::Error{db::ErrSqliteBase, QStringLiteral("'%1' already exists.").arg(path)};
 }
 
-// Writes the schema into the empty file just made at path.
-db::Status writeSchema(const QString& path) {
-    db::Database database;
-    db::Status status = database.open(path, db::Database::OpenMode::Create);
-    if (!status) status = database.exec(QString::fromLatin1(kSchema));
-    return status;
-}
-
 }  // namespace
 
-db::Status createCellar(const QString& path) {
+QStringList cellarIndexNames() {
+    QStringList names;
+    for (const IndexDefinition& index : kIndexes) names << QLatin1String(index.name);
+    return names;
+}
+
+db::Status createCellar(const QString& path, const CellarFill& fill) {
     if (existsInAnyForm(path)) return alreadyThere(path);
     // The file is made here, exclusively: a name that something took in the meantime (a
     // link pointing nowhere included) fails, so the clean-up below only ever removes the
@@ -88,9 +161,41 @@ db::Status createCellar(const QString& path) {
                                                 .arg(path, file.errorString())};
     }
     file.close();
-    const db::Status status = writeSchema(path);
+    db::Status status;
+    {
+        db::Database database;
+        status = database.open(path, db::Database::OpenMode::Create);
+        if (!status) status = writeNewCellar(database, fill);
+    }
     if (status) file.remove();
     return status;
+}
+
+db::Result<IndexUpgrade> addMissingIndexes(db::Database& db, const LongWorkNotice& beforeLongWork) {
+    if (sqlite3_db_readonly(db.handle(), "main") != 0) return IndexUpgrade::ReadOnly;
+    const db::Result<QStringList> present = presentIndexes(db);
+    if (!present) return present.error();
+    const QStringList wanted = cellarIndexNames();
+    const bool complete = std::all_of(wanted.begin(), wanted.end(),
+                                      [&](const QString& name) { return present->contains(name); });
+    if (complete) return IndexUpgrade::NothingMissing;
+
+    if (beforeLongWork && QFileInfo(db.path()).size() > kQuickFileSize) beforeLongWork();
+    if (!passesQuickCheck(db)) return IndexUpgrade::Damaged;
+    db::Transaction transaction(db);
+    if (transaction.beginStatus()) return *transaction.beginStatus();
+    if (db::Status status = db.exec(createIndexesSql())) return *status;
+    if (db::Status status = transaction.commit()) return *status;
+    return IndexUpgrade::Added;
+}
+
+db::Result<IndexUpgrade> addMissingIndexes(const QString& path,
+                                           const LongWorkNotice& beforeLongWork) {
+    db::Database db;
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite)) {
+        return *status;
+    }
+    return addMissingIndexes(db, beforeLongWork);
 }
 
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {

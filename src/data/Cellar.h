@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "db/Catalog.h"
 #include "db/Error.h"
+#include "db/Sqlite.h"
 
 namespace vt::data {
 
@@ -25,10 +27,37 @@ const QStringList& cellarColumns();
 // What the query language may name in the cellar.
 const db::Catalog& cellarCatalog();
 
-// Writes a new, empty cellar at path: the table, its indexes and the three stored
-// queries. Refuses a path where anything stands, a link that points nowhere included.
-// On failure the file this call made is removed, and nothing else.
-db::Status createCellar(const QString& path);
+// Adds rows to a cellar being made, before its indexes are built.
+using CellarFill = std::function<db::Status(db::Database& db)>;
+
+// Writes a new cellar at path in one transaction: the table, the three stored queries,
+// the rows that `fill` adds when given, and the indexes last, which builds them far faster
+// than indexing every row as it comes. Refuses a path where anything stands, a link that
+// points nowhere included. On failure the file this call made is removed, and nothing else.
+db::Status createCellar(const QString& path, const CellarFill& fill = {});
+
+// The indexes that serve every first-level view order, both directions, and the searches.
+QStringList cellarIndexNames();
+
+// What opening a cellar did about its indexes.
+enum class IndexUpgrade {
+    NothingMissing,  // the cellar has them all
+    Added,           // the missing ones were built
+    ReadOnly,        // the file or the connection cannot be written: left as it is
+    Damaged,         // the file fails SQLite's quick check: left for repair
+};
+
+// Called before work that takes more than a moment, so that the window can show the hourglass.
+using LongWorkNotice = std::function<void()>;
+
+// Gives a cellar made by an older version the indexes a new cellar is made with, in one
+// transaction, once. A cellar that cannot be written or that is damaged is left alone and
+// opens as it is. An error (the file locked by another program, a full disk) leaves the
+// cellar as it was; it still opens, only its views are slower.
+db::Result<IndexUpgrade> addMissingIndexes(db::Database& db,
+                                           const LongWorkNotice& beforeLongWork = {});
+db::Result<IndexUpgrade> addMissingIndexes(const QString& path,
+                                           const LongWorkNotice& beforeLongWork = {});
 
 // First start: when the program folder holds no cellar, no compacted copy and no
 // backup, in any form, an empty cellar is created. When only the cellar is missing, nothing is

@@ -1,7 +1,6 @@
 #include "data/SampleCellar.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -288,16 +287,9 @@ db::Status createSampleCellar(const QString& folder, int count) {
             db::ErrSqliteBase,
             QStringLiteral("Couldn't make the folder '%1'.").arg(QDir::toNativeSeparators(folder))};
     }
-    const QString path = joinProgramPath(folder, kDatabaseFile);
-    if (db::Status status = createCellar(path)) return status;
-    db::Status status;
-    {
-        db::Database db;
-        status = db.open(path, db::Database::OpenMode::ExistingReadWrite);
-        if (!status) status = fillSampleCellar(db, count);
-    }
-    if (status) QFile::remove(path);
-    return status;
+    return createCellar(joinProgramPath(folder, kDatabaseFile), [count](db::Database& db) {
+        return insertBottles(db, count, kSampleSeed);
+    });
 }
 
 }  // namespace vt::data

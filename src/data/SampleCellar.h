@@ -13,7 +13,8 @@ namespace vt::data {
 // straight from std::mt19937 by our own scaling, never from the library's distributions.
 // About one bottle in twenty leaves each optional field empty (NULL); the totals are
 // written as the main window writes them.
-db::Status fillSampleCellar(db::Database& db, int count, quint32 seed = 1997);
+inline constexpr quint32 kSampleSeed = 1997;
+db::Status fillSampleCellar(db::Database& db, int count, quint32 seed = kSampleSeed);
 
 // Makes the folder (when missing) and a new cellar in it holding `count` sample bottles.
 // Refuses a folder that already holds a cellar, its compacted copy or its backup; on

@@ -4,11 +4,29 @@
 
 namespace vt::db {
 
+namespace {
+
+// The shortest fixed form; the longest has 309 digits before the point.
+struct FixedDigits {
+    explicit FixedDigits(double number)
+        : end(std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed).ptr) {
+    }
+    qsizetype size() const { return end - digits; }
+
+    char digits[400];
+    char* end;
+};
+
+}  // namespace
+
 QString displayText(double number) {
-    char digits[400];  // the longest fixed form of a double has 309 digits before the point
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
-    return QString::fromLatin1(digits, result.ptr - digits);
+    const FixedDigits fixed(number);
+    return QString::fromLatin1(fixed.digits, fixed.size());
+}
+
+void appendDisplayText(double number, QByteArray& out) {
+    const FixedDigits fixed(number);
+    out.append(fixed.digits, fixed.size());
 }
 
 QString displayText(const QVariant& stored) {

@@ -27,6 +27,8 @@ public:
 // decimal point and never an exponent, text as it is, NULL as "".
 QString displayText(const QVariant& stored);
 QString displayText(double number);
+// displayText(number) appended to `out` (plain ASCII), for printing many values fast.
+void appendDisplayText(double number, QByteArray& out);
 
 // A field that is nothing but its text: the window's hidden labels, and tests.
 class TextField : public BoundField {

@@ -100,17 +100,31 @@ QString compileCondition(const Expr& condition, const Catalog& catalog, QVariant
     return ConditionCompiler(catalog, params).compile(condition);
 }
 
-CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog) {
+namespace {
+
+CompiledQuery compileSelect(const QString& selectList, const RecordSource& source,
+                            const Catalog& catalog) {
     Q_ASSERT(source.storedQuery.isEmpty());
     CompiledQuery query;
-    query.sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(quoted(catalog.keyColumn), quoted(catalog.table));
+    query.sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList, quoted(catalog.table));
     if (source.where) {
         query.sql +=
             QStringLiteral(" WHERE ") + compileCondition(*source.where, catalog, query.params);
     }
     query.sql += orderClause(source.order, catalog);
     return query;
+}
+
+}  // namespace
+
+CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog) {
+    return compileSelect(quoted(catalog.keyColumn), source, catalog);
+}
+
+CompiledQuery compileRowsQuery(const RecordSource& source, const Catalog& catalog) {
+    QStringList columns;
+    for (const QString& column : catalog.columns) columns << quoted(column);
+    return compileSelect(columns.join(u','), source, catalog);
 }
 
 }  // namespace vt::db

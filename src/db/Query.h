@@ -40,6 +40,10 @@ Result<RecordSource> parseRecordSource(const QString& text, const Catalog& catal
 // the rows of a table record source (not for stored queries).
 CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog);
 
+// "SELECT <columns> FROM <table> [WHERE ...] ORDER BY <terms>, <key>": the catalog's columns
+// of the same rows in the same order, for reading a whole view in one pass.
+CompiledQuery compileRowsQuery(const RecordSource& source, const Catalog& catalog);
+
 // The SQL text of a condition; its values are appended to params.
 QString compileCondition(const Expr& condition, const Catalog& catalog, QVariantList& params);
 

@@ -283,6 +283,19 @@ QString Statement::text(int column) const {
     }
 }
 
+void Statement::appendUtf8(int column, QByteArray& out) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_FLOAT:
+            appendDisplayText(sqlite3_column_double(stmt_, column), out);
+            return;
+        case SQLITE_NULL:
+            return;
+        default:  // SQLite's own text of a whole number is the field's as well
+            out.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
+                       sqlite3_column_bytes(stmt_, column));
+    }
+}
+
 qint64 Statement::int64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }

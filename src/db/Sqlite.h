@@ -81,6 +81,9 @@ public:
     int columnCount() const;
     QVariant value(int column) const;  // NULL reads as an invalid QVariant
     QString text(int column) const;    // as a field shows it: displayText(value(column))
+    // text(column) appended to `out` as UTF-8, without a QString between: for printing
+    // many rows.
+    void appendUtf8(int column, QByteArray& out) const;
     qint64 int64(int column) const;
     bool isNull(int column) const;
     QString columnName(int column) const;

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
+#include <vector>
 
 #include "RunCli.h"
 #include "data/Cellar.h"
+#include "data/SampleCellar.h"
+#include "db/DataControl.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 #include "support/TempFolder.h"
@@ -103,6 +107,61 @@ TEST_F(QueryTest, ASourceThatDoesNotReadIsRefusedAndNothingRuns) {
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(filesIn(folder.path()), QStringList{data::kDatabaseFile});
     EXPECT_EQ(filesIn(empty.path()), QStringList());
+}
+
+// A CSV line as the query prints it: fields with a comma, a quote or a line break quoted.
+QString csvLine(const QStringList& fields) {
+    QStringList written;
+    for (QString field : fields) {
+        if (field.contains(',') || field.contains('"') || field.contains('\n') ||
+            field.contains('\r')) {
+            field = '"' + field.replace('"', "\"\"") + '"';
+        }
+        written << field;
+    }
+    return written.join(',') + '\n';
+}
+
+// The view as the main window walks it: the data control's keyset, a row read at a time.
+QString walkedView(const QString& path, const QString& source) {
+    db::DataControl control(data::cellarCatalog());
+    std::vector<std::unique_ptr<db::TextField>> fields;
+    for (const QString& column : data::cellarColumns()) {
+        fields.push_back(std::make_unique<db::TextField>(column));
+        control.bind(fields.back().get());
+    }
+    control.setDatabaseName(path);
+    control.setRecordSource(source);
+    EXPECT_FALSE(control.refresh());
+    QString csv = kHeader;
+    for (; !control.eof(); control.moveNext()) {
+        QStringList row;
+        for (const auto& field : fields) row << field->text();
+        csv += csvLine(row);
+    }
+    return csv;
+}
+
+// The query reads the whole view with one statement; the rows and their order are still
+// those of the main window's walk, bottles of equal value included.
+TEST(QueryStreamTest, PrintsTheRowsOfTheMainWindowsWalkInItsOrder) {
+    test::TempFolder folder;
+    ASSERT_FALSE(data::createSampleCellar(folder.path(), 400));
+    const QString path = folder.filePath(data::kDatabaseFile);
+    for (const QString& source :
+         {data::kDefaultView, QStringLiteral("SELECT * FROM cabernet ORDER BY Rating Desc"),
+          QStringLiteral("SELECT * FROM cabernet ORDER BY Type Asc,Year Desc,Cost Asc"),
+          QStringLiteral(R"(select * from cabernet where type like "*Noir*"order by winery asc)"),
+          QStringLiteral(R"(select * from cabernet where winery like "[BC]*" order by year desc)"),
+          QStringLiteral(
+              R"(select * from cabernet where cellar like "Rack #*" and rating >=90)")}) {
+        SCOPED_TRACE(source.toStdString());
+        const Outcome run = runCli({"query", folder.path(), source});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString walked = walkedView(path, source);
+        EXPECT_GT(walked.count('\n'), 10);
+        EXPECT_EQ(run.out, walked);
+    }
 }
 
 TEST(QueryMissingCellarTest, FailsAndCreatesNothing) {

@@ -1,0 +1,102 @@
+#include "cli/CsvOutput.h"
+
+#include <cstdio>
+
+#include "data/Cellar.h"
+
+namespace vt::cli {
+
+namespace {
+
+// Gathers CSV lines and writes them to standard output in large blocks.
+class CsvWriter {
+public:
+    ~CsvWriter() { flush(); }
+
+    void writeHeader(const QStringList& names) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (i > 0) buffer_ += ',';
+            const qsizetype start = buffer_.size();
+            buffer_ += names[i].toUtf8();
+            quoteIfNeeded(start);
+        }
+        endLine();
+    }
+
+    // One line of the statement's row, every value as a field shows it.
+    void writeRow(const db::Statement& row) {
+        for (int c = 0; c < row.columnCount(); ++c) {
+            if (c > 0) buffer_ += ',';
+            const qsizetype start = buffer_.size();
+            row.appendUtf8(c, buffer_);
+            quoteIfNeeded(start);
+        }
+        endLine();
+    }
+
+private:
+    static constexpr qsizetype kFlushSize = 1 << 16;
+
+    void endLine() {
+        buffer_ += '\n';
+        if (buffer_.size() > kFlushSize) flush();
+    }
+
+    void flush() {
+        std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), stdout);
+        std::fflush(stdout);
+        buffer_.clear();
+    }
+
+    // The field written from `start` to the end of the buffer, quoted when it must be.
+    void quoteIfNeeded(qsizetype start) {
+        const QByteArrayView field = QByteArrayView(buffer_).sliced(start);
+        for (char c : field) {
+            if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+                const QByteArray quoted = '"' + field.toByteArray().replace('"', "\"\"") + '"';
+                buffer_.truncate(start);
+                buffer_ += quoted;
+                return;
+            }
+        }
+    }
+
+    QByteArray buffer_;
+};
+
+db::Status printRows(db::Statement& rows, const QStringList& header) {
+    CsvWriter csv;
+    csv.writeHeader(header);
+    for (;;) {
+        db::Result<bool> more = rows.step();
+        if (!more) return more.error();
+        if (!*more) return {};
+        csv.writeRow(rows);
+    }
+}
+
+db::Status printStoredQuery(db::Database& db, const QString& name) {
+    db::Result<db::Statement> rows = db.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+    if (!rows) return rows.error();
+    QStringList header;
+    for (int c = 0; c < rows->columnCount(); ++c) header << rows->columnName(c);
+    return printRows(rows.value(), header);
+}
+
+// The view's one statement, stepped as SQLite hands the rows over: no read a row.
+db::Status printTableRows(db::Database& db, const db::RecordSource& source) {
+    const db::CompiledQuery query = db::compileRowsQuery(source, data::cellarCatalog());
+    db::Result<db::Statement> rows = db.prepare(query.sql);
+    if (!rows) return rows.error();
+    if (db::Status status = rows.value().bindAll(query.params)) return status;
+    return printRows(rows.value(), data::cellarColumns());
+}
+
+}  // namespace
+
+db::Status printRecordSourceAsCsv(db::Database& db, const db::RecordSource& source) {
+    return source.storedQuery.isEmpty() ? printTableRows(db, source)
+                                        : printStoredQuery(db, source.storedQuery);
+}
+
+}  // namespace vt::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Sqlite.h"
+
+namespace vt::cli {
+
+// Prints the rows of a record source on the open cellar to standard output as CSV: a line
+// of column names, then one line a row, fields holding a comma, a quote or a line break
+// quoted with their quotes doubled. A view of the table prints the sixteen columns in the
+// order the main window shows the rows, read with one statement; a stored query prints its
+// own columns.
+db::Status printRecordSourceAsCsv(db::Database& db, const db::RecordSource& source);
+
+}  // namespace vt::cli

@@ -1,0 +1,39 @@
+#include "support/OlderCellar.h"
+
+#include "data/Cellar.h"
+#include "data/SampleCellar.h"
+#include "db/Sqlite.h"
+
+namespace vt::test {
+
+db::Status writeOlderCellar(const QString& path, int bottles) {
+    if (db::Status status = data::createCellar(path)) return status;
+    db::Database db;
+    if (db::Status status = db.open(path)) return status;
+    if (db::Status status = data::fillSampleCellar(db, bottles)) return status;
+    for (const QString& name : data::cellarIndexNames()) {
+        if (name == QLatin1String("cabernet_winery")) continue;
+        if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name)) return status;
+    }
+    return db.exec(QStringLiteral("VACUUM"));
+}
+
+db::Status growCellarFile(const QString& path) {
+    db::Database db;
+    if (db::Status status = db.open(path)) return status;
+    return db.exec(QStringLiteral(
+        "CREATE TABLE filler AS SELECT zeroblob(10000000) AS bytes; DROP TABLE filler;"));
+}
+
+QStringList indexesOf(const QString& path) {
+    db::Database db;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return {};
+    db::Result<db::Statement> names = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'cabernet'"
+        " ORDER BY name"));
+    QStringList found;
+    while (names && names.value().step().value()) found << names->text(0);
+    return found;
+}
+
+}  // namespace vt::test
