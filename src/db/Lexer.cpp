@@ -206,22 +206,19 @@ bool showsAsItself(char32_t c) {
 
 QString visibleText(QStringView text) {
     QString shown;
-    int count = 0;
-    for (qsizetype at = 0; at < text.size(); ++count) {
-        if (count == kLongestQuote) {
-            shown += u'…';
-            break;
-        }
+    for (qsizetype at = 0; at < text.size();) {
         const bool pair =
             text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
         const char32_t c =
-            pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-        at += pair ? 2 : 1;
-        if (showsAsItself(c)) {
-            shown += QStringView(text.data() + at - (pair ? 2 : 1), pair ? 2 : 1);
-        } else {
-            shown += QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-        }
+            pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode());
+        const QString piece =
+            showsAsItself(c)
+                ? text.mid(at, width).toString()
+                : QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        if (shown.size() + piece.size() > kLongestQuote) return shown + u'…';
+        shown += piece;
+        at += width;
     }
     return shown;
 }

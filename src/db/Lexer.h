@@ -45,9 +45,9 @@ Error syntaxError(int position, const QString& detail);
 // one of the limits of the query language.
 Error limitError(const QString& what, int position, const QString& most);
 
-// Typed text as a message may quote it: at most kLongestQuote characters, then "…";
-// control, format and other invisible characters as <U+001B>, so that nothing typed
-// can move a terminal's cursor, recolour it or reorder the message around it.
+// Typed text as a message may quote it: control, format and other invisible characters
+// as <U+001B>, so that nothing typed can move a terminal's cursor, recolour it or reorder
+// the message around it; shortened to at most kLongestQuote characters and "…".
 inline constexpr int kLongestQuote = 40;
 QString visibleText(QStringView text);
 

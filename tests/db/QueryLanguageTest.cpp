@@ -449,6 +449,11 @@ TEST_F(QueryLanguageTest, ErrorsSayWhatWasNotUnderstoodAndWhere) {
         // What a message quotes is shortened, and shows invisible characters by number.
         {"select * from cabernet where winery = \"a\x1b[31mb\" junk", ErrSyntax,
          R"(Syntax error at position 49: expected "and", "or", "order by" or end of text after "a<U+001B>[31mb" but found "junk")"},
+        {"select * from cabernet where winery = "
+         "\"\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\" x",
+         ErrSyntax,
+         "Syntax error at position 54: expected \"and\", \"or\", \"order by\" or end of text "
+         "after \"<U+001B><U+001B><U+001B><U+001B>\xe2\x80\xa6 but found \"x\""},
         {"select * from cabernet where winery \x1b[2J", ErrSyntax,
          R"(Syntax error at position 37: the character "<U+001B>" is not understood)"},
         {"select * from cabernet where winery \xf0\x9f\x8d\xb7", ErrSyntax,
