@@ -3,16 +3,21 @@
 // filter takes exactly what the test takes; amounts and totals come out as numbers.
 
 #include <QLocale>
+#include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "data/EntryRules.h"
 
 namespace {
 
+// Read as C reads a number, so that one beyond the range of a double still counts: a box
+// may take hundreds of digits, and what becomes of them is the totals' concern.
 bool readsAsNumber(const QString& text) {
-    bool ok = false;
-    QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
+    const QByteArray latin1 = text.trimmed().toLatin1();
+    if (latin1.isEmpty()) return false;
+    char* end = nullptr;
+    std::strtod(latin1.constData(), &end);
+    return end == latin1.constData() + latin1.size();
 }
 
 }  // namespace
