@@ -2,6 +2,7 @@
 // then runs on a small cellar, or is refused with a short message that shows no control
 // character. A text that parses but that SQLite refuses is a finding.
 
+#include <QList>
 #include <QTemporaryDir>
 
 #include "FuzzSupport.h"
@@ -58,9 +59,12 @@ private:
 void checkMessage(const db::Error& error, const QString& source) {
     constexpr qsizetype kLongestMessage = 400;
     if (error.message.size() > kLongestMessage) fuzz::finding("a message too long", error.message);
-    for (QChar c : error.message) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-            c.category() == QChar::Other_Surrogate) {
+    if (!error.message.isValidUtf16()) {
+        fuzz::finding("a message with half a character", source + u'\n' + error.message);
+    }
+    for (char32_t c : error.message.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format) {
             fuzz::finding("a message with an invisible character", source + u'\n' + error.message);
         }
     }
