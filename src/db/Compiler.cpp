@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include "db/JetLike.h"
 #include "db/Query.h"
 
@@ -12,40 +15,113 @@ QString quoted(const QString& identifier) {
     return u'"' + result + u'"';
 }
 
+// How one node reads in SQL: its opening text, its children with a separator between
+// them, its closing text. A value that belongs after the children (the pattern of a
+// LIKE) is bound when the closing text is written, so the ?s stay in order.
+struct Shape {
+    QString open;
+    std::vector<const Expr*> children;
+    QString between;
+    QString close;
+    std::optional<QVariant> closingValue;
+};
+
+// The operands of an "and" or "or" chain in the order written, however the tree groups
+// them: (a and b) and c gives a, b, c.
+std::vector<const Expr*> chainOperands(const Expr& chain) {
+    std::vector<const Expr*> operands;
+    std::vector<const Expr*> pending{&chain};
+    while (!pending.empty()) {
+        const Expr* node = pending.back();
+        pending.pop_back();
+        if (node->kind == chain.kind) {
+            pending.push_back(node->right.get());
+            pending.push_back(node->left.get());
+        } else {
+            operands.push_back(node);
+        }
+    }
+    return operands;
+}
+
 class ConditionCompiler {
 public:
     ConditionCompiler(const Catalog& catalog, QVariantList& params)
         : catalog_(catalog), params_(params) {}
 
-    QString compile(const Expr& expr) {
-        switch (expr.kind) {
-            case ExprKind::Column:
-                return column(expr);
-            case ExprKind::Text:
-            case ExprKind::Number:
-                params_.append(expr.value);
-                return QStringLiteral("?");
-            case ExprKind::Null:
-                return QStringLiteral("NULL");
-            case ExprKind::Compare:
-                return binary(expr, compareOpText(expr.op));
-            case ExprKind::Like:
-                return like(expr);
-            case ExprKind::IsNull:
-                return u'(' + compile(*expr.left) +
-                       (expr.negated ? QStringLiteral(" IS NOT NULL)")
-                                     : QStringLiteral(" IS NULL)"));
-            case ExprKind::And:
-                return binary(expr, QStringLiteral("AND"));
-            case ExprKind::Or:
-                return binary(expr, QStringLiteral("OR"));
-            case ExprKind::Not:
-                return QStringLiteral("(NOT ") + compile(*expr.left) + u')';
+    // Depth first with a stack of its own: a tree of any depth compiles.
+    QString compile(const Expr& root) {
+        struct Frame {
+            Shape shape;
+            std::size_t next = 0;
+        };
+        QString sql;
+        std::vector<Frame> frames;
+        auto enter = [&](const Expr& expr) {
+            Shape shape = shapeOf(expr);
+            sql += shape.open;
+            frames.push_back({std::move(shape)});
+        };
+        enter(root);
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (frame.next < frame.shape.children.size()) {
+                if (frame.next > 0) sql += frame.shape.between;
+                const Expr* child = frame.shape.children[frame.next++];
+                enter(*child);  // may move frame; it is not used again this turn
+                continue;
+            }
+            sql += frame.shape.close;
+            if (frame.shape.closingValue) params_.append(*frame.shape.closingValue);
+            frames.pop_back();
         }
-        return QStringLiteral("NULL");
+        return sql;
     }
 
 private:
+    Shape shapeOf(const Expr& expr) {
+        switch (expr.kind) {
+            case ExprKind::Column:
+                return {column(expr), {}, {}, {}, {}};
+            case ExprKind::Text:
+            case ExprKind::Number:
+                params_.append(expr.value);
+                return {QStringLiteral("?"), {}, {}, {}, {}};
+            case ExprKind::Null:
+                return {QStringLiteral("NULL"), {}, {}, {}, {}};
+            case ExprKind::Compare:
+                return {QStringLiteral("("),
+                        {expr.left.get(), expr.right.get()},
+                        u' ' + compareOpText(expr.op) + u' ',
+                        QStringLiteral(")"),
+                        {}};
+            case ExprKind::Like:
+                return like(expr);
+            case ExprKind::IsNull:
+                return {
+                    QStringLiteral("("),
+                    {expr.left.get()},
+                    {},
+                    expr.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"),
+                    {}};
+            case ExprKind::And:
+                return {QStringLiteral("("),
+                        chainOperands(expr),
+                        QStringLiteral(" AND "),
+                        QStringLiteral(")"),
+                        {}};
+            case ExprKind::Or:
+                return {QStringLiteral("("),
+                        chainOperands(expr),
+                        QStringLiteral(" OR "),
+                        QStringLiteral(")"),
+                        {}};
+            case ExprKind::Not:
+                return {QStringLiteral("(NOT "), {expr.left.get()}, {}, QStringLiteral(")"), {}};
+        }
+        return {QStringLiteral("NULL"), {}, {}, {}, {}};
+    }
+
     QString column(const Expr& expr) const {
         const QString name = catalog_.column(expr.name);
         // Parsers resolve columns in the catalog; a name that slipped past them must
@@ -54,27 +130,25 @@ private:
         return name.isEmpty() ? QStringLiteral("NULL") : quoted(name);
     }
 
-    QString binary(const Expr& expr, const QString& op) {
-        const QString left = compile(*expr.left);
-        return u'(' + left + u' ' + op + u' ' + compile(*expr.right) + u')';
-    }
-
     // SQLite's LIKE when it answers the same, so that a NOCASE index serves prefix
     // patterns such as "Beau*"; our own vt_like for every other pattern.
-    QString like(const Expr& expr) {
-        const QString subject = compile(*expr.left);
+    static Shape like(const Expr& expr) {
         if (expr.right->kind == ExprKind::Text) {
             if (auto pattern = jetPatternToSqlLike(expr.right->value.toString())) {
-                params_.append(*pattern);
-                return u'(' + subject +
-                       (expr.negated ? QStringLiteral(" NOT LIKE ? ESCAPE '\\')")
-                                     : QStringLiteral(" LIKE ? ESCAPE '\\')"));
+                return {QStringLiteral("("),
+                        {expr.left.get()},
+                        {},
+                        expr.negated ? QStringLiteral(" NOT LIKE ? ESCAPE '\\')")
+                                     : QStringLiteral(" LIKE ? ESCAPE '\\')"),
+                        QVariant(*pattern)};
             }
         }
-        const QString call =
-            QStringLiteral("%1(%2, %3)")
-                .arg(QLatin1String(kJetLikeFunction), subject, compile(*expr.right));
-        return expr.negated ? QStringLiteral("(NOT ") + call + u')' : call;
+        const QString call = QLatin1String(kJetLikeFunction) + u'(';
+        return {expr.negated ? QStringLiteral("(NOT ") + call : call,
+                {expr.left.get(), expr.right.get()},
+                QStringLiteral(", "),
+                expr.negated ? QStringLiteral("))") : QStringLiteral(")"),
+                {}};
     }
 
     const Catalog& catalog_;

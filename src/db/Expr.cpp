@@ -1,6 +1,7 @@
 #include "db/Expr.h"
 
 #include <utility>
+#include <vector>
 
 namespace vt::db {
 
@@ -70,6 +71,27 @@ ExprPtr Expr::either(ExprPtr lhs, ExprPtr rhs, int position) {
 
 ExprPtr Expr::negation(ExprPtr operand, int position) {
     return inner(ExprKind::Not, std::move(operand), nullptr, position);
+}
+
+Expr::~Expr() {
+    std::vector<ExprPtr> orphans;
+    auto adopt = [&orphans](ExprPtr& child) {
+        if (child) orphans.push_back(std::move(child));
+    };
+    adopt(left);
+    adopt(right);
+    while (!orphans.empty()) {
+        ExprPtr node = std::move(orphans.back());
+        orphans.pop_back();
+        // A node shared elsewhere keeps its children; a node held only here gives them up
+        // before it goes, so its own destructor finds nothing left to free. Every node is
+        // made non-const by the factories below, and the program has one thread.
+        if (node.use_count() == 1) {
+            auto& last = const_cast<Expr&>(*node);
+            adopt(last.left);
+            adopt(last.right);
+        }
+    }
 }
 
 bool Expr::isCondition() const {

@@ -28,6 +28,13 @@ enum class CompareOp { Equal, Less, Greater, NotEqual, LessOrEqual, GreaterOrEqu
 // formula. Both parsers build this tree; the compiler turns it into SQLite.
 // Nodes are immutable once built and may be shared.
 struct Expr {
+    Expr() = default;
+    Expr(const Expr&) = default;
+    Expr& operator=(const Expr&) = default;
+    // Takes the subtree apart with a loop: a chain of many thousand terms, as a parser
+    // builds it, would otherwise end in as many nested destructor calls.
+    ~Expr();
+
     ExprKind kind = ExprKind::Null;
     int position = 0;  // 1-based position in the source text: the token of a leaf, the
                        // operator or keyword of an inner node

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "db/Query.h"
+
 namespace vt::db {
 
 namespace {
@@ -25,6 +27,10 @@ public:
     explicit Scanner(const QString& text) : text_(text) {}
 
     Result<std::vector<Token>> run() {
+        if (text_.size() > limits::kLongestText) {
+            return limitError(QStringLiteral("is too long"), limits::kLongestText + 1,
+                              QStringLiteral("%1 characters").arg(limits::kLongestText));
+        }
         std::vector<Token> tokens;
         while (skipBlanks()) {
             auto token = next();
@@ -136,7 +142,10 @@ private:
         } else if (c == u'>' && following == u'=') {
             ++at_;
         } else if (!QStringView(u"=<>(),.*;+-").contains(c)) {
-            return fail(start, QStringLiteral("the character \"%1\" is not understood").arg(c));
+            // The whole character, also where it takes two UTF-16 units
+            const qsizetype width = c.isHighSurrogate() && following.isLowSurrogate() ? 2 : 1;
+            return fail(start, QStringLiteral("the character \"%1\" is not understood")
+                                   .arg(visibleText(QStringView(text_).mid(start, width))));
         }
         return make(TokenKind::Symbol, start);
     }
@@ -178,6 +187,40 @@ Result<std::vector<Token>> tokenize(const QString& text) {
 
 Error syntaxError(int position, const QString& detail) {
     return {ErrSyntax, QStringLiteral("Syntax error at position %1: %2").arg(position).arg(detail)};
+}
+
+Error limitError(const QString& what, int position, const QString& most) {
+    return {ErrSyntax, QStringLiteral("The query text %1 at position %2: at most %3")
+                           .arg(what)
+                           .arg(position)
+                           .arg(most)};
+}
+
+namespace {
+// Line and paragraph separators print, but break a line where none was typed.
+bool showsAsItself(char32_t c) {
+    return QChar::isPrint(c) && QChar::category(c) != QChar::Separator_Line &&
+           QChar::category(c) != QChar::Separator_Paragraph;
+}
+}  // namespace
+
+QString visibleText(QStringView text) {
+    QString shown;
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair =
+            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
+        const char32_t c =
+            pair ? QChar::surrogateToUcs4(text[at], text[at + 1]) : char32_t(text[at].unicode());
+        const QString piece =
+            showsAsItself(c)
+                ? text.mid(at, width).toString()
+                : QStringLiteral("<U+%1>").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        if (shown.size() + piece.size() > kLongestQuote) return shown + u'…';
+        shown += piece;
+        at += width;
+    }
+    return shown;
 }
 
 }  // namespace vt::db

@@ -34,11 +34,21 @@ struct Token {
 bool isKeyword(QStringView word);
 
 // Splits a query text into tokens; the last one is End. Tokens may touch without
-// blanks ("like"Beau*"order"). Fails on a character the language does not use, an
-// unclosed quote and an unclosed bracket.
+// blanks ("like"Beau*"order"). Fails on a text longer than limits::kLongestText, a
+// character the language does not use, an unclosed quote and an unclosed bracket.
 Result<std::vector<Token>> tokenize(const QString& text);
 
 // "Syntax error at position <position>: <detail>"
 Error syntaxError(int position, const QString& detail);
+
+// "The query text <what> at position <position>: at most <most>", for a text beyond
+// one of the limits of the query language.
+Error limitError(const QString& what, int position, const QString& most);
+
+// Typed text as a message may quote it: control, format and other invisible characters
+// as <U+001B>, so that nothing typed can move a terminal's cursor, recolour it or reorder
+// the message around it; shortened to at most kLongestQuote characters and "…".
+inline constexpr int kLongestQuote = 40;
+QString visibleText(QStringView text);
 
 }  // namespace vt::db

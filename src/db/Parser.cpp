@@ -26,18 +26,20 @@ std::optional<CompareOp> compareOpOf(const Token& token) {
 // anything else in double quotes.
 QString describe(const Token& token) {
     if (token.kind == TokenKind::End) return QStringLiteral("end of text");
-    if (token.kind == TokenKind::Text) return token.source;
-    return QStringLiteral("\"%1\"").arg(token.source);
+    if (token.kind == TokenKind::Text) return visibleText(token.source);
+    return QStringLiteral("\"%1\"").arg(visibleText(token.source));
 }
 
 Error unknownName(const QString& what, const Token& token) {
     return {ErrUnknownName, QStringLiteral("Unknown %1 \"%2\" at position %3")
-                                .arg(what, token.text)
+                                .arg(what, visibleText(token.text))
                                 .arg(token.position)};
 }
 
 // Recursive descent over the tokens. Each parse function returns null after it has
-// recorded the first error; callers pass the null on.
+// recorded the first error; callers pass the null on. Recursion goes one level deeper
+// only at "(" and "not", which the nesting limit bounds; chains of "and" and "or" are
+// loops.
 class Parser {
 public:
     Parser(std::vector<Token> tokens, const Catalog& catalog)
@@ -184,8 +186,27 @@ private:
     ExprPtr notExpression() {
         if (!current().isWord(u"not")) return predicate();
         const int position = advance().position;
+        if (!enterNesting(position)) return nullptr;
         ExprPtr operand = requireCondition(notExpression());
+        --depth_;
         return operand ? Expr::negation(std::move(operand), position) : nullptr;
+    }
+
+    // Every "(" and "not" nests what follows one level deeper; the limit keeps both this
+    // parser's recursion and the compiled statement within bounds.
+    bool enterNesting(int position) {
+        if (++depth_ <= limits::kDeepestNesting) return true;
+        failWith(limitError(QStringLiteral("is nested too deeply"), position,
+                            QStringLiteral("%1 parentheses and \"not\"s open at once")
+                                .arg(limits::kDeepestNesting)));
+        return false;
+    }
+
+    bool countCondition(int position) {
+        if (++conditions_ <= limits::kMostConditions) return true;
+        failWith(limitError(QStringLiteral("has too many conditions"), position,
+                            QString::number(limits::kMostConditions)));
+        return false;
     }
 
     // A value, optionally followed by a comparison, like or is null.
@@ -194,6 +215,7 @@ private:
         if (!left) return nullptr;
         if (auto op = compareOpOf(current())) {
             const Token& opToken = advance();
+            if (!countCondition(opToken.position)) return nullptr;
             ExprPtr right = value();
             if (!requireValues(opToken, left, right)) return nullptr;
             return Expr::compare(*op, std::move(left), std::move(right), opToken.position);
@@ -201,6 +223,7 @@ private:
         const bool notLike = current().isWord(u"not") && tokens_[at_ + 1].isWord(u"like");
         if (notLike || current().isWord(u"like")) {
             const Token& likeToken = advance();
+            if (!countCondition(likeToken.position)) return nullptr;
             if (notLike) ++at_;
             ExprPtr pattern = value();
             if (!requireValues(likeToken, left, pattern)) return nullptr;
@@ -212,6 +235,7 @@ private:
 
     ExprPtr isNull(ExprPtr subject) {
         const Token& isToken = advance();
+        if (!countCondition(isToken.position)) return nullptr;
         const bool negated = accept(u"not");
         if (!accept(u"null")) {
             fail(negated ? QStringLiteral("\"null\"") : QStringLiteral("\"null\" or \"not null\""));
@@ -260,7 +284,12 @@ private:
 
     // A condition or value in parentheses, or a number with a sign.
     ExprPtr symbolValue() {
-        if (acceptSymbol(u"(")) return parenthesized();
+        if (current().isSymbol(u"(")) {
+            if (!enterNesting(advance().position)) return nullptr;
+            ExprPtr inner = parenthesized();
+            --depth_;
+            return inner;
+        }
         if (current().isSymbol(u"-") || current().isSymbol(u"+")) return signedNumber();
         fail(QStringLiteral("a value"));
         return nullptr;
@@ -329,6 +358,11 @@ private:
                 fail(QStringLiteral("a column name"), after);
                 return {};
             }
+            if (terms.size() == std::size_t(limits::kMostOrderTerms)) {
+                failWith(limitError(QStringLiteral("has too many order terms"), current().position,
+                                    QString::number(limits::kMostOrderTerms)));
+                return {};
+            }
             ExprPtr column = columnReference();
             if (!column) return {};
             const bool descending = accept(u"desc");
@@ -341,6 +375,8 @@ private:
     std::vector<Token> tokens_;
     const Catalog& catalog_;
     std::size_t at_ = 0;
+    int depth_ = 0;       // parentheses and "not"s open at the current token
+    int conditions_ = 0;  // comparisons, likes and "is null"s so far
     std::optional<Error> error_;
 };
 

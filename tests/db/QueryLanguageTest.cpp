@@ -446,6 +446,29 @@ TEST_F(QueryLanguageTest, ErrorsSayWhatWasNotUnderstoodAndWhere) {
          R"(Unknown column "Vintage" at position 33)"},
         {R"(select * from cabernet where winery = "x";;)", ErrSyntax,
          R"(Syntax error at position 43: expected end of text after ";" but found ";")"},
+        // What a message quotes is shortened, and shows invisible characters by number.
+        {"select * from cabernet where winery = \"a\x1b[31mb\" junk", ErrSyntax,
+         R"(Syntax error at position 49: expected "and", "or", "order by" or end of text after "a<U+001B>[31mb" but found "junk")"},
+        {"select * from cabernet where winery = "
+         "\"\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\" x",
+         ErrSyntax,
+         "Syntax error at position 54: expected \"and\", \"or\", \"order by\" or end of text "
+         "after \"<U+001B><U+001B><U+001B><U+001B>\xe2\x80\xa6 but found \"x\""},
+        {"select * from cabernet where winery \x1b[2J", ErrSyntax,
+         R"(Syntax error at position 37: the character "<U+001B>" is not understood)"},
+        {"select * from cabernet where winery \xf0\x9f\x8d\xb7", ErrSyntax,
+         "Syntax error at position 37: the character \"\xf0\x9f\x8d\xb7\" is not understood"},
+        {"select * from cabernet order by [Win\nery\xe2\x80\xae]", ErrUnknownName,
+         R"(Unknown column "Win<U+000A>ery<U+202E>" at position 33)"},
+        {"select * from cabernet order by [Winery-0123456789-0123456789-0123456789-0123456789]",
+         ErrUnknownName,
+         "Unknown column \"Winery-0123456789-0123456789-0123456789-\xe2\x80\xa6\" at "
+         "position 33"},
+        {"select * from cabernet where winery = 'Beaulieu Vineyard Georges de Latour Private "
+         "Reserve' cellar",
+         ErrSyntax,
+         "Syntax error at position 93: expected \"and\", \"or\", \"order by\" or end of text "
+         "after 'Beaulieu Vineyard Georges de Latour Pri\xe2\x80\xa6 but found \"cellar\""},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.recordSource);
@@ -455,6 +478,148 @@ TEST_F(QueryLanguageTest, ErrorsSayWhatWasNotUnderstoodAndWhere) {
         EXPECT_EQ(source.error().code, c.code);
         EXPECT_EQ(source.error().message.toStdString(), c.message);
     }
+}
+
+QString repeated(const QString& part, int times) {
+    return part.repeated(times);
+}
+
+// "<operand> and (<operand> or (<operand> and ( ... )))", nested `levels` deep: the shape
+// that fills SQLite's parser stack fastest.
+QString alternatingNest(const QString& operand, int levels) {
+    QString text = operand;
+    for (int level = 0; level < levels; ++level) {
+        text = operand + (level % 2 ? QStringLiteral(" or (") : QStringLiteral(" and (")) + text +
+               u')';
+    }
+    return text;
+}
+
+QString notNest(const QString& operand, int levels) {
+    QString text = operand;
+    for (int level = 0; level < levels; ++level) {
+        text = QStringLiteral("not (") + operand + QStringLiteral(" or ") + text + u')';
+    }
+    return text;
+}
+
+const QString kSelect = QStringLiteral("select * from cabernet where ");
+
+// Every source within the limits runs in SQLite, in the shapes that strain it most.
+TEST_F(QueryLanguageTest, SourcesAtTheLimitsRun) {
+    using namespace limits;
+    const QString rating = QStringLiteral("rating >= 90");
+    const QString slowLike = QStringLiteral("winery not like \"[B]*\"");
+    const QStringList sources = {
+        kSelect + alternatingNest(rating, kDeepestNesting),
+        kSelect + alternatingNest(slowLike, kDeepestNesting),
+        kSelect + notNest(rating, kDeepestNesting / 2),
+        kSelect + repeated(QStringLiteral("not "), kDeepestNesting) + rating,
+        kSelect + repeated(QStringLiteral("("), kDeepestNesting) + rating +
+            repeated(QStringLiteral(")"), kDeepestNesting),
+        kSelect + repeated(rating + QStringLiteral(" and "), kMostConditions - 1) + rating,
+        kSelect + repeated(slowLike + QStringLiteral(" or "), kMostConditions - 1) + slowLike,
+        kSelect +
+            repeated(QStringLiteral("(winery is null or rating = 1) and "),
+                     kMostConditions / 2 - 1) +
+            QStringLiteral("(winery is null or rating = 1)"),
+        QStringLiteral("select * from cabernet order by ") +
+            repeated(QStringLiteral("winery desc, "), kMostOrderTerms - 1) +
+            QStringLiteral("rating"),
+    };
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.left(200).toStdString());
+        keys(compile(source));  // fails the test on any refusal by SQLite
+    }
+}
+
+// Like patterns of any length answer, whichever matcher serves them.
+TEST_F(QueryLanguageTest, LongPatternsAnswer) {
+    const QString stars = repeated(QStringLiteral("*"), 60'000);
+    const QString spread = repeated(QStringLiteral("?*"), 30'000);
+    expectRows({});
+    EXPECT_EQ(ids(kSelect + QStringLiteral("winery not like \"%1\"").arg(stars)), Ids{});
+    EXPECT_EQ(ids(kSelect + QStringLiteral("winery like \"%1\"").arg(stars)).size(), 11u);
+    EXPECT_EQ(ids(kSelect + QStringLiteral("winery like \"%1\"").arg(spread)), Ids{});
+    EXPECT_EQ(ids(kSelect + QStringLiteral("cellar like \"%1\"").arg(repeated("?*", 2))),
+              (Ids{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12}));
+    EXPECT_EQ(ids(kSelect + QStringLiteral("winery = \"%1\"").arg(repeated("x", 99'000))), Ids{});
+}
+
+struct LimitCase {
+    QString recordSource;
+    QString message;
+};
+
+TEST_F(QueryLanguageTest, SourcesBeyondTheLimitsAreRefusedWithMessagesOfTheirOwn) {
+    using namespace limits;
+    const QString rating = QStringLiteral("rating >= 90");
+    const QString deep =
+        QStringLiteral(R"(The query text is nested too deeply at position %1: at most 12 )"
+                       R"(parentheses and "not"s open at once)");
+    const std::vector<LimitCase> cases = {
+        {kSelect + QStringLiteral("winery = \"%1\"").arg(repeated("x", kLongestText)),
+         QStringLiteral(
+             "The query text is too long at position 100001: at most 100000 characters")},
+        {repeated(QStringLiteral("x"), 1 << 20),
+         QStringLiteral(
+             "The query text is too long at position 100001: at most 100000 characters")},
+        {kSelect + alternatingNest(rating, kDeepestNesting + 1), deep.arg(257)},
+        {kSelect + repeated(QStringLiteral("not "), 8'000) + rating, deep.arg(78)},
+        {kSelect + repeated(QStringLiteral("("), 5'000) + rating, deep.arg(42)},
+        {kSelect + repeated(QStringLiteral("not ("), 7) + rating, deep.arg(60)},
+        {kSelect + repeated(rating + QStringLiteral(" or "), 600) + rating,
+         QStringLiteral("The query text has too many conditions at position 8037: at most 500")},
+        {kSelect + repeated(QStringLiteral("winery is null and "), 600),
+         QStringLiteral("The query text has too many conditions at position 9537: at most 500")},
+        {QStringLiteral("select * from cabernet order by ") +
+             repeated(QStringLiteral("winery, "), 5'000) + QStringLiteral("winery"),
+         QStringLiteral("The query text has too many order terms at position 545: at most 64")},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.recordSource.left(100).toStdString());
+        Result<RecordSource> source = parseRecordSource(c.recordSource, catalog_);
+        ASSERT_FALSE(source.ok());
+        EXPECT_EQ(source.error().code, ErrSyntax);
+        EXPECT_EQ(source.error().message.toStdString(), c.message.toStdString());
+    }
+}
+
+// Trees too large for any parser's limits still compile into one flat level per chain,
+// and are freed, without a call per level.
+TEST(QueryTreeTest, DeepTreesCompileAndFreeWithoutRecursion) {
+    const Catalog catalog = cellarCatalog();
+    const ExprPtr rating = Expr::compare(CompareOp::Greater, Expr::column("Rating", 1),
+                                         Expr::number(qlonglong(90), 10), 8);
+    ExprPtr chain = rating;
+    ExprPtr negations = rating;
+    for (int i = 0; i < 300'000; ++i) {
+        chain = Expr::both(chain, rating, 1);
+        negations = Expr::negation(negations, 1);
+    }
+    QVariantList params;
+    const QString sql = compileCondition(*chain, catalog, params);
+    EXPECT_EQ(params.size(), 300'001);
+    EXPECT_TRUE(sql.startsWith(QStringLiteral(R"((("Rating" > ?) AND ("Rating" > ?) AND)")));
+    params.clear();
+    EXPECT_TRUE(compileCondition(*negations, catalog, params).startsWith("(NOT (NOT (NOT"));
+    chain.reset();
+    negations.reset();
+}
+
+TEST(QueryTreeTest, ChainsFlattenIntoOneLevelOfSql) {
+    const Catalog catalog = cellarCatalog();
+    Result<ExprPtr> parsed = parseCondition(
+        QStringLiteral("rating > 1 and (rating > 2 and rating > 3) or not rating > 4 or "
+                       "(rating > 5 or rating is null)"),
+        catalog);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message.toStdString();
+    QVariantList params;
+    EXPECT_EQ(compileCondition(**parsed, catalog, params).toStdString(),
+              R"(((("Rating" > ?) AND ("Rating" > ?) AND ("Rating" > ?)) OR (NOT ("Rating" > ?)))"
+              R"( OR ("Rating" > ?) OR ("Rating" IS NULL)))");
+    EXPECT_EQ(params,
+              (QVariantList{qlonglong(1), qlonglong(2), qlonglong(3), qlonglong(4), qlonglong(5)}));
 }
 
 TEST(QueryConditionTest, ConditionAloneParsesIntoTheTreeWithPositions) {
