@@ -92,7 +92,7 @@ int runCare(const QStringList& arguments) {
     if (command == QLatin1String("repair") && arguments.size() == 2) {
         const care::CareOutcome outcome = care::RepairCellarDatabase(folder);
         const int status = report(outcome);
-        return status == kDone && outcome.message != care::kRepairedMessage ? kDamaged : status;
+        return status == kDone && outcome.bottlesLost ? kDamaged : status;
     }
     if (command == QLatin1String("backup") && arguments.size() == 2) return backup(folder, {});
     if (command == QLatin1String("backup") && arguments.size() == 4 &&

@@ -145,7 +145,8 @@ CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringL
                           .arg(status->message),
                       notices);
     }
-    return {true, repairedMessage(count, keptName), notices};
+    const bool lost = count.unreadable > 0 || count.moreMayBeLost;
+    return {true, repairedMessage(count, keptName), notices, lost};
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct CareOutcome {
     bool succeeded = false;
     QString message;
     QStringList notices;
+    bool bottlesLost = false;  // a repair could not read every bottle
 };
 
 // Compacts the cellar in the program folder: a compacted copy is written as wineT.mdb,

@@ -139,6 +139,7 @@ TEST_F(RepairTest, ADamagedCellarIsRebuiltFromEveryReadableBottle) {
     const int saved = match.captured(1).toInt();
     const int lost = match.captured(2).toInt();
     EXPECT_GT(lost, 0);
+    EXPECT_TRUE(outcome.bottlesLost);
     EXPECT_GT(saved, 2800);
     EXPECT_TRUE(match.captured(3).isEmpty()) << "the index names every key";
     EXPECT_EQ(saved + lost, 3000);
