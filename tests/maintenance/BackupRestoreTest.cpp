@@ -218,6 +218,13 @@ TEST_F(RemovableDriveTest, AFolderThatIsNotThereIsUnavailable) {
         care::ReadDriveRestoreDates(folder.path(), gone, QLocale::c(), dates);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->condition, platform::DiskCondition::Unavailable);
+
+    // A disk without a backup: the date question cannot be asked (error 53).
+    TempFolder emptyStick;
+    const platform::FileStatus none = care::ReadDriveRestoreDates(
+        folder.path(), care::RemovableDrive(emptyStick.path()), QLocale::c(), dates);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->condition, platform::DiskCondition::NotFound);
 }
 
 }  // namespace
