@@ -14,4 +14,10 @@ int printRecordSource(const QString& folder, const QString& recordSource);
 // vintrove-cli find FOLDER [criteria] [--show-query]: the arguments after "find".
 int findCommand(const QStringList& arguments);
 
+// check, compact, repair, backup, restore: care of the cellar file.
+bool isCareCommand(const QString& command);
+// The arguments from the command name on. Exit status 0 done (a sound cellar for check),
+// 1 a damaged cellar (check) or one repaired with bottles lost, 2 refused.
+int careCommand(const QStringList& arguments);
+
 }  // namespace vt::cli

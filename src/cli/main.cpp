@@ -30,6 +30,9 @@ const char kUsageText[] =
     "                    [--vintage OP TEXT] [--mature OP TEXT] [--rating OP TEXT]\n"
     "                    [--show-query]\n"
     "       vintrove-cli sample FOLDER COUNT\n"
+    "       vintrove-cli check|compact|repair FOLDER\n"
+    "       vintrove-cli backup FOLDER [--to DIR]\n"
+    "       vintrove-cli restore FOLDER --from FILE\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
@@ -39,7 +42,14 @@ const char kUsageText[] =
     "        bottles found like query; OP is one of = < > <> <= >=; --show-query prints\n"
     "        only the record source the search dialog would show\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
-    "        (1 to 10000000); FOLDER must not hold a cellar yet\n";
+    "        (1 to 10000000); FOLDER must not hold a cellar yet\n"
+    "check   checks every page of the cellar in FOLDER: status 0 sound, 1 damaged\n"
+    "compact rewrites the cellar without its empty space\n"
+    "repair  rebuilds a damaged cellar from every bottle that can be read, keeping the\n"
+    "        damaged file beside it\n"
+    "backup  writes the backup winebak.mdb in FOLDER, and copies it to DIR with --to\n"
+    "restore replaces the cellar with the backup FILE, once FILE is checked\n"
+    "Care commands exit with status 2 when they refuse; nothing is then changed.\n";
 
 int usage() {
     std::fputs(kUsageText, stderr);
@@ -101,6 +111,9 @@ int main(int argc, char* argv[]) {
         (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
         std::fputs(kUsageText, stdout);
         return kSuccess;
+    }
+    if (!arguments.isEmpty() && vt::cli::isCareCommand(arguments[0])) {
+        return vt::cli::careCommand(arguments);
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("find")) {
         return vt::cli::findCommand(arguments.mid(1));

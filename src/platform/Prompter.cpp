@@ -30,6 +30,12 @@ Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon) 
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(messageBoxIcon(icon));
+    if (buttons == Buttons::RetryCancel) {
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Retry ? Answer::Retry : Answer::Cancel;
+    }
     if (buttons != Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(buttons == Buttons::YesNo ? QMessageBox::Yes : QMessageBox::No);

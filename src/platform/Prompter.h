@@ -7,9 +7,10 @@ class QWidget;
 namespace vt::platform {
 
 // YesNoDefaultNo: for a question whose Yes loses something, so Enter alone never does.
-enum class Buttons { Ok, YesNo, YesNoDefaultNo };
+// RetryCancel: for disk trouble the user may mend (insert a disk) before trying again.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo, RetryCancel };
 enum class Icon { None, Question, Exclamation, Information, Critical };
-enum class Answer { Ok, Yes, No };
+enum class Answer { Ok, Yes, No, Retry, Cancel };
 
 // Every message box of the program goes through a Prompter, so that tests can answer
 // them from a script.

@@ -42,6 +42,33 @@ TEST(ScriptedPrompterTest, UnexpectedOrDifferentQuestionFailsAndAnswersNo) {
     EXPECT_EQ(prompter.remainingAnswers(), 0);
 }
 
+TEST(ScriptedPrompterTest, AnUnexpectedRetryOrCancelBoxIsCancelled) {
+    ScriptedPrompter prompter;
+    Answer answer = Answer::Retry;
+    EXPECT_NONFATAL_FAILURE(
+        answer = prompter.ask("Disk full", platform::Buttons::RetryCancel, Icon::None),
+        "unexpected question \"Disk full\"");
+    EXPECT_EQ(answer, Answer::Cancel);
+}
+
+// Disk trouble offers Retry and Cancel; closing the box without choosing cancels.
+TEST(MessageBoxPrompterTest, RetryCancelBoxAnswersWithTheButtonChosen) {
+    platform::MessageBoxPrompter prompter;
+    for (const auto& [button, expected] : {std::pair{QMessageBox::Retry, Answer::Retry},
+                                           std::pair{QMessageBox::Cancel, Answer::Cancel}}) {
+        QList<QAbstractButton*> offered;
+        QTimer::singleShot(0, [&, pressed = button] {
+            auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            offered = box->buttons();
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+            box->button(pressed)->click();
+        });
+        EXPECT_EQ(prompter.ask("No disk", platform::Buttons::RetryCancel, Icon::None), expected);
+        EXPECT_EQ(offered.size(), 2);
+    }
+}
+
 // What the user typed may stand in a message; markup in it is shown as typed.
 TEST(MessageBoxPrompterTest, ShowsEveryMessageAsPlainText) {
     platform::MessageBoxPrompter prompter;

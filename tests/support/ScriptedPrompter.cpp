@@ -17,21 +17,21 @@ platform::Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Ico
     icons_.append(icon);
     buttons_.append(buttons);
     if (buttons == Buttons::Ok) return Answer::Ok;
-    return answerQuestion(text);
+    return answerQuestion(text, buttons == Buttons::RetryCancel ? Answer::Cancel : Answer::No);
 }
 
-platform::Answer ScriptedPrompter::answerQuestion(const QString& text) {
+platform::Answer ScriptedPrompter::answerQuestion(const QString& text, Answer refusal) {
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected question \"" << text.toStdString()
-                      << "\": no answer scripted; answered No";
-        return Answer::No;
+                      << "\": no answer scripted; refused";
+        return refusal;
     }
     const Step step = script_.front();
     script_.pop_front();
     if (step.text.has_value() && *step.text != text) {
         ADD_FAILURE() << "question \"" << text.toStdString() << "\" asked where \""
-                      << step.text->toStdString() << "\" was expected; answered No";
-        return Answer::No;
+                      << step.text->toStdString() << "\" was expected; refused";
+        return refusal;
     }
     return step.answer;
 }

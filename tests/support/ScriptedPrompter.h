@@ -12,7 +12,8 @@ namespace vt::test {
 
 // Answers message boxes from a script. Notices (an OK button) are recorded and answered
 // Ok. Questions take the next scripted answer; a question with no answer left, or one
-// whose text differs from the scripted text, fails the test and is answered No.
+// whose text differs from the scripted text, fails the test and is refused
+// (No, or Cancel for a Retry/Cancel box).
 class ScriptedPrompter : public platform::Prompter {
 public:
     using Answer = platform::Answer;
@@ -43,7 +44,7 @@ private:
         Answer answer;
     };
 
-    Answer answerQuestion(const QString& text);
+    Answer answerQuestion(const QString& text, Answer refusal);
 
     std::deque<Step> script_;
     QStringList texts_;

@@ -1,0 +1,259 @@
+#include "db/Compaction.h"
+
+#include <QFileInfo>
+#include <set>
+
+#include "db/Sqlite.h"
+
+namespace vt::db {
+namespace {
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+// A file left with a hot journal can only be read once the journal is rolled back, which
+// needs a writable connection; a file we may only read is still checked as it stands.
+Status openForCheck(Database& db, const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return Error{ErrFileNotFound, QStringLiteral("The file '%1' does not exist.").arg(path)};
+    }
+    if (!db.open(path, Database::OpenMode::ExistingReadWrite)) return {};
+    return db.open(path, Database::OpenMode::ExistingReadOnly);
+}
+
+Result<QStringList> integrityMessages(Database& db) {
+    Result<Statement> check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    if (!check) return check.error();
+    QStringList messages;
+    for (;;) {
+        Result<bool> more = check.value().step();
+        if (!more) return more.error();
+        if (!*more) break;
+        const QString line = check->text(0);
+        if (line != QLatin1String("ok")) messages << line;
+    }
+    return messages;
+}
+
+bool hasTable(Database& db, const QString& table) {
+    Result<Statement> find = db.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    if (!find || find.value().bind(1, table)) return false;
+    Result<bool> found = find.value().step();
+    return found && *found;
+}
+
+QString selectColumnsSql(const Catalog& catalog) {
+    QStringList names{quoted(catalog.keyColumn)};
+    for (const QString& column : catalog.columns) names << quoted(column);
+    return names.join(QLatin1Char(','));
+}
+
+QString insertSql(const Catalog& catalog) {
+    QStringList marks;
+    for (qsizetype i = 0; i <= catalog.columns.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(catalog.table), selectColumnsSql(catalog), marks.join(QLatin1Char(',')));
+}
+
+// Copies the rows of a damaged table one at a time, so that a damaged page costs only the
+// rows on it. Keys come from a walk of the table in key order, jumping past a page that
+// cannot be read, and from every index, which lives on pages of its own.
+class Salvager {
+public:
+    Salvager(Database& from, Database& to, const Catalog& catalog)
+        : from_(from), to_(to), catalog_(catalog) {}
+
+    Result<SalvageCount> run() {
+        Result<Statement> insert = to_.prepare(insertSql(catalog_));
+        if (!insert) return insert.error();
+        insert_ = std::move(insert.value());
+        Transaction transaction(to_);
+        if (transaction.beginStatus()) return *transaction.beginStatus();
+        if (Status status = walkTable()) return *status;
+        if (Status status = readKeysFromIndexes()) return *status;
+        if (Status status = transaction.commit()) return *status;
+        // One whole index names every key, so then the count of the unreadable is exact.
+        count_.moreMayBeLost = walkFailed_ && !wholeIndexRead_;
+        return count_;
+    }
+
+private:
+    static constexpr qint64 kLargestJump = qint64(1) << 40;
+
+    Status walkTable() {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ? ORDER BY %3")
+                                .arg(selectColumnsSql(catalog_), quoted(catalog_.table),
+                                     quoted(catalog_.keyColumn));
+        Result<Statement> rows = from_.prepare(sql);
+        if (!rows) {
+            walkFailed_ = true;
+            return {};
+        }
+        // Keys start at 1; a key below that is still found through an index.
+        qint64 after = 0;
+        qint64 jump = 1;
+        while (jump < kLargestJump) {
+            rows.value().reset();
+            rows.value().bindKey(1, after);
+            const std::optional<qint64> stoppedAt = copyRowsUntilFailure(rows.value(), after);
+            if (!stoppedAt) return {};
+            if (*stoppedAt == after) {
+                jump *= 2;
+            } else {
+                jump = 1;
+            }
+            walkFailed_ = true;
+            after = *stoppedAt + jump;
+        }
+        return {};
+    }
+
+    // The key of the last row read when a page fails; nothing when the walk ended well.
+    std::optional<qint64> copyRowsUntilFailure(Statement& rows, qint64 after) {
+        qint64 last = after;
+        for (;;) {
+            Result<bool> more = rows.step();
+            if (!more) return last;
+            if (!*more) return std::nullopt;
+            last = rows.int64(0);
+            if (copyRow(rows)) return last;
+        }
+    }
+
+    // A row whose values cannot be written (a broken value) is counted unreadable.
+    Status copyRow(const Statement& row) {
+        const qint64 key = row.int64(0);
+        if (seen_.contains(key)) return {};
+        seen_.insert(key);
+        insert_.reset();
+        for (int c = 0; c < row.columnCount(); ++c) {
+            if (Status status = insert_.bind(c + 1, row.value(c))) return status;
+        }
+        if (insert_.run()) {
+            ++count_.unreadable;
+            return {};
+        }
+        ++count_.saved;
+        return {};
+    }
+
+    Status readKeysFromIndexes() {
+        Result<Statement> indexes = from_.prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE"));
+        if (!indexes || indexes.value().bind(1, catalog_.table)) return {};
+        QStringList names;
+        for (Result<bool> more = indexes.value().step(); more && *more;
+             more = indexes.value().step()) {
+            names << indexes->text(0);
+        }
+        for (const QString& name : names) readKeysFromIndex(name);
+        return readRowsByKey();
+    }
+
+    void readKeysFromIndex(const QString& index) {
+        Result<Statement> keys = from_.prepare(
+            QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3")
+                .arg(quoted(catalog_.keyColumn), quoted(catalog_.table), quoted(index)));
+        if (!keys) return;
+        for (;;) {
+            Result<bool> more = keys.value().step();
+            if (!more) return;
+            if (!*more) {
+                wholeIndexRead_ = true;
+                return;
+            }
+            const qint64 key = keys->int64(0);
+            if (!seen_.contains(key)) indexedKeys_.insert(key);
+        }
+    }
+
+    Status readRowsByKey() {
+        Result<Statement> row =
+            from_.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(selectColumnsSql(catalog_), quoted(catalog_.table),
+                                   quoted(catalog_.keyColumn)));
+        if (!row) {
+            count_.unreadable += qint64(indexedKeys_.size());
+            return {};
+        }
+        for (const qint64 key : indexedKeys_) {
+            if (seen_.contains(key)) continue;
+            row.value().reset();
+            row.value().bindKey(1, key);
+            Result<bool> found = row.value().step();
+            if (found && *found) {
+                if (Status status = copyRow(*row)) return status;
+            } else {
+                seen_.insert(key);
+                ++count_.unreadable;
+            }
+        }
+        return {};
+    }
+
+    Database& from_;
+    Database& to_;
+    const Catalog& catalog_;
+    Statement insert_;
+    std::set<qint64> seen_;
+    std::set<qint64> indexedKeys_;
+    SalvageCount count_;
+    bool walkFailed_ = false;
+    bool wholeIndexRead_ = false;
+};
+
+}  // namespace
+
+Status compactInto(const QString& source, const QString& target) {
+    Database db;
+    if (Status status = db.open(source, Database::OpenMode::ExistingReadWrite)) return status;
+    Result<Statement> vacuum = db.prepare(QStringLiteral("VACUUM INTO ?"));
+    if (!vacuum) return vacuum.error();
+    if (Status status = vacuum.value().bind(1, target)) return status;
+    if (Status status = vacuum.value().run()) {
+        return Error{status->code, QStringLiteral("Couldn't write the compacted copy '%1': %2")
+                                       .arg(target, status->message)};
+    }
+    return {};
+}
+
+Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog) {
+    Database db;
+    if (Status status = openForCheck(db, path)) {
+        if (status->code == ErrFileNotFound) return *status;
+        return IntegrityReport{false, {status->message}};
+    }
+    Result<QStringList> messages = integrityMessages(db);
+    if (!messages) return IntegrityReport{false, {messages.error().message}};
+    IntegrityReport report{messages->isEmpty(), *messages};
+    if (report.sound && !hasTable(db, catalog.table)) {
+        report.sound = false;
+        report.problems << QStringLiteral("The file holds no table '%1'.").arg(catalog.table);
+    }
+    return report;
+}
+
+Result<qint64> countRows(const QString& path, const Catalog& catalog) {
+    Database db;
+    if (Status status = db.open(path, Database::OpenMode::ExistingReadOnly)) return *status;
+    Result<Statement> count =
+        db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(catalog.table)));
+    if (!count) return count.error();
+    Result<bool> row = count.value().step();
+    if (!row) return row.error();
+    return count->int64(0);
+}
+
+Result<SalvageCount> salvageRows(const QString& damaged, const QString& target,
+                                 const Catalog& catalog) {
+    Database from;
+    if (Status status = openForCheck(from, damaged)) return *status;
+    Database to;
+    if (Status status = to.open(target, Database::OpenMode::ExistingReadWrite)) return *status;
+    return Salvager(from, to, catalog).run();
+}
+
+}  // namespace vt::db

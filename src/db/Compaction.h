@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "db/Catalog.h"
+#include "db/Error.h"
+
+namespace vt::db {
+
+// Writes a compacted copy of the database at `source` to `target`, which must not exist.
+// The source is opened for writing so that a journal left by a crash is rolled back into
+// it first; its contents are not changed.
+Status compactInto(const QString& source, const QString& target);
+
+// What a full check of a database file found.
+struct IntegrityReport {
+    bool sound = false;
+    QStringList problems;  // in the engine's words; empty when sound
+};
+
+// Checks every page of the file and that it holds the catalog's table. A file that
+// cannot be read as a database at all is damaged; a missing file is an error.
+Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog);
+
+// The number of rows of the catalog's table, for a sound file.
+Result<qint64> countRows(const QString& path, const Catalog& catalog);
+
+// What a rescue of rows from a damaged file achieved.
+struct SalvageCount {
+    qint64 saved = 0;
+    qint64 unreadable = 0;       // rows known (from an index) that could not be read
+    bool moreMayBeLost = false;  // parts of the table could not be walked at all
+};
+
+// Copies every row of the catalog's table that can still be read from the damaged file
+// at `damaged` into the same table of the (new, empty) database at `target`, keys kept.
+Result<SalvageCount> salvageRows(const QString& damaged, const QString& target,
+                                 const Catalog& catalog);
+
+}  // namespace vt::db

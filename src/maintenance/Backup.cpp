@@ -1,0 +1,211 @@
+#include "maintenance/Backup.h"
+
+#include <QFileInfo>
+
+#include "data/Cellar.h"
+#include "data/LocaleDates.h"
+#include "data/ProgramFolder.h"
+#include "data/Settings.h"
+#include "db/Compaction.h"
+#include "maintenance/CellarCare.h"
+#include "maintenance/SafeReplace.h"
+
+namespace vt::maintenance {
+namespace {
+
+using platform::DiskCondition;
+
+const QString kDriveSection = QStringLiteral("Backup");
+const QString kDriveKey = QStringLiteral("Drive");
+const QString kDriveTempName = QStringLiteral("winebak.tmp");
+const QString kBackupTempName = QStringLiteral("winebakT.mdb");
+constexpr qsizetype kLongestSetting = 127;
+
+bool endsInSeparator(const QString& folder) {
+    const QString trimmed = folder.trimmed();
+    return trimmed.endsWith(QLatin1Char('\\')) || trimmed.endsWith(QLatin1Char('/'));
+}
+
+QString timeWithoutZone(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles) {
+    const db::Result<db::IntegrityReport> report = db::checkIntegrity(path, data::cellarCatalog());
+    if (!report) return engineFailure(report.error());
+    if (!report->sound) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("%1 '%2' is damaged or is not a cellar database: %3")
+                             .arg(what, path, report->problems.join(QStringLiteral("; ")))};
+    }
+    const db::Result<qint64> count = db::countRows(path, data::cellarCatalog());
+    if (!count) return engineFailure(count.error());
+    if (bottles) *bottles = *count;
+    return {};
+}
+
+FileStatus sameCellar(const QString& copy, qint64 bottles) {
+    qint64 found = 0;
+    if (FileStatus status = checkedCellar(copy, QStringLiteral("The copy"), &found)) return status;
+    if (found == bottles) return {};
+    return FileError{DiskCondition::Other,
+                     QStringLiteral("The copy '%1' holds %2 bottles instead of %3.")
+                         .arg(copy)
+                         .arg(found)
+                         .arg(bottles)};
+}
+
+}  // namespace
+
+QString backedUpQuestion(const QString& programFolder) {
+    const QString tail =
+        QStringLiteral("'.  Would you like to copy your backup file to floppy for added security?");
+    const QString folder = programFolder.trimmed();
+    if (endsInSeparator(folder))
+        return QStringLiteral(
+                   "Your Database has been successfully "
+                   "backed up to '") +
+               folder + QStringLiteral("WineBak.Mdb") + tail;
+    const QChar separator =
+        folder.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/');
+    return QStringLiteral("Your Database has been successfully backed up to '") + folder +
+           separator + QStringLiteral("WineBak.mdb") + tail;
+}
+
+QString copyingStatus(const RemovableDrive& drive) {
+    return QStringLiteral("Copying to %1.....").arg(drive.filePath(QString()));
+}
+
+QString copiedMessage(const RemovableDrive& drive) {
+    return QStringLiteral(" Your backup file has been copied to '") +
+           drive.filePath(QStringLiteral("WineBak.Mdb"));
+}
+
+QString restoreQuestion(const QString& backupDate) {
+    return QStringLiteral(
+               " Are you sure you want to replace the current database with the backup made "
+               "on ") +
+           backupDate;
+}
+
+QString restoredMessage(const QString& backupDate) {
+    return QStringLiteral("Your database has successfully restored with the back up made on ") +
+           backupDate;
+}
+
+QString driveRestoreQuestion(const QString& cellarDate, const QString& driveBackupDate) {
+    return QStringLiteral("Are you sure you want to replace your current database saved  ") +
+           cellarDate + QStringLiteral("on ") + driveBackupDate;
+}
+
+QString driveRestoredMessage(const QString& programFolder, const QString& driveBackupDate) {
+    return QStringLiteral("Your database has successfully restored to ") + programFolder +
+           QStringLiteral(" with the back up made on ") + driveBackupDate;
+}
+
+QString generalDate(const QDateTime& when, const QLocale& locale) {
+    const QString date = data::formatShortDate(when.date(), locale);
+    if (when.time() == QTime(0, 0)) return date;
+    return date + QLatin1Char(' ') + locale.toString(when.time(), timeWithoutZone(locale));
+}
+
+std::optional<QString> fileDate(platform::FileOps& files, const QString& path,
+                                const QLocale& locale) {
+    const std::optional<QDateTime> changed = files.lastModified(path);
+    if (!changed) return std::nullopt;
+    return generalDate(*changed, locale);
+}
+
+QString backupPath(const QString& programFolder) {
+    return data::findProgramFile(programFolder, kBackupFileName);
+}
+
+QString driveBackupPath(const RemovableDrive& drive) {
+    return drive.filePath(kBackupFileName);
+}
+
+bool backupExists(const QString& programFolder, platform::FileOps& files) {
+    return files.exists(backupPath(programFolder));
+}
+
+FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
+    const QString cellar = cellarPath(programFolder);
+    if (!files.exists(cellar)) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("Your database '%1' is missing: there is nothing to "
+                                        "back up.")
+                             .arg(cellar)};
+    }
+    qint64 bottles = 0;
+    if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles)) {
+        return status;
+    }
+    return replaceSafely(
+        files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
+        [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
+        [&](const QString& temp) { return sameCellar(temp, bottles); });
+}
+
+FileStatus CopyBackupToDrive(const QString& programFolder, const RemovableDrive& drive,
+                             platform::FileOps& files) {
+    if (FileStatus status = drive.checkAvailable(files)) return status;
+    const QString backup = backupPath(programFolder);
+    return replaceSafely(
+        files, driveBackupPath(drive), drive.filePath(kDriveTempName),
+        [&](const QString& temp) { return files.copy(backup, temp); },
+        [&](const QString&) -> FileStatus { return {}; });
+}
+
+FileStatus ReadDriveRestoreDates(const QString& programFolder, const RemovableDrive& drive,
+                                 const QLocale& locale, DriveRestoreDates& dates,
+                                 platform::FileOps& files) {
+    if (FileStatus status = drive.checkAvailable(files)) return status;
+    const QString source = driveBackupPath(drive);
+    const std::optional<QString> backupDate = fileDate(files, source, locale);
+    if (!backupDate) {
+        return FileError{DiskCondition::NotFound,
+                         QStringLiteral("There is no backup '%1'.").arg(source)};
+    }
+    dates.backupDate = *backupDate;
+    dates.cellarDate = fileDate(files, cellarPath(programFolder), locale).value_or(QString());
+    return {};
+}
+
+FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup,
+                             platform::FileOps& files) {
+    if (!files.exists(backup)) {
+        return FileError{DiskCondition::NotFound,
+                         QStringLiteral("There is no backup '%1'.").arg(backup)};
+    }
+    qint64 bottles = 0;
+    if (FileStatus status = checkedCellar(backup, QStringLiteral("The backup"), &bottles)) {
+        return status;
+    }
+    QStringList notices;
+    if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) return status;
+    const QString cellar = files.exists(cellarPath(programFolder))
+                               ? cellarPath(programFolder)
+                               : data::joinProgramPath(programFolder, data::kDatabaseFile);
+    return replaceSafely(
+        files, cellar, compactCopyPath(programFolder),
+        [&](const QString& temp) { return files.copy(backup, temp); },
+        [&](const QString& temp) { return sameCellar(temp, bottles); });
+}
+
+RemovableDrive RememberedDrive(const QString& iniPath) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(iniPath);
+    return RemovableDrive::driveA();
+#else
+    return RemovableDrive(data::ReadIniValue(iniPath, kDriveSection, kDriveKey));
+#endif
+}
+
+bool RememberDrive(const QString& iniPath, const QString& folder) {
+    if (folder.trimmed().isEmpty() || folder.size() > kLongestSetting) return false;
+    return data::WriteIniValueChecked(iniPath, kDriveSection, kDriveKey, folder);
+}
+
+}  // namespace vt::maintenance

@@ -1,0 +1,219 @@
+#include "maintenance/CellarCare.h"
+
+#include <QFileInfo>
+
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "db/Compaction.h"
+#include "maintenance/SafeReplace.h"
+
+namespace vt::maintenance {
+namespace {
+
+using platform::DiskCondition;
+
+bool isSoundCellar(const QString& path) {
+    const db::Result<db::IntegrityReport> report = db::checkIntegrity(path, data::cellarCatalog());
+    return report && report->sound;
+}
+
+CareOutcome failed(const QString& message, QStringList notices = {}) {
+    return {false, message, std::move(notices)};
+}
+
+QString missingCellarMessage(const QString& path) {
+    return QStringLiteral(
+               "Your database '%1' is missing, so there is nothing to work on. "
+               "Restore it from a backup.")
+        .arg(path);
+}
+
+FileStatus copyMatchesCount(const QString& copy, qint64 expected) {
+    const db::Result<db::IntegrityReport> report = db::checkIntegrity(copy, data::cellarCatalog());
+    if (!report) return engineFailure(report.error());
+    if (!report->sound) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("The new copy '%1' did not pass its check: %2")
+                             .arg(copy, report->problems.join(QStringLiteral("; ")))};
+    }
+    const db::Result<qint64> count = db::countRows(copy, data::cellarCatalog());
+    if (!count) return engineFailure(count.error());
+    if (*count != expected) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("The new copy '%1' holds %2 bottles instead of %3.")
+                             .arg(copy)
+                             .arg(*count)
+                             .arg(expected)};
+    }
+    return {};
+}
+
+FileStatus putBackLeftover(const QString& folder, FileOps& files, const QString& leftover,
+                           QStringList& notices) {
+    const QString cellar = data::joinProgramPath(folder, data::kDatabaseFile);
+    if (FileStatus status = files.renameOver(leftover, cellar)) return status;
+    if (FileStatus status = files.syncFolder(folder)) return status;
+    notices << QStringLiteral(
+                   "Your database was missing. The complete copy '%1' left by an "
+                   "earlier compaction has been put back as '%2'.")
+                   .arg(QFileInfo(leftover).fileName(), data::kDatabaseFile);
+    return {};
+}
+
+FileStatus setLeftoverAside(const QString& folder, FileOps& files, const QString& leftover,
+                            QStringList& notices) {
+    const QString name = asideName(files, folder, data::kCompactFile, QStringLiteral("kept"));
+    if (FileStatus status = files.renameOver(leftover, data::joinProgramPath(folder, name))) {
+        return status;
+    }
+    notices << QStringLiteral(
+                   "A copy of your database left by an earlier compaction was found "
+                   "and kept as '%1'.")
+                   .arg(name);
+    return {};
+}
+
+CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringList notices) {
+    const QString cellar = cellarPath(folder);
+    const db::Result<qint64> bottles = db::countRows(cellar, data::cellarCatalog());
+    if (!bottles) {
+        return failed(QStringLiteral("Your database could not be read, so it was not compacted: "
+                                     "%1 Try Repair Database.")
+                          .arg(bottles.error().message),
+                      notices);
+    }
+    const FileStatus status = replaceSafely(
+        files, cellar, compactCopyPath(folder),
+        [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
+        [&](const QString& temp) { return copyMatchesCount(temp, *bottles); });
+    if (status) {
+        return failed(QStringLiteral("Your database could not be compacted and has not been "
+                                     "changed. %1")
+                          .arg(status->message),
+                      notices);
+    }
+    return {true, kCompactedMessage, notices};
+}
+
+QString repairedMessage(const db::SalvageCount& count, const QString& keptName) {
+    if (count.unreadable == 0 && !count.moreMayBeLost) {
+        return QStringLiteral(
+                   "Your database was damaged and has been rebuilt: all %1 bottles "
+                   "were saved. The damaged file has been kept as '%2'.")
+            .arg(count.saved)
+            .arg(keptName);
+    }
+    QString message = QStringLiteral(
+                          "Your database was damaged and has been rebuilt: %1 "
+                          "bottles were saved, %2 could not be read.")
+                          .arg(count.saved)
+                          .arg(count.unreadable);
+    if (count.moreMayBeLost) {
+        message += QStringLiteral(
+            " Part of the file could not be read at all, so more bottles "
+            "may be missing.");
+    }
+    return message + QStringLiteral(" The damaged file has been kept as '%1'.").arg(keptName);
+}
+
+CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringList notices) {
+    const QString cellar = cellarPath(folder);
+    db::SalvageCount count;
+    const auto salvage = [&](const QString& temp) -> FileStatus {
+        if (db::Status status = data::createCellar(temp)) return engineFailure(*status);
+        db::Result<db::SalvageCount> saved = db::salvageRows(cellar, temp, data::cellarCatalog());
+        if (!saved) return engineFailure(saved.error());
+        count = *saved;
+        if (count.saved == 0 && (count.unreadable > 0 || count.moreMayBeLost)) {
+            return FileError{DiskCondition::Other,
+                             QStringLiteral("Not one bottle could be read from it.")};
+        }
+        return {};
+    };
+    const QString keptName =
+        asideName(files, folder, data::kDatabaseFile, QStringLiteral("damaged"));
+    const auto checkAndKeep = [&](const QString& temp) -> FileStatus {
+        if (FileStatus status = copyMatchesCount(temp, count.saved)) return status;
+        return files.copy(cellar, data::joinProgramPath(folder, keptName));
+    };
+    if (FileStatus status =
+            replaceSafely(files, cellar, compactCopyPath(folder), salvage, checkAndKeep)) {
+        const QString kept = data::joinProgramPath(folder, keptName);
+        if (files.exists(kept)) files.remove(kept);  // the damaged file itself stays in place
+        return failed(QStringLiteral("Your database is damaged and could not be repaired; it "
+                                     "has been left as it was. %1")
+                          .arg(status->message),
+                      notices);
+    }
+    const bool lost = count.unreadable > 0 || count.moreMayBeLost;
+    return {true, repairedMessage(count, keptName), notices, lost};
+}
+
+}  // namespace
+
+QString compactCopyPath(const QString& programFolder) {
+    return data::findProgramFile(programFolder, data::kCompactFile);
+}
+
+QString cellarPath(const QString& programFolder) {
+    return data::findProgramFile(programFolder, data::kDatabaseFile);
+}
+
+FileStatus settleLeftoverCopy(const QString& programFolder, FileOps& files, QStringList& notices) {
+    const QString leftover = compactCopyPath(programFolder);
+    if (!files.exists(leftover)) return {};
+    const bool readable = isSoundCellar(leftover);
+    if (!files.exists(cellarPath(programFolder))) {
+        if (readable) return putBackLeftover(programFolder, files, leftover, notices);
+        return {};  // neither is a cellar: the leftover is kept, for whoever can read it
+    }
+    if (readable) return setLeftoverAside(programFolder, files, leftover, notices);
+    return files.remove(leftover);
+}
+
+CareOutcome CompactCellarDatabase(const QString& programFolder, FileOps& files) {
+    QStringList notices;
+    if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) {
+        return failed(status->message, notices);
+    }
+    if (!files.exists(cellarPath(programFolder))) {
+        return failed(missingCellarMessage(cellarPath(programFolder)), notices);
+    }
+    return compactFoundCellar(programFolder, files, notices);
+}
+
+CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
+    QStringList notices;
+    if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) {
+        return failed(status->message, notices);
+    }
+    const QString cellar = cellarPath(programFolder);
+    const db::Result<db::IntegrityReport> report =
+        db::checkIntegrity(cellar, data::cellarCatalog());
+    if (!report) {
+        if (report.error().code == db::ErrFileNotFound) {
+            return failed(missingCellarMessage(cellar), notices);
+        }
+        return failed(report.error().message, notices);
+    }
+    if (report->sound) return {true, kRepairedMessage, notices};
+    return rebuildDamagedCellar(programFolder, files, notices);
+}
+
+CheckOutcome CheckCellarDatabase(const QString& programFolder) {
+    const QString cellar = cellarPath(programFolder);
+    const db::Result<db::IntegrityReport> report =
+        db::checkIntegrity(cellar, data::cellarCatalog());
+    if (!report) {
+        const QString message = report.error().code == db::ErrFileNotFound
+                                    ? missingCellarMessage(cellar)
+                                    : report.error().message;
+        return {false, false, message, {}};
+    }
+    if (report->sound)
+        return {true, true, QStringLiteral("The database '%1' is sound.").arg(cellar), {}};
+    return {true, false, QStringLiteral("The database '%1' is damaged.").arg(cellar),
+            report->problems};
+}
+
+}  // namespace vt::maintenance

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "data/SampleCellar.h"
+#include "db/Compaction.h"
+#include "db/Sqlite.h"
+#include "support/TempFolder.h"
+
+namespace vt::test {
+
+// Every bottle of the cellar at path, one text per row in key order, key included; empty
+// when the file cannot be read.
+inline QStringList bottlesIn(const QString& path) {
+    db::Database db;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return {};
+    db::Result<db::Statement> rows =
+        db.prepare(QStringLiteral("SELECT ID, * FROM cabernet ORDER BY ID"));
+    if (!rows) return {};
+    QStringList texts;
+    for (db::Result<bool> more = rows.value().step(); more && *more; more = rows.value().step()) {
+        QStringList fields;
+        for (int c = 0; c < rows->columnCount(); ++c) fields << rows->text(c);
+        texts << fields.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+inline bool isSoundCellar(const QString& path) {
+    const db::Result<db::IntegrityReport> report = db::checkIntegrity(path, data::cellarCatalog());
+    return report && report->sound;
+}
+
+inline QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Overwrites `count` pages of an SQLite file from page `first` (1 is the header page)
+// with rubbish, as a failing disk would.
+inline void damagePages(const QString& path, int first, int count) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(18);
+    int pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    if (pageSize == 1) pageSize = 65536;
+    ASSERT_TRUE(file.seek(qint64(first - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(qsizetype(pageSize) * count, '\xA5')),
+              qint64(pageSize) * count);
+}
+
+// A program folder holding a sample cellar.
+class CareTest : public ::testing::Test {
+public:
+    void makeCellar(int bottles) {
+        ASSERT_FALSE(data::createSampleCellar(folder.path(), bottles));
+        original = bottlesIn(cellar());
+        ASSERT_EQ(original.size(), bottles);
+    }
+    QString cellar() const { return folder.filePath(data::kDatabaseFile); }
+    QString file(const QString& name) const { return folder.filePath(name); }
+    QStringList filesInFolder() const {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    void runSql(const QString& path, const QString& sql) {
+        db::Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(db.exec(sql));
+    }
+
+    TempFolder folder;
+    QStringList original;
+};
+
+}  // namespace vt::test
