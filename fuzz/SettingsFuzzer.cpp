@@ -48,23 +48,32 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The lines of before, but for at most one, stand in after in the same order.
+// A write changes one line in place, or adds a key line (and its section line): so either
+// the files differ in at most one line at the same place, or every line of before stands in
+// after, in order, with at most two lines added. A subsequence is found by matching
+// greedily; allowing a changed line there would let the greedy match skip ahead past a
+// second line of the same text.
 bool keepsOtherLines(const QByteArray& before, const QByteArray& after) {
     const QList<QByteArray> old = before.split('\n');
     const QList<QByteArray> now = after.split('\n');
-    qsizetype missing = 0;
+    if (old.size() == now.size()) {
+        qsizetype changed = 0;
+        for (qsizetype i = 0; i < old.size(); ++i) changed += old[i] != now[i] ? 1 : 0;
+        if (changed <= 1) return true;
+    }
+    if (now.size() < old.size() || now.size() > old.size() + 2) return false;
+    // A last line without a line end gets one when a line is added after it.
+    const auto same = [&](const QByteArray& was, const QByteArray& is, bool last) {
+        return is == was || (last && is == was + '\r');
+    };
     qsizetype at = 0;
     for (qsizetype i = 0; i < old.size(); ++i) {
-        if (i == old.size() - 1 && old[i].isEmpty()) break;  // after the last line end
-        qsizetype found = at;
-        while (found < now.size() && now[found] != old[i]) ++found;
-        if (found == now.size()) {
-            ++missing;
-        } else {
-            at = found + 1;
-        }
+        const bool last = i == old.size() - 1;
+        while (at < now.size() && !same(old[i], now[at], last)) ++at;
+        if (at == now.size()) return false;
+        ++at;
     }
-    return missing <= 1;
+    return true;
 }
 
 }  // namespace
