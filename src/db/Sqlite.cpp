@@ -76,11 +76,33 @@ Database& Database::operator=(Database&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// A name that is taken by a folder or by a link whose file is gone is no missing cellar:
+// saying "not found" would send the user looking for a file that seems to be there.
+QString notAFileMessage(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        return QStringLiteral(
+                   "The cellar file '%1' is a link to '%2', which is missing. Restore "
+                   "that file, or move the link aside and restore a backup.")
+            .arg(path, info.symLinkTarget());
+    }
+    if (info.isDir()) {
+        return QStringLiteral(
+                   "'%1' is a folder, not a cellar file. Move it aside and restore a "
+                   "backup.")
+            .arg(path);
+    }
+    return QStringLiteral("Couldn't find the cellar file '%1'.").arg(path);
+}
+
+}  // namespace
+
 Status Database::open(const QString& path, OpenMode mode) {
     close();
     if (mode != OpenMode::Create && !QFileInfo(path).isFile()) {
-        return Error{ErrFileNotFound,
-                     QStringLiteral("Couldn't find the cellar file '%1'.").arg(path)};
+        return Error{ErrFileNotFound, notAFileMessage(path)};
     }
     int flags = 0;
     switch (mode) {

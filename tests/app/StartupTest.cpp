@@ -203,6 +203,7 @@ TEST_F(MainWindowTest, CellarLinkThatPointsNowhereIsReportedAndLeftAlone) {
     openWindow();
     ASSERT_EQ(prompter.texts().size(), 1);
     EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:"));
+    EXPECT_TRUE(prompter.texts()[0].contains("is a link to")) << prompter.texts()[0].toStdString();
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), folder.filePath("gone/Wine.mdb"));
     EXPECT_FALSE(widget("cmdNew")->isEnabled()) << "a bottle typed now could not be kept";
 }
