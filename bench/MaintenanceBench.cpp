@@ -1,0 +1,121 @@
+// Care of the cellar file on sample cellars, beside SQLite doing the same work by itself:
+// compaction and the backup beside one VACUUM INTO of the same file, and the repair of a
+// sound cellar beside PRAGMA integrity_check. Each works on a copy of the sample cellar
+// in a program folder of its own, so the cellars that scripts/bench.sh keeps stay as made.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "maintenance/Backup.h"
+#include "maintenance/CellarCare.h"
+
+namespace vt::bench {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_maintenance: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// A program folder holding a copy of one sample cellar.
+struct CareSubject {
+    QTemporaryDir folder;
+    std::string cellar;  // its Wine.mdb
+    std::string scratch;  // where the bare VACUUM INTO writes
+};
+
+std::unique_ptr<CareSubject> copyOf(const CellarSize& size) {
+    auto subject = std::make_unique<CareSubject>();
+    const QString from = QString::fromStdString(size.folder) + QStringLiteral("/Wine.mdb");
+    const QString to = subject->folder.filePath(QStringLiteral("Wine.mdb"));
+    if (!QFile::copy(from, to)) fail("cannot copy " + from.toStdString());
+    subject->cellar = to.toStdString();
+    subject->scratch = subject->folder.filePath(QStringLiteral("bare.mdb")).toStdString();
+    return subject;
+}
+
+// Runs one statement on its own connection to the file, stepping it to the end.
+double bareStatement(const std::string& path, const std::string& sql) {
+    const std::int64_t start = nowNanoseconds();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) fail("cannot open " + path);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        fail(sqlite3_errmsg(db));
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) fail(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return millisecondsSince(start);
+}
+
+double bareVacuumInto(const CareSubject& subject) {
+    std::remove(subject.scratch.c_str());
+    const double ms = bareStatement(subject.cellar, "VACUUM INTO '" + subject.scratch + "'");
+    std::remove(subject.scratch.c_str());
+    return ms;
+}
+
+void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubject>>& subjects) {
+    if (size.label == "10k") return;  // too quick to say anything about the file work
+    subjects.push_back(copyOf(size));
+    CareSubject* subject = subjects.back().get();
+    const QString folder = subject->folder.path();
+    const int repetitions = size.label == "1m" ? 3 : 5;
+
+    addComparison(
+        "compact-" + size.label, repetitions,
+        [folder] {
+            const std::int64_t start = nowNanoseconds();
+            const maintenance::CareOutcome outcome = maintenance::CompactCellarDatabase(folder);
+            if (!outcome.succeeded) fail(outcome.message.toStdString());
+            return millisecondsSince(start);
+        },
+        [subject] { return bareVacuumInto(*subject); });
+    addComparison(
+        "backup-" + size.label, repetitions,
+        [folder] {
+            const std::int64_t start = nowNanoseconds();
+            if (const platform::FileStatus status = maintenance::WriteBackup(folder)) {
+                fail(status->message.toStdString());
+            }
+            return millisecondsSince(start);
+        },
+        [subject] { return bareVacuumInto(*subject); });
+    addComparison(
+        "repair-sound-" + size.label, repetitions,
+        [folder] {
+            const std::int64_t start = nowNanoseconds();
+            const maintenance::CareOutcome outcome = maintenance::RepairCellarDatabase(folder);
+            if (!outcome.succeeded) fail(outcome.message.toStdString());
+            return millisecondsSince(start);
+        },
+        [subject] { return bareStatement(subject->cellar, "PRAGMA integrity_check"); });
+}
+
+}  // namespace
+}  // namespace vt::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    vt::bench::initialize(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_maintenance CELLARS [benchmark flags]\n");
+        return 2;
+    }
+    std::vector<std::unique_ptr<vt::bench::CareSubject>> subjects;
+    for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
+        vt::bench::registerSize(size, subjects);
+    }
+    vt::bench::runComparisons();
+    return 0;
+}
