@@ -14,4 +14,8 @@ int printRecordSource(const QString& folder, const QString& recordSource);
 // vintrove-cli find FOLDER [criteria] [--show-query]: the arguments after "find".
 int findCommand(const QStringList& arguments);
 
+// vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
+// application object exists, since a report needs a GUI application of its own.
+int reportCommand(int argc, char* argv[]);
+
 }  // namespace vt::cli

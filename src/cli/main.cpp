@@ -30,6 +30,9 @@ const char kUsageText[] =
     "                    [--vintage OP TEXT] [--mature OP TEXT] [--rating OP TEXT]\n"
     "                    [--show-query]\n"
     "       vintrove-cli sample FOLDER COUNT\n"
+    "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
+    "'NAME=\"VALUE\"']...\n"
+    "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
@@ -39,7 +42,9 @@ const char kUsageText[] =
     "        bottles found like query; OP is one of = < > <> <= >=; --show-query prints\n"
     "        only the record source the search dialog would show\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
-    "        (1 to 10000000); FOLDER must not hold a cellar yet\n";
+    "        (1 to 10000000); FOLDER must not hold a cellar yet\n"
+    "report  lays out the report file FILE (such as winewinery.rpt) on the cellar in\n"
+    "        FOLDER and writes it to a PDF file, or prints the texts of its pages\n";
 
 int usage() {
     std::fputs(kUsageText, stderr);
@@ -191,6 +196,9 @@ int vt::cli::printRecordSource(const QString& folder, const QString& recordSourc
 }
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
+        return vt::cli::reportCommand(argc, argv);
+    }
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() == 1 &&
