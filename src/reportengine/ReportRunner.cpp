@@ -24,7 +24,7 @@ QString quotedName(const QString& name) {
 std::pair<QString, QString> splitReportPath(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     if (cut < 0) return {QStringLiteral("."), path};
-    return {path.left(cut + 1), path.mid(cut + 1)};
+    return {cut == 0 ? path.left(1) : path.left(cut), path.mid(cut + 1)};
 }
 
 db::Status applyFormulas(const ReportRun& run, ReportDefinition& definition,
