@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow
+cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_report
 
 cellars=build-bench/cellars
 for size in 10k:10000 100k:100000 1m:1000000; do
@@ -20,3 +20,4 @@ done
 
 build-bench/bench/bench_datacontrol "$cellars" "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_mainwindow "$cellars" "$@"
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_report "$cellars" build-bench/bin "$@"

@@ -13,6 +13,9 @@ constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 constexpr double kPadding = 2;        // between a column's edge and its text
 constexpr double kLineSpacing = 1.3;  // line height as a multiple of the font size
 constexpr int kMostLinesPerCell = 3;
+// Texts are fitted into a little less than their box: a screen with coarse hinting draws
+// a text somewhat wider than it measures, and the box must still hold it whole.
+constexpr double kFitShare = 0.96;
 // Texts are measured at ten times 72 dpi, so a point is ten device pixels and the
 // measures do not suffer from rounding to whole pixels.
 constexpr int kMeasureScale = 10;
@@ -31,12 +34,13 @@ public:
     }
 
     QString elided(const QString& text, double width) const {
-        return metrics_.elidedText(text, Qt::ElideRight, width * kMeasureScale);
+        return metrics_.elidedText(text, Qt::ElideRight, width * kFitShare * kMeasureScale);
     }
 
     // The text broken into lines no wider than width: at blanks where it can, inside a
     // word too long for a line otherwise; the last of mostLines cut short with "...".
-    QStringList wrapped(const QString& text, double width, int mostLines) const {
+    QStringList wrapped(const QString& text, double boxWidth, int mostLines) const {
+        const double width = boxWidth * kFitShare;
         if (this->width(text) <= width) return {text};
         QStringList lines;
         QString line;
@@ -59,7 +63,7 @@ public:
         if (lines.size() > mostLines) {
             const QString rest = lines.mid(mostLines - 1).join(u' ');
             lines = lines.mid(0, mostLines - 1);
-            lines << elided(rest, width);
+            lines << elided(rest, boxWidth);
         }
         return lines;
     }
@@ -187,7 +191,7 @@ private:
         y_ = margin();
         const QString printed = QStringLiteral("Printed ") +
                                 settings_.locale.toString(settings_.printed, QLocale::LongFormat);
-        const double printedWidth = body_.width(printed) + 1;
+        const double printedWidth = body_.width(printed) / kFitShare + 4;
         const double headingHeight = document_.pointsOf(TextStyle::Heading) * kLineSpacing;
         const double headingWidth = contentWidth() - printedWidth - 12;
         addText(QRectF(margin(), y_, headingWidth, headingHeight),
