@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <array>
+#include <optional>
 
 namespace vt::reportengine {
 
@@ -30,11 +32,20 @@ void paintPage(QPainter& painter, const ReportDocument& document, int pageIndex)
         painter.drawLine(QLineF(line.line.p1() * scale, line.line.p2() * scale));
     }
     painter.setPen(Qt::black);
-    QFont font(document.fontFamily);
+    // One font per style, set only when the style changes: most texts of a page are body text.
+    std::array<QFont, 3> fonts;
+    for (TextStyle style : {TextStyle::Body, TextStyle::Bold, TextStyle::Heading}) {
+        QFont& font = fonts[size_t(style)];
+        font.setFamily(document.fontFamily);
+        font.setPointSizeF(document.pointsOf(style));
+        font.setBold(style != TextStyle::Body);
+    }
+    std::optional<TextStyle> current;
     for (const PageText& text : page.texts) {
-        font.setPointSizeF(document.pointsOf(text.style));
-        font.setBold(text.style != TextStyle::Body);
-        painter.setFont(font);
+        if (current != text.style) {
+            painter.setFont(fonts[size_t(text.style)]);
+            current = text.style;
+        }
         painter.drawText(scaled(text.box, scale), int(text.alignment) | Qt::TextSingleLine,
                          text.text);
     }
