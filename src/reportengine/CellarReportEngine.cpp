@@ -1,5 +1,7 @@
 #include "reportengine/CellarReportEngine.h"
 
+#include <QGuiApplication>
+
 #include "reportengine/ReportPreview.h"
 #include "reportengine/ReportRunner.h"
 
@@ -13,7 +15,10 @@ db::Result<ReportDocument> CellarReportEngine::document() const {
 }
 
 db::Status CellarReportEngine::previewReport(QWidget* owner) {
+    // A large cellar takes a moment to lay out; the pointer says so meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     db::Result<ReportDocument> report = document();
+    QGuiApplication::restoreOverrideCursor();
     if (!report) return report.error();
     auto* preview = new ReportPreview(std::move(report).value(), prompter_, owner);
     preview->show();
