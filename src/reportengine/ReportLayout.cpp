@@ -1,8 +1,11 @@
 #include "reportengine/ReportLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 
 namespace vt::reportengine {
@@ -27,10 +30,26 @@ const QString kBlankGroup = QStringLiteral("(blank)");
 class TextMeter {
 public:
     TextMeter(const QString& family, double points, bool bold)
-        : metrics_(font(family, points, bold), device()) {}
+        : metrics_(font(family, points, bold), device()) {
+        for (char c : kFigureCharacters) {
+            figureWidths_[size_t(c)] = metrics_.horizontalAdvance(QChar(c)) / kMeasureScale;
+        }
+    }
 
+    // Most texts of a report are figures or repeat from row to row (wineries, types, bins):
+    // figures are summed from the widths of their characters, other texts measured once.
     double width(const QString& text) const {
-        return metrics_.horizontalAdvance(text) / kMeasureScale;
+        if (isFigure(text)) {
+            double sum = 0;
+            for (QChar c : text) sum += figureWidths_[c.unicode()];
+            return sum;
+        }
+        const auto known = widths_.constFind(text);
+        if (known != widths_.constEnd()) return *known;
+        if (widths_.size() >= kMostRemembered) widths_.clear();
+        const double measured = metrics_.horizontalAdvance(text) / kMeasureScale;
+        widths_.insert(text, measured);
+        return measured;
     }
 
     QString elided(const QString& text, double width) const {
@@ -87,7 +106,20 @@ private:
         return &reference;
     }
 
+    static bool isFigure(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 128 && std::strchr(kFigureCharacters, char(c.unicode())) &&
+                   c.unicode() != 0;
+        });
+    }
+
+    static constexpr const char kFigureCharacters[] = "0123456789+-.,";
+
+    static constexpr qsizetype kMostRemembered = 20'000;
+
     QFontMetricsF metrics_;
+    std::array<double, 128> figureWidths_{};
+    mutable QHash<QString, double> widths_;
 };
 
 struct ColumnPlace {
