@@ -380,7 +380,8 @@ private:
     }
 
     void subtotal(const QString& key) {
-        makeRoom(lineHeight_ + 3);
+        // A subtotal that starts a page says whose it is above it.
+        if (makeRoom(lineHeight_ + 3)) groupHeading(key, true);
         totalsLine(QStringLiteral("Total for ") + groupLabel(key), groupSums_, 0.5);
         std::fill(groupSums_.begin(), groupSums_.end(), 0);
     }

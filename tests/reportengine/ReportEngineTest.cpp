@@ -161,6 +161,25 @@ TEST_F(ReportEngineTest, APageBreakRepeatsTheHeadingTheColumnHeaderAndTheGroup) 
     EXPECT_TRUE(texts.back().contains(QStringLiteral("Grand total | 90 | 180.00 | 270.00")));
 }
 
+TEST_F(ReportEngineTest, EveryPageSaysWhoseBottlesAndTotalsItStartsWith) {
+    // Groups of 1 to 40 bottles put the page breaks before rows, headings and subtotals alike.
+    std::vector<Bottle> bottles;
+    for (int group = 1; group <= 40; ++group) {
+        for (int i = 0; i < group; ++i) {
+            bottles.push_back(bottle(QStringLiteral("Winery %1").arg(group, 2, 10, QChar(u'0')),
+                                     QString::number(1900 + i), 1, 2, 3));
+        }
+    }
+    makeCellar(bottles);
+    startRun(QStringLiteral("winewinery.rpt"), QStringLiteral("Groups"));
+    const std::vector<QStringList> texts = pages();
+    ASSERT_GE(texts.size(), 10u);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i][2].startsWith(QStringLiteral("Winery: Winery ")))
+            << "page " << i + 1 << ": " << texts[i][2].toStdString();
+    }
+}
+
 TEST_F(ReportEngineTest, ALongWineryNameWrapsWithinItsColumn) {
     const QString name = QStringLiteral(
         "Domaine de la Romanee-Conti Grand Cru Monopole Vieilles Vignes Selection Speciale "
