@@ -30,6 +30,8 @@
 #include "platform/Resizer.h"
 #include "platform/Threed.h"
 #include "platform/Twips.h"
+#include "reportengine/CellarReportEngine.h"
+#include "reports/OpenReportDialog.h"
 
 namespace vt::app {
 
@@ -93,6 +95,9 @@ MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget*
     setObjectName(QStringLiteral("frmWine"));
     setAttribute(Qt::WA_DeleteOnClose);
     setProperty(kProgramFormProperty, true);
+    reportEngine_ = std::make_unique<reportengine::CellarReportEngine>(
+        context_.prompter, context_.locale,
+        [clock = context_.clock] { return clock ? clock->today() : QDate::currentDate(); });
     buildWindow();
     bindFields();
     wireButtons();
@@ -107,6 +112,8 @@ MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget*
 MainWindow::~MainWindow() {
     delete frmFind;  // they work on Data1, which goes with this window
     delete frmSort;
+    // Report dialogs use the report engine, which goes with this window.
+    qDeleteAll(findChildren<reports::ReportDialog*>());
     Data1.unbindAll();
 }
 
@@ -441,8 +448,7 @@ void MainWindow::wireButtons() {
     connect(cmdDelete, &QPushButton::clicked, this, &MainWindow::cmdDelete_Click);
     connect(cmdFind, &QPushButton::clicked, this, &MainWindow::cmdFind_Click);
     connect(cmdRefresh, &QPushButton::clicked, this, &MainWindow::cmdRefresh_Click);
-    // Its window comes later; a click already sounds like every button of the bar.
-    connect(cmdPrint, &QPushButton::clicked, cmdPrint, &platform::SSCommand::playWave);
+    connect(cmdPrint, &QPushButton::clicked, this, &MainWindow::cmdPrint_Click);
     for (QWidget* widget :
          {centralWidget(), static_cast<QWidget*>(SSFrame5), static_cast<QWidget*>(SSFrame6),
           static_cast<QWidget*>(SSFrame7), static_cast<QWidget*>(lblAge)}) {
@@ -566,6 +572,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     QuitHelp(*context_.help);
     closeViewDialogs();
+    reports::closeReportDialogs(this);
     host_->closeOtherWindows();
     host_->releaseSplash();
     Timer1.stop();
@@ -640,6 +647,14 @@ void MainWindow::showViewDialog(QWidget* dialog) {
 void MainWindow::closeViewDialogs() {
     if (frmFind) frmFind->close();
     if (frmSort) frmSort->close();
+}
+
+void MainWindow::cmdPrint_Click() {
+    cmdPrint->playWave();
+    reports::openReportDialog(Data1,
+                              reports::ReportContext{context_.folder, context_.prompter,
+                                                     reportEngine_.get(), context_.locale},
+                              this);
 }
 
 // The default view again: the saved view when the menu entry is checked, else the

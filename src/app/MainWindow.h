@@ -25,6 +25,10 @@ class FindDialog;
 class SortDialog;
 }  // namespace vt::find
 
+namespace vt::reportengine {
+class CellarReportEngine;
+}
+
 namespace vt::platform {
 class CharacterKeyFilter;
 class ProportionalResizer;
@@ -111,6 +115,7 @@ private:
     // Finding and ordering bottles.
     void cmdFind_Click();
     void cmdRefresh_Click();
+    void cmdPrint_Click();
     void mnuView_Click();
     void mnuViewPref_Click();
     void closeViewDialogs();
@@ -214,6 +219,8 @@ private:
     QPointer<QWindow> previousFocusWindow_;
     QPointer<find::FindDialog> frmFind;
     QPointer<find::SortDialog> frmSort;
+    // Runs the reports of the report dialog; outlives every dialog that uses it.
+    std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
 };
 
 }  // namespace vt::app

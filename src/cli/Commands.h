@@ -20,4 +20,8 @@ bool isCareCommand(const QString& command);
 // 1 a damaged cellar (check) or one repaired with bottles lost, 2 refused.
 int careCommand(const QStringList& arguments);
 
+// vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
+// application object exists, since a report needs a GUI application of its own.
+int reportCommand(int argc, char* argv[]);
+
 }  // namespace vt::cli

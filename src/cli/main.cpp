@@ -33,6 +33,9 @@ const char kUsageText[] =
     "       vintrove-cli check|compact|repair FOLDER\n"
     "       vintrove-cli backup FOLDER [--to DIR]\n"
     "       vintrove-cli restore FOLDER --from FILE\n"
+    "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
+    "'NAME=\"VALUE\"']...\n"
+    "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
@@ -49,6 +52,8 @@ const char kUsageText[] =
     "        damaged file beside it\n"
     "backup  writes the backup winebak.mdb in FOLDER, and copies it to DIR with --to\n"
     "restore replaces the cellar with the backup FILE, once FILE is checked\n"
+    "report  lays out the report file FILE (such as winewinery.rpt) on the cellar in\n"
+    "        FOLDER and writes it to a PDF file, or prints the texts of its pages\n"
     "Care commands exit with status 2 when they refuse; nothing is then changed.\n";
 
 int usage() {
@@ -105,6 +110,9 @@ int vt::cli::printRecordSource(const QString& folder, const QString& recordSourc
 }
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
+        return vt::cli::reportCommand(argc, argv);
+    }
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() == 1 &&

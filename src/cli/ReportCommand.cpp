@@ -1,0 +1,140 @@
+// vintrove-cli report: a report run from the command line, made by the same engine calls
+// the report dialog makes, and written to a PDF file or printed as the texts of its pages.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+#include "cli/Commands.h"
+#include "data/ProgramFolder.h"
+#include "reportengine/CellarReportEngine.h"
+#include "reportengine/PagePainter.h"
+
+namespace vt::cli {
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+constexpr int kMostSortFields = 4;
+
+const char kReportUsage[] =
+    "usage: vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text)\n"
+    "                    [--formula 'NAME=\"VALUE\"']... [--selection FORMULA]\n"
+    "                    [--sort +{cabernet.Field}]...\n"
+    "FILE is a report file in FOLDER, such as winewinery.rpt. --formula sets the formula\n"
+    "fields in the order given (PDB first, then norecords); --selection replaces the file's\n"
+    "stored selection; --sort (up to four) sorts before the file's stored sort. --text\n"
+    "prints the laid-out pages, one line per line of the page.\n";
+
+struct ReportArguments {
+    QString folder;
+    QString file;
+    QString pdf;
+    bool text = false;
+    QStringList formulas;
+    std::optional<QString> selection;
+    QStringList sortFields;
+};
+
+int refuse(const QString& message) {
+    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
+    return kUsage;
+}
+
+int refuseWithUsage(const QString& message) {
+    refuse(message);
+    std::fputs(kReportUsage, stderr);
+    return kUsage;
+}
+
+// Reads the options; an error message when they cannot be used.
+std::optional<QString> readArguments(const QStringList& arguments, ReportArguments& read) {
+    if (arguments.size() < 2) return QStringLiteral("report needs a FOLDER and a FILE");
+    read.folder = arguments[0];
+    read.file = arguments[1];
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        if (option == QLatin1String("--text")) {
+            read.text = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) return QStringLiteral("%1 needs a value").arg(option);
+        const QString value = arguments[++i];
+        if (option == QLatin1String("--pdf"))
+            read.pdf = value;
+        else if (option == QLatin1String("--formula"))
+            read.formulas << value;
+        else if (option == QLatin1String("--selection"))
+            read.selection = value;
+        else if (option == QLatin1String("--sort"))
+            read.sortFields << value;
+        else
+            return QStringLiteral("unknown option %1").arg(option);
+    }
+    if (read.text == !read.pdf.isEmpty())
+        return QStringLiteral("give either --pdf OUT.pdf or --text");
+    if (read.sortFields.size() > kMostSortFields)
+        return QStringLiteral("at most four --sort fields");
+    return std::nullopt;
+}
+
+void printPages(const reportengine::ReportDocument& document) {
+    QByteArray out;
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        if (i > 0) out += '\n';
+        for (const QString& line : document.pages[i].lineTexts()) out += line.toUtf8() + '\n';
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+int runReport(const ReportArguments& arguments) {
+    reportengine::CellarReportEngine engine(nullptr, QLocale::system());
+    engine.discardRun();
+    const QString file = QFileInfo(arguments.file).isAbsolute()
+                             ? arguments.file
+                             : data::joinProgramPath(arguments.folder, arguments.file);
+    engine.setReportFile(file);
+    for (qsizetype i = 0; i < arguments.formulas.size(); ++i) {
+        if (!reportengine::readFormulaText(arguments.formulas[i])) {
+            return refuse(QStringLiteral("the formula %1 is not of the form NAME=\"VALUE\"")
+                              .arg(arguments.formulas[i]));
+        }
+        engine.setFormula(int(i), arguments.formulas[i]);
+    }
+    if (arguments.selection) engine.setSelectionFormula(*arguments.selection);
+    for (qsizetype i = 0; i < arguments.sortFields.size(); ++i) {
+        engine.setSortField(int(i), arguments.sortFields[i]);
+    }
+    const db::Result<reportengine::ReportDocument> document = engine.document();
+    if (!document) return refuse(document.error().message);
+    if (arguments.text) {
+        printPages(*document);
+        return kSuccess;
+    }
+    if (db::Status status = reportengine::writePdf(*document, arguments.pdf)) {
+        std::fprintf(stderr, "vintrove-cli: %s\n", status->message.toLocal8Bit().constData());
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+int reportCommand(int argc, char* argv[]) {
+    // Fonts and PDF pages need a GUI application, but never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    ReportArguments arguments;
+    if (std::optional<QString> problem =
+            readArguments(QGuiApplication::arguments().mid(2), arguments)) {
+        return refuseWithUsage(*problem);
+    }
+    return runReport(arguments);
+}
+
+}  // namespace vt::cli

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <functional>
+
+#include "reportengine/PageModel.h"
+#include "reportengine/ReportEngine.h"
+
+namespace vt::platform {
+class Prompter;
+}
+
+namespace vt::reportengine {
+
+// The program's report engine: keeps the settings of a run, and at the preview reads the
+// report file and the cellar, lays the report out and shows it in a preview window.
+class CellarReportEngine : public CollectingReportEngine {
+public:
+    using Today = std::function<QDate()>;
+
+    // The prompter tells the preview window's own failures (a PDF that cannot be written).
+    explicit CellarReportEngine(platform::Prompter* prompter, QLocale locale = QLocale(),
+                                Today today = &QDate::currentDate);
+
+    // The run laid out on pages, without any window: what the preview shows.
+    db::Result<ReportDocument> document() const;
+
+    db::Status previewReport(QWidget* owner) override;
+
+private:
+    platform::Prompter* prompter_;
+    QLocale locale_;
+    Today today_;
+};
+
+}  // namespace vt::reportengine

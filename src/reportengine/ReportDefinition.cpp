@@ -1,0 +1,319 @@
+#include "reportengine/ReportDefinition.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "data/Cellar.h"
+
+namespace vt::reportengine {
+
+namespace {
+
+const QString kMagic = QStringLiteral("vintrove-report");
+constexpr int kVersion = 1;
+constexpr double kMostMillimetres = 500;
+
+struct Line {
+    int number = 0;
+    QString keyword;
+    QString rest;        // everything after the keyword, trimmed
+    QStringList values;  // rest split into words and quoted texts
+};
+
+// Splits the words of a line: blanks separate them; a text in double quotes is one word,
+// a quote inside written twice. Nothing when a quote is not closed.
+std::optional<QStringList> splitWords(const QString& text) {
+    QStringList words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        QString word;
+        if (text[i] != u'"') {
+            while (i < text.size() && !text[i].isSpace()) word += text[i++];
+            words << word;
+            continue;
+        }
+        ++i;
+        for (;;) {
+            if (i >= text.size()) return std::nullopt;
+            if (text[i] == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    word += u'"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            word += text[i++];
+        }
+        words << word;
+    }
+    return words;
+}
+
+class DefinitionReader {
+public:
+    explicit DefinitionReader(QString fileName) : fileName_(std::move(fileName)) {}
+
+    db::Result<ReportDefinition> read(const QString& text) {
+        const QStringList lines = text.split(u'\n');
+        bool sawMagic = false;
+        for (int n = 0; n < lines.size(); ++n) {
+            const QString trimmed = lines[n].trimmed();
+            if (trimmed.isEmpty() || trimmed.startsWith(u'#')) continue;
+            Line line;
+            line.number = n + 1;
+            const qsizetype blank = trimmed.indexOf(QRegularExpression(QStringLiteral("\\s")));
+            line.keyword = blank < 0 ? trimmed : trimmed.left(blank);
+            line.rest = blank < 0 ? QString() : trimmed.mid(blank).trimmed();
+            const std::optional<QStringList> words = splitWords(line.rest);
+            if (!words) return fault(line, QStringLiteral("a quoted text is not closed"));
+            line.values = *words;
+            if (!sawMagic) {
+                if (line.keyword != kMagic || line.values != QStringList{QString::number(kVersion)})
+                    return fault(line, QStringLiteral("the file does not begin with \"%1 %2\"")
+                                           .arg(kMagic)
+                                           .arg(kVersion));
+                sawMagic = true;
+                continue;
+            }
+            if (std::optional<QString> problem = apply(line)) return fault(line, *problem);
+        }
+        if (!sawMagic) return error(QStringLiteral("the file is empty"));
+        if (definition_.columns.empty()) return error(QStringLiteral("it names no column"));
+        return definition_;
+    }
+
+private:
+    db::Error error(const QString& what) const {
+        return {db::ErrSyntax,
+                QStringLiteral("The report file %1 cannot be used: %2. Reinstall the program's "
+                               "report files.")
+                    .arg(fileName_, what)};
+    }
+
+    db::Error fault(const Line& line, const QString& what) const {
+        return error(QStringLiteral("line %1: %2").arg(line.number).arg(what));
+    }
+
+    std::optional<QString> apply(const Line& line) {
+        using Handler = std::optional<QString> (DefinitionReader::*)(const Line&);
+        static const std::map<QString, Handler> handlers = {
+            {QStringLiteral("database"), &DefinitionReader::database},
+            {QStringLiteral("paper"), &DefinitionReader::paper},
+            {QStringLiteral("orientation"), &DefinitionReader::orientation},
+            {QStringLiteral("margin"), &DefinitionReader::margin},
+            {QStringLiteral("font"), &DefinitionReader::font},
+            {QStringLiteral("formula"), &DefinitionReader::formula},
+            {QStringLiteral("selection"), &DefinitionReader::selection},
+            {QStringLiteral("sort"), &DefinitionReader::sort},
+            {QStringLiteral("group"), &DefinitionReader::group},
+            {QStringLiteral("column"), &DefinitionReader::column},
+            {QStringLiteral("total"), &DefinitionReader::total},
+        };
+        const auto handler = handlers.find(line.keyword.toLower());
+        if (handler == handlers.end())
+            return QStringLiteral("\"%1\" is not a setting of a report file").arg(line.keyword);
+        return (this->*(handler->second))(line);
+    }
+
+    static std::optional<QString> expectCount(const Line& line, qsizetype count, const char* form) {
+        if (line.values.size() == count) return std::nullopt;
+        return QStringLiteral("\"%1\" is written %2").arg(line.keyword, QLatin1String(form));
+    }
+
+    std::optional<QString> database(const Line& line) {
+        if (auto bad = expectCount(line, 1, "database FILE")) return bad;
+        const QString name = line.values[0];
+        if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String("..")) {
+            return QStringLiteral("the database must be a file beside the report file");
+        }
+        definition_.databaseFile = name;
+        return std::nullopt;
+    }
+
+    std::optional<QString> paper(const Line& line) {
+        if (auto bad = expectCount(line, 1, "paper locale, paper A4 or paper Letter")) return bad;
+        const QString value = line.values[0].toLower();
+        if (value == QLatin1String("locale"))
+            definition_.paper = PaperChoice::Locale;
+        else if (value == QLatin1String("a4"))
+            definition_.paper = PaperChoice::A4;
+        else if (value == QLatin1String("letter"))
+            definition_.paper = PaperChoice::Letter;
+        else
+            return QStringLiteral("paper is locale, A4 or Letter, not \"%1\"").arg(line.values[0]);
+        return std::nullopt;
+    }
+
+    std::optional<QString> orientation(const Line& line) {
+        if (auto bad = expectCount(line, 1, "orientation landscape or orientation portrait"))
+            return bad;
+        const QString value = line.values[0].toLower();
+        if (value == QLatin1String("landscape"))
+            definition_.orientation = QPageLayout::Landscape;
+        else if (value == QLatin1String("portrait"))
+            definition_.orientation = QPageLayout::Portrait;
+        else
+            return QStringLiteral("orientation is landscape or portrait");
+        return std::nullopt;
+    }
+
+    static std::optional<double> millimetres(const QString& text, double least) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || value < least || value > kMostMillimetres) return std::nullopt;
+        return value;
+    }
+
+    std::optional<QString> margin(const Line& line) {
+        if (auto bad = expectCount(line, 1, "margin MILLIMETRES")) return bad;
+        const std::optional<double> value = millimetres(line.values[0], 0);
+        if (!value || *value > 50) return QStringLiteral("the margin is 0 to 50 millimetres");
+        definition_.marginMillimetres = *value;
+        return std::nullopt;
+    }
+
+    std::optional<QString> font(const Line& line) {
+        if (auto bad = expectCount(line, 2, "font \"FAMILY\" POINTS")) return bad;
+        bool ok = false;
+        const double points = line.values[1].toDouble(&ok);
+        if (!ok || points < 5 || points > 24)
+            return QStringLiteral("the font size is 5 to 24 points");
+        definition_.fontFamily = line.values[0];
+        definition_.fontPoints = points;
+        return std::nullopt;
+    }
+
+    std::optional<QString> formula(const Line& line) {
+        if (auto bad = expectCount(line, 2, "formula NAME \"VALUE\"")) return bad;
+        definition_.setFormula(line.values[0], line.values[1]);
+        return std::nullopt;
+    }
+
+    std::optional<QString> selection(const Line& line) {
+        definition_.selection = line.rest;
+        return std::nullopt;
+    }
+
+    std::optional<QString> sort(const Line& line) {
+        if (auto bad = expectCount(line, 1, "sort +{cabernet.FIELD} or sort -{cabernet.FIELD}"))
+            return bad;
+        definition_.sortFields << line.values[0];
+        return std::nullopt;
+    }
+
+    std::optional<QString> group(const Line& line) {
+        if (auto bad = expectCount(line, 1, "group first-sort or group none")) return bad;
+        const QString value = line.values[0].toLower();
+        if (value != QLatin1String("first-sort") && value != QLatin1String("none"))
+            return QStringLiteral("group is first-sort or none");
+        definition_.groupByFirstSort = value == QLatin1String("first-sort");
+        return std::nullopt;
+    }
+
+    static std::optional<QString> fieldProblem(const QString& field) {
+        if (data::cellarCatalog().column(field).isEmpty())
+            return QStringLiteral("the cellar has no field \"%1\"").arg(field);
+        return std::nullopt;
+    }
+
+    std::optional<QString> column(const Line& line) {
+        if (auto bad =
+                expectCount(line, 4, "column FIELD \"HEADING\" MILLIMETRES text|number|money"))
+            return bad;
+        if (auto bad = fieldProblem(line.values[0])) return bad;
+        ReportColumn column;
+        column.field = data::cellarCatalog().column(line.values[0]);
+        column.heading = line.values[1];
+        const std::optional<double> width = millimetres(line.values[2], 5);
+        if (!width) return QStringLiteral("a column is 5 to 500 millimetres wide");
+        column.widthMillimetres = *width;
+        const QString format = line.values[3].toLower();
+        if (format == QLatin1String("text"))
+            column.format = ColumnFormat::Text;
+        else if (format == QLatin1String("number"))
+            column.format = ColumnFormat::Number;
+        else if (format == QLatin1String("money"))
+            column.format = ColumnFormat::Money;
+        else
+            return QStringLiteral("a column's format is text, number or money");
+        column.alignment = column.format == ColumnFormat::Text ? Qt::AlignLeft : Qt::AlignRight;
+        definition_.columns.push_back(column);
+        return std::nullopt;
+    }
+
+    std::optional<QString> total(const Line& line) {
+        if (auto bad = expectCount(line, 1, "total FIELD")) return bad;
+        if (auto bad = fieldProblem(line.values[0])) return bad;
+        const QString field = data::cellarCatalog().column(line.values[0]);
+        const bool shown = std::any_of(definition_.columns.begin(), definition_.columns.end(),
+                                       [&](const ReportColumn& c) { return c.field == field; });
+        if (!shown)
+            return QStringLiteral("the total of %1 needs a column of its own, given before it")
+                .arg(field);
+        definition_.totals.push_back({field});
+        return std::nullopt;
+    }
+
+    QString fileName_;
+    ReportDefinition definition_;
+};
+
+}  // namespace
+
+QString ReportDefinition::formula(const QString& name) const {
+    for (const auto& [key, value] : formulas) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    }
+    return {};
+}
+
+void ReportDefinition::setFormula(const QString& name, const QString& value) {
+    for (auto& [key, old] : formulas) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            old = value;
+            return;
+        }
+    }
+    formulas.emplace_back(name, value);
+}
+
+db::Result<ReportDefinition> parseReportDefinition(const QString& text, const QString& fileName) {
+    return DefinitionReader(fileName).read(text);
+}
+
+db::Result<ReportDefinition> readReportDefinition(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.exists()) {
+        return db::Error{db::ErrFileNotFound,
+                         QStringLiteral("The report file %1 is missing from the program folder. "
+                                        "Reinstall the program's report files.")
+                             .arg(name)};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return db::Error{
+            db::ErrFileNotFound,
+            QStringLiteral("The report file %1 cannot be read: %2.").arg(name, file.errorString())};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0')) {
+        return db::Error{db::ErrSyntax,
+                         QStringLiteral("The report file %1 cannot be used: it is not a text "
+                                        "file. Reinstall the program's report files.")
+                             .arg(name)};
+    }
+    return parseReportDefinition(QString::fromUtf8(bytes), name);
+}
+
+}  // namespace vt::reportengine

@@ -1,0 +1,462 @@
+#include "reportengine/ReportLayout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+namespace vt::reportengine {
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kPadding = 2;        // between a column's edge and its text
+constexpr double kLineSpacing = 1.3;  // line height as a multiple of the font size
+constexpr int kMostLinesPerCell = 3;
+// Texts are fitted into a little less than their box: a screen with coarse hinting draws
+// a text somewhat wider than it measures, and the box must still hold it whole.
+constexpr double kFitShare = 0.96;
+// Texts are measured at ten times 72 dpi, so a point is ten device pixels and the
+// measures do not suffer from rounding to whole pixels.
+constexpr int kMeasureScale = 10;
+
+const QString kContinued = QStringLiteral(" (continued)");
+const QString kBlankGroup = QStringLiteral("(blank)");
+
+// Measures texts in points, in the report's font, without any window.
+class TextMeter {
+public:
+    TextMeter(const QString& family, double points, bool bold)
+        : metrics_(font(family, points, bold), device()) {
+        for (char c : kFigureCharacters) {
+            figureWidths_[size_t(c)] = metrics_.horizontalAdvance(QChar(c)) / kMeasureScale;
+        }
+    }
+
+    // Most texts of a report are figures or repeat from row to row (wineries, types, bins):
+    // figures are summed from the widths of their characters, other texts measured once.
+    double width(const QString& text) const {
+        if (isFigure(text)) {
+            double sum = 0;
+            for (QChar c : text) sum += figureWidths_[c.unicode()];
+            return sum;
+        }
+        const auto known = widths_.constFind(text);
+        if (known != widths_.constEnd()) return *known;
+        if (widths_.size() >= kMostRemembered) widths_.clear();
+        const double measured = metrics_.horizontalAdvance(text) / kMeasureScale;
+        widths_.insert(text, measured);
+        return measured;
+    }
+
+    QString elided(const QString& text, double width) const {
+        return metrics_.elidedText(text, Qt::ElideRight, width * kFitShare * kMeasureScale);
+    }
+
+    // The text broken into lines no wider than width: at blanks where it can, inside a
+    // word too long for a line otherwise; the last of mostLines cut short with "...".
+    QStringList wrapped(const QString& text, double boxWidth, int mostLines) const {
+        const double width = boxWidth * kFitShare;
+        if (this->width(text) <= width) return {text};
+        QStringList lines;
+        QString line;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (this->width(candidate) <= width) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line = word;
+            while (this->width(line) > width && line.size() > 1) {
+                qsizetype fits = line.size() - 1;
+                while (fits > 1 && this->width(line.left(fits)) > width) --fits;
+                lines << line.left(fits);
+                line = line.mid(fits);
+            }
+        }
+        if (!line.isEmpty()) lines << line;
+        if (lines.size() > mostLines) {
+            const QString rest = lines.mid(mostLines - 1).join(u' ');
+            lines = lines.mid(0, mostLines - 1);
+            lines << elided(rest, boxWidth);
+        }
+        return lines;
+    }
+
+private:
+    static QFont font(const QString& family, double points, bool bold) {
+        QFont result(family);
+        result.setPointSizeF(points);
+        result.setBold(bold);
+        return result;
+    }
+
+    static QPaintDevice* device() {
+        static QImage reference = [] {
+            QImage image(1, 1, QImage::Format_RGB32);
+            const int dotsPerMetre = int(72.0 * kMeasureScale / 0.0254 + 0.5);
+            image.setDotsPerMeterX(dotsPerMetre);
+            image.setDotsPerMeterY(dotsPerMetre);
+            return image;
+        }();
+        return &reference;
+    }
+
+    static bool isFigure(const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 128 && std::strchr(kFigureCharacters, char(c.unicode())) &&
+                   c.unicode() != 0;
+        });
+    }
+
+    static constexpr const char kFigureCharacters[] = "0123456789+-.,";
+
+    static constexpr qsizetype kMostRemembered = 20'000;
+
+    QFontMetricsF metrics_;
+    std::array<double, 128> figureWidths_{};
+    mutable QHash<QString, double> widths_;
+};
+
+struct ColumnPlace {
+    double left = 0;
+    double width = 0;
+};
+
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+    }
+}
+
+double amountOf(const QVariant& value) {
+    if (isNumber(value)) return value.toDouble();
+    bool ok = false;
+    const double amount = value.toString().toDouble(&ok);
+    return ok ? amount : 0;
+}
+
+class Layouter {
+public:
+    Layouter(const ReportDefinition& definition, const ReportRows& rows,
+             const LayoutSettings& settings)
+        : definition_(definition),
+          rows_(rows),
+          settings_(settings),
+          body_(definition.fontFamily, definition.fontPoints, false),
+          bold_(definition.fontFamily, definition.fontPoints, true),
+          heading_(definition.fontFamily, definition.fontPoints + 5, true) {
+        document_.heading = settings.heading;
+        document_.fontFamily = definition.fontFamily;
+        document_.fontPoints = definition.fontPoints;
+        document_.pageLayout =
+            QPageLayout(paperFor(definition.paper, settings.locale), definition.orientation,
+                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        lineHeight_ = definition.fontPoints * kLineSpacing;
+        placeColumns();
+        findTotalColumns();
+    }
+
+    ReportDocument run() {
+        startPage();
+        if (rows_.rows.empty()) {
+            noRecords();
+        } else {
+            body();
+            grandTotal();
+        }
+        addFooters();
+        return std::move(document_);
+    }
+
+private:
+    double margin() const { return definition_.marginMillimetres * kPointsPerMillimetre; }
+    QSizeF paper() const { return document_.pageSizePoints(); }
+    double contentWidth() const { return paper().width() - 2 * margin(); }
+    double bodyBottom() const { return paper().height() - margin() - 2 * lineHeight_; }
+    Page& page() { return document_.pages.back(); }
+    bool grouped() const { return !rows_.groupField.isEmpty(); }
+
+    void placeColumns() {
+        double total = 0;
+        for (const ReportColumn& column : definition_.columns) total += column.widthMillimetres;
+        // The widths are proportions: the columns fill the paper's width, A4 or Letter.
+        const double scale = contentWidth() / (total * kPointsPerMillimetre);
+        double left = margin();
+        for (const ReportColumn& column : definition_.columns) {
+            const double width = column.widthMillimetres * kPointsPerMillimetre * scale;
+            places_.push_back({left, width});
+            left += width;
+        }
+    }
+
+    void findTotalColumns() {
+        for (const ReportTotal& total : definition_.totals) {
+            for (size_t c = 0; c < definition_.columns.size(); ++c) {
+                if (definition_.columns[c].field == total.field) totalColumns_.push_back(c);
+            }
+        }
+        groupSums_.assign(totalColumns_.size(), 0);
+        grandSums_.assign(totalColumns_.size(), 0);
+    }
+
+    void addText(QRectF box, const QString& text, Qt::Alignment alignment, TextStyle style) {
+        page().texts.push_back({box, text, alignment, style});
+    }
+
+    void addLine(double left, double right, double width = 0.5) {
+        page().lines.push_back({QLineF(left, y_, right, y_), width});
+    }
+
+    // The heading and the date printed, then the column header.
+    void startPage() {
+        document_.pages.emplace_back();
+        y_ = margin();
+        const QString printed = QStringLiteral("Printed ") +
+                                settings_.locale.toString(settings_.printed, QLocale::LongFormat);
+        const double printedWidth = body_.width(printed) / kFitShare + 4;
+        const double headingHeight = document_.pointsOf(TextStyle::Heading) * kLineSpacing;
+        const double headingWidth = contentWidth() - printedWidth - 12;
+        addText(QRectF(margin(), y_, headingWidth, headingHeight),
+                heading_.elided(settings_.heading, headingWidth), Qt::AlignLeft | Qt::AlignBottom,
+                TextStyle::Heading);
+        addText(QRectF(margin() + contentWidth() - printedWidth, y_, printedWidth, headingHeight),
+                printed, Qt::AlignRight | Qt::AlignBottom, TextStyle::Body);
+        y_ += headingHeight + 3;
+        addLine(margin(), margin() + contentWidth(), 1);
+        y_ += 6;
+        columnHeader();
+    }
+
+    void columnHeader() {
+        page().boxes.push_back({QRectF(margin(), y_, contentWidth(), lineHeight_ + 2)});
+        for (size_t c = 0; c < places_.size(); ++c) {
+            const ColumnPlace& place = places_[c];
+            const double width = place.width - 2 * kPadding;
+            addText(QRectF(place.left + kPadding, y_ + 1, width, lineHeight_),
+                    bold_.elided(definition_.columns[c].heading, width),
+                    definition_.columns[c].alignment | Qt::AlignVCenter, TextStyle::Bold);
+        }
+        y_ += lineHeight_ + 2;
+        addLine(margin(), margin() + contentWidth());
+        y_ += 3;
+    }
+
+    // Starts a new page when what comes next would run into the foot of this one.
+    bool makeRoom(double height) {
+        if (y_ + height <= bodyBottom()) return false;
+        startPage();
+        return true;
+    }
+
+    void noRecords() {
+        const QStringList lines = body_.wrapped(settings_.noRecords, contentWidth(), 10);
+        y_ += lineHeight_;
+        for (const QString& line : lines) {
+            addText(QRectF(margin(), y_, contentWidth(), lineHeight_), line, Qt::AlignLeft,
+                    TextStyle::Body);
+            y_ += lineHeight_;
+        }
+    }
+
+    QString groupKey(const std::vector<QVariant>& row) const { return row.back().toString(); }
+
+    void body() {
+        std::optional<QString> group;
+        for (const std::vector<QVariant>& row : rows_.rows) {
+            if (grouped() && (!group || groupKey(row).compare(*group, Qt::CaseInsensitive) != 0)) {
+                if (group) subtotal(*group);
+                group = groupKey(row);
+                groupHeading(*group, false);
+            }
+            bottle(row, group);
+        }
+        if (group) subtotal(*group);
+    }
+
+    QString groupCaption() const {
+        for (const ReportColumn& column : definition_.columns) {
+            if (column.field == rows_.groupField) return column.heading;
+        }
+        return rows_.groupField;
+    }
+
+    QString groupLabel(const QString& key) const {
+        return key.isEmpty() ? kBlankGroup : displayed(key);
+    }
+
+    void groupHeading(const QString& key, bool continued) {
+        if (!continued) {
+            makeRoom(3 * lineHeight_);
+            y_ += lineHeight_ / 3;
+        }
+        const QString text = groupCaption() + QStringLiteral(": ") + groupLabel(key) +
+                             (continued ? kContinued : QString());
+        addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
+                bold_.elided(text, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+        y_ += lineHeight_;
+    }
+
+    QString displayed(const QString& text) const { return text; }
+
+    QString formatted(const QVariant& value, ColumnFormat format) const {
+        if (value.isNull() || !value.isValid()) return {};
+        if (format == ColumnFormat::Text || !isNumber(value)) {
+            if (format == ColumnFormat::Money && !value.toString().isEmpty()) {
+                bool ok = false;
+                const double amount = value.toString().toDouble(&ok);
+                if (ok) return settings_.locale.toString(amount, 'f', 2);
+            }
+            return value.toString();
+        }
+        const double number = value.toDouble();
+        if (format == ColumnFormat::Money) return settings_.locale.toString(number, 'f', 2);
+        if (value.typeId() != QMetaType::Double)
+            return settings_.locale.toString(value.toLongLong());
+        return settings_.locale.toString(number, 'g', QLocale::FloatingPointShortest);
+    }
+
+    void bottle(const std::vector<QVariant>& row, const std::optional<QString>& group) {
+        std::vector<QStringList> cells(places_.size());
+        int lines = 1;
+        for (size_t c = 0; c < places_.size(); ++c) {
+            const QString text = formatted(row[c], definition_.columns[c].format);
+            cells[c] = body_.wrapped(text, places_[c].width - 2 * kPadding, kMostLinesPerCell);
+            lines = std::max(lines, int(cells[c].size()));
+        }
+        if (makeRoom(lines * lineHeight_) && group) groupHeading(*group, true);
+        for (size_t c = 0; c < places_.size(); ++c) {
+            for (qsizetype i = 0; i < cells[c].size(); ++i) {
+                if (cells[c][i].isEmpty()) continue;
+                addText(QRectF(places_[c].left + kPadding, y_ + double(i) * lineHeight_,
+                               places_[c].width - 2 * kPadding, lineHeight_),
+                        cells[c][i], definition_.columns[c].alignment, TextStyle::Body);
+            }
+        }
+        y_ += lines * lineHeight_;
+        for (size_t t = 0; t < totalColumns_.size(); ++t) {
+            const double amount = amountOf(row[totalColumns_[t]]);
+            groupSums_[t] += amount;
+            grandSums_[t] += amount;
+        }
+    }
+
+    // A line over the figures, a label left of the first of them, the figures under
+    // their columns.
+    void totalsLine(const QString& label, const std::vector<double>& sums, double rule) {
+        if (totalColumns_.empty()) {
+            addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
+                    bold_.elided(label, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+            y_ += lineHeight_;
+            return;
+        }
+        const size_t first = *std::min_element(totalColumns_.begin(), totalColumns_.end());
+        const double figuresLeft = places_[first].left;
+        y_ += 1;
+        addLine(figuresLeft, margin() + contentWidth(), rule);
+        y_ += 2;
+        const double labelWidth = figuresLeft - margin() - kPadding;
+        addText(QRectF(margin() + kPadding, y_, labelWidth, lineHeight_),
+                bold_.elided(label, labelWidth), Qt::AlignRight, TextStyle::Bold);
+        for (size_t t = 0; t < totalColumns_.size(); ++t) {
+            const size_t c = totalColumns_[t];
+            const ColumnFormat format = definition_.columns[c].format;
+            const QString figure = formatted(
+                QVariant(sums[t]), format == ColumnFormat::Money ? format : ColumnFormat::Number);
+            const double width = places_[c].width - 2 * kPadding;
+            addText(QRectF(places_[c].left + kPadding, y_, width, lineHeight_),
+                    bold_.elided(figure, width), Qt::AlignRight, TextStyle::Bold);
+        }
+        y_ += lineHeight_;
+    }
+
+    void subtotal(const QString& key) {
+        // A subtotal that starts a page says whose it is above it.
+        if (makeRoom(lineHeight_ + 3)) groupHeading(key, true);
+        totalsLine(QStringLiteral("Total for ") + groupLabel(key), groupSums_, 0.5);
+        std::fill(groupSums_.begin(), groupSums_.end(), 0);
+    }
+
+    void grandTotal() {
+        makeRoom(2 * lineHeight_);
+        y_ += lineHeight_ / 2;
+        totalsLine(QStringLiteral("Grand total"), grandSums_, 1.5);
+    }
+
+    void addFooters() {
+        const int count = int(document_.pages.size());
+        const double top = paper().height() - margin() - lineHeight_;
+        for (int i = 0; i < count; ++i) {
+            document_.pages[size_t(i)].texts.push_back(
+                {QRectF(margin(), top, contentWidth(), lineHeight_),
+                 QStringLiteral("Page %1 of %2").arg(i + 1).arg(count), Qt::AlignHCenter,
+                 TextStyle::Body});
+        }
+    }
+
+    const ReportDefinition& definition_;
+    const ReportRows& rows_;
+    const LayoutSettings& settings_;
+    TextMeter body_;
+    TextMeter bold_;
+    TextMeter heading_;
+    ReportDocument document_;
+    std::vector<ColumnPlace> places_;
+    std::vector<size_t> totalColumns_;
+    std::vector<double> groupSums_;
+    std::vector<double> grandSums_;
+    double lineHeight_ = 12;
+    double y_ = 0;
+};
+
+}  // namespace
+
+QStringList Page::lineTexts() const {
+    std::map<long, std::vector<const PageText*>> byLine;
+    for (const PageText& text : texts) byLine[std::lround(text.box.top() * 10)].push_back(&text);
+    QStringList result;
+    for (auto& [top, line] : byLine) {
+        std::sort(line.begin(), line.end(), [](const PageText* a, const PageText* b) {
+            return a->box.left() < b->box.left();
+        });
+        QStringList parts;
+        for (const PageText* text : line) parts << text->text;
+        result << parts.join(QStringLiteral(" | "));
+    }
+    return result;
+}
+
+double ReportDocument::pointsOf(TextStyle style) const {
+    return style == TextStyle::Heading ? fontPoints + 5 : fontPoints;
+}
+
+QPageSize paperFor(PaperChoice choice, const QLocale& locale) {
+    switch (choice) {
+        case PaperChoice::A4:
+            return QPageSize(QPageSize::A4);
+        case PaperChoice::Letter:
+            return QPageSize(QPageSize::Letter);
+        case PaperChoice::Locale:
+            break;
+    }
+    static const QList<QLocale::Territory> letterLands = {
+        QLocale::UnitedStates, QLocale::Canada,   QLocale::Mexico,    QLocale::Philippines,
+        QLocale::Chile,        QLocale::Colombia, QLocale::Venezuela, QLocale::PuertoRico};
+    return QPageSize(letterLands.contains(locale.territory()) ? QPageSize::Letter : QPageSize::A4);
+}
+
+ReportDocument layOutReport(const ReportDefinition& definition, const ReportRows& rows,
+                            const LayoutSettings& settings) {
+    return Layouter(definition, rows, settings).run();
+}
+
+}  // namespace vt::reportengine

@@ -1,0 +1,238 @@
+#include "reportengine/ReportPreview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "platform/Prompter.h"
+#include "reportengine/PagePainter.h"
+
+namespace vt::reportengine {
+
+namespace {
+
+const QString kFitWidth = QStringLiteral("Fit width");
+const QString kWholePage = QStringLiteral("Whole page");
+const QList<int> kPercentages = {50, 75, 100, 125, 150, 200, 300};
+constexpr int kViewportGap = 24;  // room around the page inside the scroll area
+constexpr double kScreenPixelsPerPoint = 96.0 / 72.0;
+
+QString defaultChooser(QWidget* parent, const QString& proposed) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"), proposed,
+                                        QStringLiteral("PDF files (*.pdf)"));
+}
+
+}  // namespace
+
+ReportPreview::ReportPreview(ReportDocument document, platform::Prompter* prompter, QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      document_(std::move(document)),
+      prompter_(prompter),
+      chooseFile_(&defaultChooser) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ReportPreview"));
+    const QString title = document_.heading.trimmed();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Report Preview")
+                                   : QStringLiteral("Report Preview - ") + title);
+    buildWindow();
+    addShortcuts();
+    resize(980, 760);
+    showPage(0);
+}
+
+QPushButton* ReportPreview::addButton(const char* name, const QString& caption,
+                                      const QString& tip) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void ReportPreview::buildWindow() {
+    firstButton_ =
+        addButton("firstPage", QStringLiteral("|<"), QStringLiteral("First page (Ctrl+Home)"));
+    previousButton_ =
+        addButton("previousPage", QStringLiteral("<"), QStringLiteral("Previous page (Page Up)"));
+    nextButton_ =
+        addButton("nextPage", QStringLiteral(">"), QStringLiteral("Next page (Page Down)"));
+    lastButton_ =
+        addButton("lastPage", QStringLiteral(">|"), QStringLiteral("Last page (Ctrl+End)"));
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel_->setMinimumWidth(110);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    zoom_ = new QComboBox(this);
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    zoom_->addItems({kFitWidth, kWholePage});
+    for (int percent : kPercentages) zoom_->addItem(QStringLiteral("%1%").arg(percent));
+    zoom_->setToolTip(QStringLiteral("Zoom (Ctrl++ and Ctrl+-)"));
+    QPushButton* printButton =
+        addButton("print", QStringLiteral("Print..."), QStringLiteral("Print the report (Ctrl+P)"));
+    QPushButton* saveButton = addButton("savePdf", QStringLiteral("Save as PDF..."),
+                                        QStringLiteral("Save the report as a PDF file (Ctrl+S)"));
+    QPushButton* closeButton =
+        addButton("close", QStringLiteral("Close"), QStringLiteral("Close the preview (Esc)"));
+
+    auto* bar = new QHBoxLayout;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             firstButton_, previousButton_, pageLabel_, nextButton_, lastButton_, zoom_}) {
+        bar->addWidget(widget);
+    }
+    bar->addStretch();
+    bar->addWidget(printButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
+
+    pageView_ = new QLabel;
+    pageView_->setObjectName(QStringLiteral("pageView"));
+    pageView_->setAlignment(Qt::AlignCenter);
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("pageArea"));
+    scrollArea_->setWidget(pageView_);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setBackgroundRole(QPalette::Dark);
+    scrollArea_->setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(scrollArea_, 1);
+
+    connect(firstButton_, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(previousButton_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(lastButton_, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(zoom_, &QComboBox::currentIndexChanged, this, &ReportPreview::zoomChanged);
+    connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
+    connect(saveButton, &QPushButton::clicked, this, &ReportPreview::saveAsPdf);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ReportPreview::addShortcuts() {
+    const auto shortcut = [this](QKeySequence keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveAsPdf(); });
+    shortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
+}
+
+void ReportPreview::showPage(int index) {
+    page_ = std::clamp(index, 0, pageCount() - 1);
+    pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(pageCount()));
+    firstButton_->setEnabled(page_ > 0);
+    previousButton_->setEnabled(page_ > 0);
+    nextButton_->setEnabled(page_ < pageCount() - 1);
+    lastButton_->setEnabled(page_ < pageCount() - 1);
+    renderPage();
+    scrollArea_->verticalScrollBar()->setValue(0);
+}
+
+double ReportPreview::chosenScale() const {
+    const QSizeF paper = document_.pageSizePoints();
+    const QSize room = scrollArea_->viewport()->size() - QSize(kViewportGap, kViewportGap);
+    const double fitWidth = std::max(40, room.width()) / paper.width();
+    const QString choice = zoom_->currentText();
+    if (choice == kFitWidth) return fitWidth;
+    if (choice == kWholePage)
+        return std::min(fitWidth, std::max(40, room.height()) / paper.height());
+    return kScreenPixelsPerPoint * QStringView(choice).chopped(1).toInt() / 100.0;
+}
+
+void ReportPreview::zoomChanged() {
+    renderPage();
+}
+
+void ReportPreview::zoomBy(int steps) {
+    const int index = std::clamp(zoom_->currentIndex() + steps, 0, zoom_->count() - 1);
+    zoom_->setCurrentIndex(index);
+}
+
+void ReportPreview::renderPage() {
+    scale_ = chosenScale();
+    const QSizeF paper = document_.pageSizePoints() * scale_;
+    QImage image(paper.toSize(), QImage::Format_RGB32);
+    const int dotsPerMetre = int(scale_ * 72.0 / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, document_, page_);
+    painter.end();
+    pageView_->setPixmap(QPixmap::fromImage(image));
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (zoom_ && (zoom_->currentText() == kFitWidth || zoom_->currentText() == kWholePage)) {
+        renderPage();
+    }
+}
+
+QString ReportPreview::proposedFileName() const {
+    QString name = document_.heading;
+    name.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")));
+    name = name.simplified();
+    if (name.isEmpty()) name = QStringLiteral("Vintrove Report");
+    return name + QStringLiteral(".pdf");
+}
+
+void ReportPreview::saveAsPdf() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = chooseFile_(this, QDir(folder).filePath(proposedFileName()));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    if (db::Status status = writePdf(document_, path)) {
+        if (prompter_)
+            prompter_->tell(status->message + QStringLiteral(" Choose another folder or name."));
+    }
+}
+
+void ReportPreview::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(document_.pageLayout);
+    printer.setFullPage(true);
+    printer.setDocName(document_.heading.trimmed());
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int to = printer.toPage() > 0 ? printer.toPage() - 1 : pageCount() - 1;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (prompter_)
+            prompter_->tell(
+                QStringLiteral("The report could not be printed: the printer cannot be started. "
+                               "Check the printer and try again."));
+        return;
+    }
+    for (int i = from; i <= to && i < pageCount(); ++i) {
+        if (i > from) printer.newPage();
+        paintPage(painter, document_, i);
+    }
+    painter.end();
+}
+
+}  // namespace vt::reportengine

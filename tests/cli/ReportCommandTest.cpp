@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "RunCli.h"
+#include "data/Cellar.h"
+#include "support/CellarWithBottles.h"
+#include "support/TempFolder.h"
+
+namespace vt::cli {
+namespace {
+
+// A program folder with the build's report files and three bottles.
+class ReportCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir program(qEnvironmentVariable("VINTROVE_PROGRAM_DIR"));
+        for (const QString& name : program.entryList({QStringLiteral("*.rpt")})) {
+            ASSERT_TRUE(QFile::copy(program.filePath(name), folder.filePath(name)));
+        }
+        test::makeCellarWithBottles(
+            folder.filePath(data::kDatabaseFile),
+            {{{"Winery", "Beaulieu"}, {"Year", "1990"}, {"Stock", 2}, {"TotalCost", 20}},
+             {{"Winery", "Mondavi"}, {"Year", "1985"}, {"Stock", 1}, {"TotalCost", 5}},
+             {{"Winery", "Beringer"}, {"Year", "2001"}, {"Stock", 3}, {"TotalCost", 9.5}}});
+    }
+
+    Outcome report(const QStringList& options) {
+        return runCli(
+            QStringList{QStringLiteral("report"), folder.path(), QStringLiteral("winewinery.rpt")} +
+            options);
+    }
+
+    test::TempFolder folder;
+};
+
+TEST_F(ReportCommandTest, PrintsThePagesOfTheRunItIsGiven) {
+    const Outcome outcome = report({"--text", "--formula", "PDB=\"By \"\"Winery\"\"\"", "--formula",
+                                    "norecords=\"None\"", "--selection",
+                                    "{cabernet.Winery} like \"B*\"", "--sort", "-{cabernet.Year}"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("By \"Winery\" | Printed ")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Vintage: ")),
+              (QStringList{QStringLiteral("Vintage: 2001"), QStringLiteral("Vintage: 1990")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("Grand total")),
+              QStringList{QStringLiteral("Grand total | 5 | 29.50 | 0.00")});
+    EXPECT_EQ(lines.last(), QStringLiteral("Page 1 of 1"));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Mondavi")).isEmpty());
+}
+
+TEST_F(ReportCommandTest, WritesAPdf) {
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    const Outcome outcome = report({"--pdf", pdf});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(5), QByteArray("%PDF-"));
+}
+
+TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"--selection", "{cabernet.Winery} like \"B*"}, "the text in quotes is not closed"},
+        {{"--formula", "PDB=\"open"}, "is not of the form NAME=\"VALUE\""},
+        {{"--sort", "+{cabernet.Owner}"}, "names a field the cellar does not have"},
+        {{"--sort", "+{cabernet.Year}", "--sort", "+{cabernet.Year}", "--sort", "+{cabernet.Year}",
+          "--sort", "+{cabernet.Year}", "--sort", "+{cabernet.Year}"},
+         "at most four --sort fields"},
+        {{"--text"}, "give either --pdf OUT.pdf or --text"},
+        {{"--colour", "red"}, "unknown option --colour"},
+    };
+    for (const auto& [options, message] : cases) {
+        const Outcome outcome = report(QStringList{"--pdf", pdf} + options);
+        EXPECT_EQ(outcome.exitCode, 2) << message;
+        EXPECT_TRUE(outcome.err.contains(QLatin1String(message))) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << message;
+    }
+    const Outcome missing = runCli({"report", folder.path(), "winenone.rpt", "--pdf", pdf});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("The report file winenone.rpt is missing")));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+}  // namespace
+}  // namespace vt::cli

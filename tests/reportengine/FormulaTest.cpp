@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "data/Cellar.h"
+#include "db/Query.h"
+#include "reportengine/Formula.h"
+
+namespace vt::reportengine {
+namespace {
+
+struct Compiled {
+    QString sql;
+    QVariantList params;
+};
+
+Compiled compiled(const QString& formula) {
+    const db::Result<db::ExprPtr> tree = parseSelectionFormula(formula);
+    EXPECT_TRUE(tree.ok()) << formula.toStdString() << ": "
+                           << (tree.ok() ? "" : tree.error().message.toStdString());
+    Compiled result;
+    if (tree.ok() && *tree) {
+        result.sql = db::compileCondition(**tree, data::cellarCatalog(), result.params);
+    }
+    return result;
+}
+
+struct GoodFormula {
+    const char* formula;
+    const char* sql;
+    QVariantList params;
+};
+
+TEST(SelectionFormula, ReadsTheFormulasTheReportsWrite) {
+    const GoodFormula cases[] = {
+        {"{Cabernet.Winery} like\"Ch*\"", "(\"Winery\" LIKE ? ESCAPE '\\')", {"Ch%"}},
+        {"{cabernet.year}<\"1992\"", "(\"Year\" < ?)", {"1992"}},
+        {"{cabernet.rating}>=90", "(\"Rating\" >= ?)", {90LL}},
+        {"{cabernet.mature}>= \" \"", "(\"Mature\" >= ?)", {" "}},
+        {"{cabernet.cellar} = \"A12\"", "(\"Cellar\" = ?)", {"A12"}},
+        {"{Cabernet.Winery}like\"Mond*\"Or{Cabernet.Rating}>90",
+         "((\"Winery\" LIKE ? ESCAPE '\\') OR (\"Rating\" > ?))",
+         {"Mond%", 90LL}},
+        {"{Cabernet.Year}=\"1990\"And{Cabernet.Mature}<\"2000\"",
+         "((\"Year\" = ?) AND (\"Mature\" < ?))",
+         {"1990", "2000"}},
+        // And binds closer than Or; Not and parentheses as a careful user writes them.
+        {"{cabernet.Type} like \"Cab*\" or {cabernet.Type} like \"Mer*\" and {cabernet.Rating} <> "
+         "80",
+         "((\"Type\" LIKE ? ESCAPE '\\') OR ((\"Type\" LIKE ? ESCAPE '\\') AND (\"Rating\" <> ?)))",
+         {"Cab%", "Mer%", 80LL}},
+        {"not ({CABERNET.WINERY} = \"x\")", "(NOT (\"Winery\" = ?))", {"x"}},
+        // A quote doubled inside a text is one quote of the value.
+        {"{cabernet.Winery} = \"Joe \"\"Big\"\" Wines\"",
+         "(\"Winery\" = ?)",
+         {"Joe \"Big\" Wines"}},
+        {"{cabernet.Winery} = \"x' or 1=1 --\"", "(\"Winery\" = ?)", {"x' or 1=1 --"}},
+    };
+    for (const GoodFormula& good : cases) {
+        const Compiled result = compiled(QString::fromUtf8(good.formula));
+        EXPECT_EQ(result.sql, QString::fromUtf8(good.sql)) << good.formula;
+        EXPECT_EQ(result.params, good.params) << good.formula;
+    }
+}
+
+TEST(SelectionFormula, ReadsBareNumbersAsTheNumberBoxesTakeThem) {
+    const std::pair<const char*, QVariant> cases[] = {
+        {"+9", 9LL},  {"9.", 9LL},  {" 9", 9LL}, {"-3", -3LL},
+        {"9.5", 9.5}, {"9,5", 9.5}, {".5", 0.5},
+    };
+    for (const auto& [number, value] : cases) {
+        const Compiled result =
+            compiled(QStringLiteral("{cabernet.Rating}>") + QLatin1String(number));
+        EXPECT_EQ(result.params, QVariantList{value}) << number;
+    }
+}
+
+TEST(SelectionFormula, AnEmptyFormulaSelectsEveryBottle) {
+    const db::Result<db::ExprPtr> tree = parseSelectionFormula(QStringLiteral("  "));
+    ASSERT_TRUE(tree.ok());
+    EXPECT_EQ(*tree, nullptr);
+}
+
+struct BadFormula {
+    const char* formula;
+    const char* message;
+};
+
+TEST(SelectionFormula, RefusesWhatItCannotReadNamingThePosition) {
+    const BadFormula cases[] = {
+        {"{cabernet.Winery} like \"Ch*",
+         "The formula cannot be read at position 24: the text in quotes is not closed."},
+        {"{cabernet.Winery} like \"Joe \"Big\" Wines*\"",
+         "The formula cannot be read at position 30: \"And\", \"Or\" or the end was expected, "
+         "not \"Big\"."},
+        {"{cabernet.Owner} = \"x\"",
+         "The formula names a field the cellar does not have at position 1: {cabernet.Owner}."},
+        {"{wines.Winery} = \"x\"",
+         "The formula names a field the cellar does not have at position 1: {wines.Winery}."},
+        {"{cabernet.ID} = 1",
+         "The formula names a field the cellar does not have at position 1: {cabernet.ID}."},
+        {"{cabernet.Winery = \"x\"",
+         "The formula cannot be read at position 1: the field has no closing \"}\"."},
+        {"{cabernet.Rating} > 9x",
+         "The formula cannot be read at position 21: \"9x\" is not a number."},
+        {"{cabernet.Rating} > 9.5.1",
+         "The formula cannot be read at position 21: \"9.5.\" is not a number."},
+        {"{cabernet.Rating} > 1e5",
+         "The formula cannot be read at position 21: \"1e\" is not a number."},
+        {"{cabernet.Rating} >",
+         "The formula cannot be read at position 20: a field, a text in "
+         "quotes or a number was expected, not the end of the formula."},
+        {"{cabernet.Rating} 90",
+         "The formula cannot be read at position 19: a comparison such as "
+         "\"=\" or like was expected, not \"90\"."},
+        {"{cabernet.Winery} like 9",
+         "The formula cannot be read at position 24: a text in quotes "
+         "after like was expected, not \"9\"."},
+        {"{cabernet.Winery} = 'x'",
+         "The formula cannot be read at position 21: texts are written in double quotes."},
+        {"{cabernet.Winery} = \"x\"; drop table cabernet",
+         "The formula cannot be read at position 24: \";\" has no meaning here."},
+        {"({cabernet.Rating} > 9",
+         "The formula cannot be read at position 23: \")\" was expected, "
+         "not the end of the formula."},
+    };
+    for (const BadFormula& bad : cases) {
+        const db::Result<db::ExprPtr> tree = parseSelectionFormula(QString::fromUtf8(bad.formula));
+        ASSERT_FALSE(tree.ok()) << bad.formula;
+        EXPECT_EQ(tree.error().message, QString::fromUtf8(bad.message)) << bad.formula;
+    }
+}
+
+TEST(SortField, ReadsTheDirectionAndTheField) {
+    const db::Result<SortField> up = parseSortField(QStringLiteral("+{cabernet.Year}"));
+    ASSERT_TRUE(up.ok());
+    EXPECT_EQ(up->column, QStringLiteral("Year"));
+    EXPECT_FALSE(up->descending);
+    const db::Result<SortField> down = parseSortField(QStringLiteral("-{CABERNET.rating}"));
+    ASSERT_TRUE(down.ok());
+    EXPECT_EQ(down->column, QStringLiteral("Rating"));
+    EXPECT_TRUE(down->descending);
+    for (const char* bad : {"{cabernet.Year}", "+{cabernet.Owner}", "+{cabernet.Year} x", "+"}) {
+        EXPECT_FALSE(parseSortField(QLatin1String(bad)).ok()) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace vt::reportengine
