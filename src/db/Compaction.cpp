@@ -23,8 +23,10 @@ Status openForCheck(Database& db, const QString& path) {
     return db.open(path, Database::OpenMode::ExistingReadOnly);
 }
 
-Result<QStringList> integrityMessages(Database& db) {
-    Result<Statement> check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+Result<QStringList> integrityMessages(Database& db, CheckDepth depth) {
+    Result<Statement> check =
+        db.prepare(depth == CheckDepth::Whole ? QStringLiteral("PRAGMA integrity_check")
+                                              : QStringLiteral("PRAGMA quick_check"));
     if (!check) return check.error();
     QStringList messages;
     for (;;) {
@@ -220,13 +222,14 @@ Status compactInto(const QString& source, const QString& target) {
     return {};
 }
 
-Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog) {
+Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog,
+                                       CheckDepth depth) {
     Database db;
     if (Status status = openForCheck(db, path)) {
         if (status->code == ErrFileNotFound) return *status;
         return IntegrityReport{false, {status->message}};
     }
-    Result<QStringList> messages = integrityMessages(db);
+    Result<QStringList> messages = integrityMessages(db, depth);
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};
     if (report.sound && !hasTable(db, catalog.table)) {

@@ -19,9 +19,16 @@ struct IntegrityReport {
     QStringList problems;  // in the engine's words; empty when sound
 };
 
-// Checks every page of the file and that it holds the catalog's table. A file that
-// cannot be read as a database at all is damaged; a missing file is an error.
-Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog);
+// How far a check goes. Whole also checks that every index agrees with its table, which
+// costs many times the work of writing the file; Pages checks the file's structure, every
+// page and row, as is enough for a copy just written afresh, whose indexes were rebuilt
+// from its table.
+enum class CheckDepth { Whole, Pages };
+
+// Checks the file and that it holds the catalog's table. A file that cannot be read as a
+// database at all is damaged; a missing file is an error.
+Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog,
+                                       CheckDepth depth = CheckDepth::Whole);
 
 // The number of rows of the catalog's table, for a sound file.
 Result<qint64> countRows(const QString& path, const Catalog& catalog);

@@ -32,8 +32,10 @@ QString timeWithoutZone(const QLocale& locale) {
     return format.trimmed();
 }
 
-FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles) {
-    const db::Result<db::IntegrityReport> report = db::checkIntegrity(path, data::cellarCatalog());
+FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
+                         db::CheckDepth depth = db::CheckDepth::Whole) {
+    const db::Result<db::IntegrityReport> report =
+        db::checkIntegrity(path, data::cellarCatalog(), depth);
     if (!report) return engineFailure(report.error());
     if (!report->sound) {
         return FileError{DiskCondition::Other,
@@ -48,7 +50,10 @@ FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottl
 
 FileStatus sameCellar(const QString& copy, qint64 bottles) {
     qint64 found = 0;
-    if (FileStatus status = checkedCellar(copy, QStringLiteral("The copy"), &found)) return status;
+    if (FileStatus status =
+            checkedCellar(copy, QStringLiteral("The copy"), &found, db::CheckDepth::Pages)) {
+        return status;
+    }
     if (found == bottles) return {};
     return FileError{DiskCondition::Other,
                      QStringLiteral("The copy '%1' holds %2 bottles instead of %3.")
@@ -138,8 +143,12 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
                                         "back up.")
                              .arg(cellar)};
     }
+    // The backup's indexes are built anew from its table, so an index of the cellar that
+    // disagrees with it cannot reach the backup; a page that cannot be read would leave
+    // bottles out, and that is what the check of the cellar must catch.
     qint64 bottles = 0;
-    if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles)) {
+    if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles,
+                                          db::CheckDepth::Pages)) {
         return status;
     }
     return replaceSafely(

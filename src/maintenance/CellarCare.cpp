@@ -29,7 +29,8 @@ QString missingCellarMessage(const QString& path) {
 }
 
 FileStatus copyMatchesCount(const QString& copy, qint64 expected) {
-    const db::Result<db::IntegrityReport> report = db::checkIntegrity(copy, data::cellarCatalog());
+    const db::Result<db::IntegrityReport> report =
+        db::checkIntegrity(copy, data::cellarCatalog(), db::CheckDepth::Pages);
     if (!report) return engineFailure(report.error());
     if (!report->sound) {
         return FileError{DiskCondition::Other,
