@@ -136,8 +136,11 @@ void SSCommand::setPicture(const QString& svgPath) {
 // Draws the picture, square and centred, in the room the caption leaves above itself, and
 // gives back the room left for the caption.
 QRect SSCommand::drawPicture(QPainter& painter, const QRect& room) const {
+    // Room for two lines of caption whatever the caption, so that a row of such buttons
+    // shows its pictures at one size.
     const QRect caption = painter.fontMetrics().boundingRect(room, kPictureCaptionFlags, text());
-    const int side = qMax(0, qMin(room.width(), room.height() - caption.height() - 4));
+    const int captionHeight = qMax(caption.height(), 2 * painter.fontMetrics().lineSpacing());
+    const int side = qMax(0, qMin(room.width(), room.height() - captionHeight - 4));
     const QRect square(room.left() + (room.width() - side) / 2, room.top() + 2, side, side);
     QSvgRenderer renderer(picture_);
     if (!isEnabled()) painter.setOpacity(0.4);
