@@ -58,7 +58,8 @@ maintenance::MaintenanceWindow* Program::maintenanceWindow() const {
 }
 
 void Program::openMaintenanceWindow() {
-    if (maintenance_) return;
+    // A window closed a moment ago may still wait for the event loop to release it.
+    if (maintenance_ && maintenance_->isVisible()) return;
     maintenance::MaintenanceContext context;
     context.folder = context_.folder;
     context.prompter = context_.prompter;

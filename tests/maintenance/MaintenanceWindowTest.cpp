@@ -309,6 +309,34 @@ TEST_F(MaintenanceWindowTest, DiskTroubleDuringTheCopyOffersRetryAndCancel) {
     }
 }
 
+// A failure the table has no message for is told in the system's words; error 5 is told
+// as the table says, but a copy that did not happen is never reported as made.
+TEST_F(MaintenanceWindowTest, FailuresOutsideRetryAndCancelEndTheCopyAndSaySo) {
+    ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
+    openWindow();
+    for (const Condition condition : {Condition::Other, Condition::InvalidCall}) {
+        prompter.clear();
+        prompter.onAsk = [&](const QString& text) {
+            if (text == care::backedUpQuestion(folder.path())) {
+                files.failCalls(files.changingCalls() + 1, 1, condition);
+            }
+        };
+        backUpAndCopy();
+        ASSERT_EQ(prompter.texts().size(), 2);
+        if (condition == Condition::InvalidCall) {
+            EXPECT_EQ(prompter.texts()[1], "Something Terrible Happened.");
+        } else {
+            EXPECT_TRUE(prompter.texts()[1].startsWith("Injected failure of"));
+            EXPECT_TRUE(
+                prompter.texts()[1].endsWith("The backup in the program folder has been kept."));
+        }
+        EXPECT_EQ(window->statusText(), "");
+        EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+        EXPECT_FALSE(QFile::exists(stick.filePath("winebak.mdb")));
+        EXPECT_EQ(bottlesIn(file("winebak.mdb")), original);
+    }
+}
+
 TEST_F(MaintenanceWindowTest, RestoreFromTheProgramFolderAsksWithTheBackupDate) {
     openWindow();
     prompter.expect(care::kFromDriveQuestion, Answer::No);
