@@ -31,4 +31,17 @@ QString reportsPicturePath() {
     return registered(":/pictures/reports.svg");
 }
 
+QString compactPicturePath() {
+    return registered(":/pictures/compact.svg");
+}
+QString repairPicturePath() {
+    return registered(":/pictures/repair.svg");
+}
+QString backupPicturePath() {
+    return registered(":/pictures/backup.svg");
+}
+QString restorePicturePath() {
+    return registered(":/pictures/restore.svg");
+}
+
 }  // namespace vt::assets

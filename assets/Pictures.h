@@ -11,5 +11,10 @@ QString splashPicturePath();      // the splash window, 240 x 240
 QString backgroundPicturePath();  // the main window's background, 632 x 434, to stretch
 QString iconPicturePath();        // the window icon
 QString reportsPicturePath();     // the report dialog's background, 640 x 440, to stretch
+// The four picture buttons of the maintenance window, 64 x 64 each.
+QString compactPicturePath();
+QString repairPicturePath();
+QString backupPicturePath();
+QString restorePicturePath();
 
 }  // namespace vt::assets

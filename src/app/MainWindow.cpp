@@ -63,6 +63,9 @@ const QString kLeaveQuestion = QStringLiteral("Are you sure you want to leave yo
 const QString kNewInProgress = QStringLiteral(
     "You have a new record in process that has not been saved or canceled. You must either "
     "save or cancel this transaction before exiting.");
+const QString kMaintenanceQuestion = QStringLiteral(
+    "This will temporarily disable your cellar while maintenance procedures take place. Do "
+    "You want to continue??");
 const QString kFirstBottle = QStringLiteral("This is the first bottle!");
 const QString kLastBottle = QStringLiteral("This is your last bottle!");
 const QString kIncompleteYear = QStringLiteral(" You must enter the complete year such as 1992");
@@ -392,6 +395,7 @@ void MainWindow::buildMenus() {
     connect(mnuExit, &QAction::triggered, this, &MainWindow::askToLeave);
     connect(mnuView, &QAction::triggered, this, &MainWindow::mnuView_Click);
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
+    connect(mnuDatabase, &QAction::triggered, this, &MainWindow::mnuDatabase_Click);
 }
 
 void MainWindow::bindFields() {
@@ -577,6 +581,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     host_->releaseSplash();
     Timer1.stop();
     event->accept();
+}
+
+void MainWindow::mnuDatabase_Click() {
+    if (context_.prompter->askYesNo(kMaintenanceQuestion, Icon::Question)) {
+        host_->openMaintenanceWindow();
+    }
 }
 
 void MainWindow::Timer1_Timer() {

@@ -126,6 +126,7 @@ private:
     void cmdExit_Click();
     void askToLeave();
     void Timer1_Timer();
+    void mnuDatabase_Click();
     bool opensFileMenu(QObject* watched, const QContextMenuEvent& event) const;
     void popUpFileMenu(const QPoint& globalPosition);
 

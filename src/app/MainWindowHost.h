@@ -11,6 +11,8 @@ public:
     // Closes and releases the splash window; harmless when there is none.
     virtual void releaseSplash() = 0;
     virtual void closeMaintenanceWindow() = 0;
+    // Opens the maintenance window, which closes the main window while it is open.
+    virtual void openMaintenanceWindow() = 0;
     // Closes the program's other windows (About, summary, search, reports, view options).
     virtual void closeOtherWindows() = 0;
 };

@@ -2,12 +2,19 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "maintenance/DriveChooser.h"
+#include "platform/FileOps.h"
 
 namespace vt::app {
 
-Program::Program(const AppContext& context, QObject* parent) : QObject(parent), context_(context) {}
+Program::Program(const AppContext& context, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      folderDialog_(std::make_unique<maintenance::FolderDialogDriveChooser>()),
+      driveChooser_(folderDialog_.get()) {}
 
 Program::~Program() {
+    delete maintenance_;
     delete main_;
     delete splash_;
 }
@@ -32,7 +39,9 @@ void Program::showSplash() {
 }
 
 void Program::releaseSplash() {
-    if (splash_) splash_->release();
+    if (!splash_) return;
+    splash_->release();
+    splash_ = nullptr;  // it goes at the next turn of the event loop; a new load makes another
 }
 
 // The first tick loads the main window; later ticks find it shown and change nothing.
@@ -42,6 +51,38 @@ void Program::showMainWindow() {
     main_->load();
     // The splash stays on top of the main window until the main window's timer closes it.
     if (splash_) splash_->raise();
+}
+
+maintenance::MaintenanceWindow* Program::maintenanceWindow() const {
+    return maintenance_;
+}
+
+void Program::openMaintenanceWindow() {
+    // A window closed a moment ago may still wait for the event loop to release it.
+    if (maintenance_ && maintenance_->isVisible()) return;
+    maintenance::MaintenanceContext context;
+    context.folder = context_.folder;
+    context.prompter = context_.prompter;
+    context.sounds = context_.sounds;
+    context.files = &platform::systemFileOps();
+    context.drives = driveChooser_;
+    context.host = this;
+    context.locale = context_.locale;
+    maintenance_ = new maintenance::MaintenanceWindow(context);
+    maintenance_->load();
+}
+
+void Program::closeMaintenanceWindow() {
+    if (maintenance_ && maintenance_->isVisible()) maintenance_->close();
+}
+
+// The window goes at the next turn of the event loop; it is gone for the program at once,
+// so that the main window can be loaded again before then.
+bool Program::closeMainWindow() {
+    if (!main_) return true;
+    if (!main_->close()) return false;
+    main_ = nullptr;
+    return true;
 }
 
 }  // namespace vt::app

@@ -2,9 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "app/AppContext.h"
 #include "app/MainWindowHost.h"
+#include "maintenance/MaintenanceWindow.h"
 
 namespace vt::app {
 
@@ -13,7 +15,7 @@ class SplashWindow;
 
 // The run of the program: the splash window first, then the main window at the splash
 // window's first tick; the program ends when its last window has closed.
-class Program : public QObject, public MainWindowHost {
+class Program : public QObject, public MainWindowHost, public maintenance::MaintenanceHost {
     Q_OBJECT
 
 public:
@@ -26,7 +28,15 @@ public:
 
     void showSplash() override;
     void releaseSplash() override;
-    void closeMaintenanceWindow() override {}
+    void closeMaintenanceWindow() override;
+    void openMaintenanceWindow() override;
+    maintenance::MaintenanceWindow* maintenanceWindow() const;
+    // Where the backup asks for the removable drive's folder; the folder dialog unless a
+    // test gives its own.
+    void setDriveChooser(maintenance::DriveChooser* chooser) { driveChooser_ = chooser; }
+
+    bool closeMainWindow() override;
+    void loadMainWindow() override { showMainWindow(); }
     void closeOtherWindows() override {}
 
 private:
@@ -35,6 +45,9 @@ private:
     AppContext context_;
     QPointer<SplashWindow> splash_;
     QPointer<MainWindow> main_;
+    QPointer<maintenance::MaintenanceWindow> maintenance_;
+    std::unique_ptr<maintenance::DriveChooser> folderDialog_;
+    maintenance::DriveChooser* driveChooser_ = nullptr;
 };
 
 }  // namespace vt::app

@@ -217,4 +217,8 @@ bool RememberDrive(const QString& iniPath, const QString& folder) {
     return data::WriteIniValueChecked(iniPath, kDriveSection, kDriveKey, folder);
 }
 
+void ForgetDrive(const QString& iniPath) {
+    data::WriteIniValue(iniPath, kDriveSection, kDriveKey, QString());
+}
+
 }  // namespace vt::maintenance

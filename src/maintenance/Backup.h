@@ -80,5 +80,7 @@ RemovableDrive RememberedDrive(const QString& iniPath);
 // Remembers the chosen folder; false (and nothing remembered) when it could not be kept:
 // the settings file keeps at most 127 characters.
 bool RememberDrive(const QString& iniPath, const QString& folder);
+// Forgets the remembered folder, so that the next backup or restore asks for one again.
+void ForgetDrive(const QString& iniPath);
 
 }  // namespace vt::maintenance

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QSvgRenderer>
 
 #include "platform/SoundPlayer.h"
 
@@ -34,6 +35,8 @@ QColor highlightCaption() {
 }
 
 constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+constexpr int kPictureCaptionFlags =
+    Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap | Qt::TextShowMnemonic;
 
 // One pixel of bevel: the upper and left edges in one colour, the lower and right edges in
 // the other.
@@ -125,6 +128,27 @@ void SSCommand::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
 }
 
+void SSCommand::setPicture(const QString& svgPath) {
+    picture_ = svgPath;
+    update();
+}
+
+// Draws the picture, square and centred, in the room the caption leaves above itself, and
+// gives back the room left for the caption.
+QRect SSCommand::drawPicture(QPainter& painter, const QRect& room) const {
+    // Room for two lines of caption whatever the caption, so that a row of such buttons
+    // shows its pictures at one size.
+    const QRect caption = painter.fontMetrics().boundingRect(room, kPictureCaptionFlags, text());
+    const int captionHeight = qMax(caption.height(), 2 * painter.fontMetrics().lineSpacing());
+    const int side = qMax(0, qMin(room.width(), room.height() - captionHeight - 4));
+    const QRect square(room.left() + (room.width() - side) / 2, room.top() + 2, side, side);
+    QSvgRenderer renderer(picture_);
+    if (!isEnabled()) painter.setOpacity(0.4);
+    renderer.render(&painter, QRectF(square));
+    painter.setOpacity(1.0);
+    return room;
+}
+
 void SSCommand::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QRect outer = rect();
@@ -149,11 +173,16 @@ void SSCommand::paintEvent(QPaintEvent*) {
     QRect captionRect = inner.adjusted(3, 2, -3, -2);
     if (pressed) captionRect.translate(1, 1);
     painter.setFont(font());
+    int flags = kCaptionFlags;
+    if (!picture_.isEmpty()) {
+        captionRect = drawPicture(painter, captionRect);
+        flags = kPictureCaptionFlags;
+    }
     if (!isEnabled()) {
-        drawEngravedText(painter, captionRect, kCaptionFlags, text());
+        drawEngravedText(painter, captionRect, flags, text());
     } else {
         painter.setPen(highlighted ? highlightCaption() : palette().color(QPalette::ButtonText));
-        painter.drawText(captionRect, kCaptionFlags, text());
+        painter.drawText(captionRect, flags, text());
     }
 
     if (hasFocus()) {

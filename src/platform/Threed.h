@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace vt::platform {
 
 class SoundPlayer;
@@ -42,6 +44,11 @@ public:
     void setSoundPlayer(SoundPlayer* player) { player_ = player; }
     void playWave();
 
+    // A picture (an SVG file or resource) above the caption, for the large picture
+    // buttons; the caption then sits at the foot of the button. Empty: caption alone.
+    void setPicture(const QString& svgPath);
+    QString picture() const { return picture_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -57,10 +64,12 @@ protected:
 
 private:
     void setPointerInside(bool inside);
+    QRect drawPicture(QPainter& painter, const QRect& room) const;
 
     bool hoverHighlight_ = false;
     bool pointerInside_ = false;
     QString waveFile_;
+    QString picture_;
     SoundPlayer* player_ = nullptr;
 };
 

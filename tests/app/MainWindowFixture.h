@@ -29,11 +29,13 @@ public:
     void showSplash() override { ++splashShown; }
     void releaseSplash() override { ++splashReleased; }
     void closeMaintenanceWindow() override { ++maintenanceClosed; }
+    void openMaintenanceWindow() override { ++maintenanceOpened; }
     void closeOtherWindows() override { ++othersClosed; }
 
     int splashShown = 0;
     int splashReleased = 0;
     int maintenanceClosed = 0;
+    int maintenanceOpened = 0;
     int othersClosed = 0;
 };
 
