@@ -61,7 +61,8 @@ bool keepsOtherLines(const QByteArray& before, const QByteArray& after) {
         for (qsizetype i = 0; i < old.size(); ++i) changed += old[i] != now[i] ? 1 : 0;
         if (changed <= 1) return true;
     }
-    if (now.size() < old.size() || now.size() > old.size() + 2) return false;
+    // Splitting at '\n' counts a last line that gains its line end once more.
+    if (now.size() < old.size() || now.size() > old.size() + 3) return false;
     // A last line without a line end gets one when a line is added after it.
     const auto same = [&](const QByteArray& was, const QByteArray& is, bool last) {
         return is == was || (last && is == was + '\r');

@@ -5,13 +5,13 @@
 # working folder as crash-*, leak-*, timeout-* files; libFuzzer's last lines give the
 # executions run.
 #
-#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers
+#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers, formulas, reportfiles
 #
 # The working folder is $VINTROVE_FUZZ_DIR/TARGET (default /tmp/vintrove-fuzz/TARGET).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(query like settings dates numbers)
+targets=(query like settings dates numbers formulas reportfiles)
 if [ $# -ne 2 ] || [[ ! " ${targets[*]} " == *" $1 "* ]] || [[ ! "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
     exit 2

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Cellar.h"
+#include "db/Lexer.h"
 
 namespace vt::reportengine {
 
@@ -81,7 +82,7 @@ private:
                              QStringLiteral("The formula names a field the cellar does not have "
                                             "at position %1: %2.")
                                  .arg(start)
-                                 .arg(reference)};
+                                 .arg(db::visibleText(reference))};
         }
         return Token{TokenKind::Field, start, column, {}};
     }
@@ -115,8 +116,9 @@ private:
             ++at_;
         }
         if (peek().isLetterOrNumber() || isDecimalPoint(peek()) || peek() == u'_') {
-            return formulaError(start, QStringLiteral("\"%1\" is not a number")
-                                           .arg(text_.mid(start - 1, at_ - start + 2)));
+            return formulaError(start,
+                                QStringLiteral("\"%1\" is not a number")
+                                    .arg(db::visibleText(text_.mid(start - 1, at_ - start + 2))));
         }
         if (digits.endsWith(u'.')) digits.chop(1);
         if (digits.startsWith(u'+')) digits.remove(0, 1);
@@ -149,7 +151,8 @@ private:
         if (c == u'\'') {
             return formulaError(start, QStringLiteral("texts are written in double quotes"));
         }
-        return formulaError(start, QStringLiteral("\"%1\" has no meaning here").arg(c));
+        return formulaError(
+            start, QStringLiteral("\"%1\" has no meaning here").arg(db::visibleText(QString(c))));
     }
 
     const QString& text_;
@@ -171,11 +174,11 @@ QString describe(const Token& token) {
         case TokenKind::End:
             return QStringLiteral("the end of the formula");
         case TokenKind::Text:
-            return QStringLiteral("the text \"%1\"").arg(token.text);
+            return QStringLiteral("the text \"%1\"").arg(db::visibleText(token.text));
         case TokenKind::Field:
-            return QStringLiteral("the field %1").arg(token.text);
+            return QStringLiteral("the field %1").arg(db::visibleText(token.text));
         default:
-            return QStringLiteral("\"%1\"").arg(token.text);
+            return QStringLiteral("\"%1\"").arg(db::visibleText(token.text));
     }
 }
 
@@ -301,7 +304,7 @@ db::Result<SortField> parseSortField(const QString& text) {
         return db::Error{db::ErrSyntax,
                          QStringLiteral("The sort field \"%1\" cannot be read: it begins with + "
                                         "or - and names a field such as {cabernet.Winery}.")
-                             .arg(text)};
+                             .arg(db::visibleText(text))};
     }
     db::Result<std::vector<Token>> tokens = Lexer(trimmed.mid(1)).tokens();
     if (!tokens) return tokens.error();
@@ -309,7 +312,7 @@ db::Result<SortField> parseSortField(const QString& text) {
         return db::Error{db::ErrSyntax,
                          QStringLiteral("The sort field \"%1\" cannot be read: after its + or - "
                                         "it names one field such as {cabernet.Winery}.")
-                             .arg(text)};
+                             .arg(db::visibleText(text))};
     }
     return SortField{tokens->front().text, sign == u'-'};
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "data/Cellar.h"
+#include "db/Lexer.h"
 
 namespace vt::reportengine {
 
@@ -122,13 +123,15 @@ private:
         };
         const auto handler = handlers.find(line.keyword.toLower());
         if (handler == handlers.end())
-            return QStringLiteral("\"%1\" is not a setting of a report file").arg(line.keyword);
+            return QStringLiteral("\"%1\" is not a setting of a report file")
+                .arg(db::visibleText(line.keyword));
         return (this->*(handler->second))(line);
     }
 
     static std::optional<QString> expectCount(const Line& line, qsizetype count, const char* form) {
         if (line.values.size() == count) return std::nullopt;
-        return QStringLiteral("\"%1\" is written %2").arg(line.keyword, QLatin1String(form));
+        return QStringLiteral("\"%1\" is written %2")
+            .arg(db::visibleText(line.keyword), QLatin1String(form));
     }
 
     std::optional<QString> database(const Line& line) {
@@ -151,7 +154,8 @@ private:
         else if (value == QLatin1String("letter"))
             definition_.paper = PaperChoice::Letter;
         else
-            return QStringLiteral("paper is locale, A4 or Letter, not \"%1\"").arg(line.values[0]);
+            return QStringLiteral("paper is locale, A4 or Letter, not \"%1\"")
+                .arg(db::visibleText(line.values[0]));
         return std::nullopt;
     }
 
@@ -223,7 +227,7 @@ private:
 
     static std::optional<QString> fieldProblem(const QString& field) {
         if (data::cellarCatalog().column(field).isEmpty())
-            return QStringLiteral("the cellar has no field \"%1\"").arg(field);
+            return QStringLiteral("the cellar has no field \"%1\"").arg(db::visibleText(field));
         return std::nullopt;
     }
 

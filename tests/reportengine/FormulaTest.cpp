@@ -121,6 +121,12 @@ TEST(SelectionFormula, RefusesWhatItCannotReadNamingThePosition) {
         {"({cabernet.Rating} > 9",
          "The formula cannot be read at position 23: \")\" was expected, "
          "not the end of the formula."},
+        // What a message quotes never acts on a terminal.
+        {"{cabernet.Winery} = \x1b[31m",
+         "The formula cannot be read at position 21: \"<U+001B>\" has no meaning here."},
+        {"{cabernet.Rating} \"\x1b[2J\"",
+         "The formula cannot be read at position 19: a comparison such as "
+         "\"=\" or like was expected, not the text \"<U+001B>[2J\"."},
     };
     for (const BadFormula& bad : cases) {
         const db::Result<db::ExprPtr> tree = parseSelectionFormula(QString::fromUtf8(bad.formula));
