@@ -30,5 +30,8 @@ QString iconPicturePath() {
 QString reportsPicturePath() {
     return registered(":/pictures/reports.svg");
 }
+QString aboutPicturePath() {
+    return registered(":/pictures/about.svg");
+}
 
 }  // namespace vt::assets

@@ -11,5 +11,6 @@ QString splashPicturePath();      // the splash window, 240 x 240
 QString backgroundPicturePath();  // the main window's background, 632 x 434, to stretch
 QString iconPicturePath();        // the window icon
 QString reportsPicturePath();     // the report dialog's background, 640 x 440, to stretch
+QString aboutPicturePath();       // the About window's picture, 250 x 230, to stretch
 
 }  // namespace vt::assets

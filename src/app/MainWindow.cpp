@@ -19,6 +19,8 @@
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
+#include "extras/AboutWindow.h"
+#include "extras/SummaryWindow.h"
 #include "find/FindDialog.h"
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
@@ -385,6 +387,8 @@ void MainWindow::buildMenus() {
     connect(mnuExit, &QAction::triggered, this, &MainWindow::askToLeave);
     connect(mnuView, &QAction::triggered, this, &MainWindow::mnuView_Click);
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
+    connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
+    connect(mnuAbout, &QAction::triggered, this, &MainWindow::mnuAbout_Click);
 }
 
 void MainWindow::bindFields() {
@@ -654,6 +658,24 @@ void MainWindow::cmdRefresh_Click() {
 // The check mark is kept at once; the view on screen stays as it is.
 void MainWindow::mnuViewPref_Click() {
     find::writeShowSavedView(context_.folder.file(data::kSettingsFile), mnuViewPref->isChecked());
+}
+
+// ---- The summary and About windows --------------------------------------------------
+
+// Both close as soon as the main window takes the focus back, which then shows the first
+// bottle of its view, as on returning from any window of the program.
+void MainWindow::mnuSum_Click() {
+    extras::SummaryWindow* summary =
+        extras::loadCellarSummary(Data1, {context_.prompter, context_.locale}, this);
+    if (!summary) return;
+    summary->setProperty(kProgramFormProperty, true);
+    summary->showCentred();
+}
+
+void MainWindow::mnuAbout_Click() {
+    auto* about = new extras::AboutWindow(context_.folder, context_.sounds, this);
+    about->setProperty(kProgramFormProperty, true);
+    about->load();
 }
 
 // ---- Browsing and display -------------------------------------------------------------

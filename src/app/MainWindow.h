@@ -117,6 +117,10 @@ private:
     void showViewDialog(QWidget* dialog);
     find::DialogContext viewDialogContext() const;
 
+    // The summary and About windows.
+    void mnuSum_Click();
+    void mnuAbout_Click();
+
     // Leaving.
     void cmdExit_Click();
     void askToLeave();
