@@ -73,6 +73,8 @@ QLabel* SummaryWindow::addCaption(const QString& name, const QString& text, int 
     auto* caption = new QLabel(text, this);
     caption->setObjectName(name);
     caption->setFont(platform::designFont(kCaptionPoints));
+    // Top-aligned, so a value field sized to its text stands on its caption's line.
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption->setGeometry(platform::twipsRect(kCaptionLeft, top, kCaptionWidth, kRowHeight));
     return caption;
 }

@@ -1,6 +1,7 @@
 #include "extras/TransientWindow.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace vt::extras {
@@ -43,6 +44,14 @@ void TransientWindow::changeEvent(QEvent* event) {
     } else if (hadFocus_ && isVisible()) {
         close();
     }
+}
+
+void TransientWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace vt::extras

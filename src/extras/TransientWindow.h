@@ -6,7 +6,8 @@
 namespace vt::extras {
 
 // A window that goes away at the user's first click on it, or as soon as another window
-// takes the focus, a click on the main window included. It is released when it closes, so
+// takes the focus, a click on the main window included. Having no close button, it also
+// goes away on Escape, for a user at the keyboard. It is released when it closes, so
 // the next opening builds it afresh.
 class TransientWindow : public QWidget {
     Q_OBJECT
@@ -24,6 +25,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* mainWindow_;

@@ -73,6 +73,9 @@ TEST_F(SummaryWindowTest, FiguresOfTheCellar) {
         ASSERT_NE(openSummary(), nullptr);
         EXPECT_EQ(figures(), QString::fromLatin1(c.figures));
         EXPECT_EQ(summary()->windowTitle(), "Cellar Summary");
+        const Qt::WindowFlags flags = summary()->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
         EXPECT_TRUE(summary()->isVisible());
         // The bottle on show stays on show.
         EXPECT_EQ(text("txtWinery"), "Acacia");
@@ -146,8 +149,9 @@ TEST_F(SummaryWindowTest, ClicksOnTheWindowTheInvestmentCaptionAndTheFiguresClos
         settle();
         EXPECT_EQ(opened.isNull(), c.closes);
         if (opened) {
-            opened->close();
+            QTest::keyClick(opened, Qt::Key_Escape);
             settle();
+            EXPECT_TRUE(opened.isNull()) << "Escape leaves it";
         }
     }
 }
