@@ -129,6 +129,7 @@ void MainWindow::buildWindow() {
     buildMaturityPanel();
     buildValueLine();
     buildButtonBar();
+    setHelpContexts();
 
     SSCommand1 = addButton(backdrop, QStringLiteral("SSCommand1"), kEmptyCellarNotice, QString(),
                            twipsRect(600, 1800, 8280, 2880));
@@ -389,6 +390,8 @@ void MainWindow::buildMenus() {
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
     connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
     connect(mnuAbout, &QAction::triggered, this, &MainWindow::mnuAbout_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, [this] { context_.help->showContents(); });
+    connect(mnuSearchHelp, &QAction::triggered, this, [this] { context_.help->showSearch(); });
 }
 
 void MainWindow::bindFields() {
@@ -676,6 +679,17 @@ void MainWindow::mnuAbout_Click() {
     auto* about = new extras::AboutWindow(context_.folder, context_.sounds, this);
     about->setProperty(kProgramFormProperty, true);
     about->load();
+}
+
+// F1 shows the topic of the control or menu in use, else that of the window (20).
+void MainWindow::setHelpContexts() {
+    const std::pair<QObject*, int> numbers[] = {
+        {mnuFile, 310},   {mnuSort, 320},    {mnuHelp, 340}, {cmdExit, 310},    {cmdNew, 570},
+        {cmdSave, 580},   {cmdCancel, 590},  {cmdBack, 600}, {cmdForward, 600}, {cmdPrint, 610},
+        {cmdDelete, 620}, {cmdRefresh, 650}, {cmdFind, 370}};
+    for (const auto& [element, number] : numbers) {
+        element->setProperty(platform::kHelpContextProperty, number);
+    }
 }
 
 // ---- Browsing and display -------------------------------------------------------------

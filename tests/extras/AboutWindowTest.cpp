@@ -11,7 +11,7 @@ namespace {
 class AboutWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        makeCellar({{{"Winery", "Acacia"}, {"Cost", 22}, {"Stock", 3}}});
+        makeCellar({{{"Winery", "Acacia"}, {"Cost", 22}, {"value", 25}, {"Stock", 3}}});
         openWindow();
         sounds.clear();
     }
