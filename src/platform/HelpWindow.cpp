@@ -114,6 +114,8 @@ void HelpWindow::showContents() {
 
 void HelpWindow::showSearch() {
     tabs_->setCurrentIndex(2);
+    // The page pane is not left blank while the user types the key.
+    if (ready_ && browser_->source().isEmpty()) showPage(kContentsPage);
     query_->setSearchInput(QString());
     bringToFront();
     query_->setFocus();
