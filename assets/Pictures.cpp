@@ -30,6 +30,9 @@ QString iconPicturePath() {
 QString reportsPicturePath() {
     return registered(":/pictures/reports.svg");
 }
+QString aboutPicturePath() {
+    return registered(":/pictures/about.svg");
+}
 
 QString compactPicturePath() {
     return registered(":/pictures/compact.svg");

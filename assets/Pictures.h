@@ -16,5 +16,6 @@ QString compactPicturePath();
 QString repairPicturePath();
 QString backupPicturePath();
 QString restorePicturePath();
+QString aboutPicturePath();       // the About window's picture, 250 x 230, to stretch
 
 }  // namespace vt::assets

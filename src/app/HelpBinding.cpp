@@ -15,4 +15,11 @@ void QuitHelp(platform::HelpEngine& help) {
     help.quit();
 }
 
+platform::WindowHelpContexts windowHelpContexts() {
+    return {{QStringLiteral("frmWine"), 20},
+            {QStringLiteral("frmFind"), 370},
+            {QStringLiteral("frmPrint"), 610},
+            {QStringLiteral("frmAbout"), 360}};
+}
+
 }  // namespace vt::app

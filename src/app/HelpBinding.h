@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HelpEngine.h"
+
 class QString;
 class QWidget;
 
@@ -15,5 +17,10 @@ void InitHelp(platform::HelpEngine& help, QWidget* owner, const QString& helpFil
 
 // Closes the help window if one is open; issued at every closing of the main window.
 void QuitHelp(platform::HelpEngine& help);
+
+// The help context numbers of the windows other than the main window, whose controls and
+// menus carry their own: the search dialog 370, the report dialog 610, About 360. The
+// summary, maintenance, view options and splash windows carry none.
+platform::WindowHelpContexts windowHelpContexts();
 
 }  // namespace vt::app

@@ -19,6 +19,8 @@
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
+#include "extras/AboutWindow.h"
+#include "extras/SummaryWindow.h"
 #include "find/FindDialog.h"
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
@@ -137,6 +139,7 @@ void MainWindow::buildWindow() {
     buildMaturityPanel();
     buildValueLine();
     buildButtonBar();
+    setHelpContexts();
 
     SSCommand1 = addButton(backdrop, QStringLiteral("SSCommand1"), kEmptyCellarNotice, QString(),
                            twipsRect(600, 1800, 8280, 2880));
@@ -396,6 +399,10 @@ void MainWindow::buildMenus() {
     connect(mnuView, &QAction::triggered, this, &MainWindow::mnuView_Click);
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
     connect(mnuDatabase, &QAction::triggered, this, &MainWindow::mnuDatabase_Click);
+    connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
+    connect(mnuAbout, &QAction::triggered, this, &MainWindow::mnuAbout_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, [this] { context_.help->showContents(); });
+    connect(mnuSearchHelp, &QAction::triggered, this, [this] { context_.help->showSearch(); });
 }
 
 void MainWindow::bindFields() {
@@ -679,6 +686,35 @@ void MainWindow::cmdRefresh_Click() {
 // The check mark is kept at once; the view on screen stays as it is.
 void MainWindow::mnuViewPref_Click() {
     find::writeShowSavedView(context_.folder.file(data::kSettingsFile), mnuViewPref->isChecked());
+}
+
+// ---- The summary and About windows --------------------------------------------------
+
+// Both close as soon as the main window takes the focus back, which then shows the first
+// bottle of its view, as on returning from any window of the program.
+void MainWindow::mnuSum_Click() {
+    extras::SummaryWindow* summary =
+        extras::loadCellarSummary(Data1, {context_.prompter, context_.locale}, this);
+    if (!summary) return;
+    summary->setProperty(kProgramFormProperty, true);
+    summary->showCentred();
+}
+
+void MainWindow::mnuAbout_Click() {
+    auto* about = new extras::AboutWindow(context_.folder, context_.sounds, this);
+    about->setProperty(kProgramFormProperty, true);
+    about->load();
+}
+
+// F1 shows the topic of the control or menu in use, else that of the window (20).
+void MainWindow::setHelpContexts() {
+    const std::pair<QObject*, int> numbers[] = {
+        {mnuFile, 310},   {mnuSort, 320},    {mnuHelp, 340}, {cmdExit, 310},    {cmdNew, 570},
+        {cmdSave, 580},   {cmdCancel, 590},  {cmdBack, 600}, {cmdForward, 600}, {cmdPrint, 610},
+        {cmdDelete, 620}, {cmdRefresh, 650}, {cmdFind, 370}};
+    for (const auto& [element, number] : numbers) {
+        element->setProperty(platform::kHelpContextProperty, number);
+    }
 }
 
 // ---- Browsing and display -------------------------------------------------------------

@@ -122,6 +122,11 @@ private:
     void showViewDialog(QWidget* dialog);
     find::DialogContext viewDialogContext() const;
 
+    // The summary and About windows, and help.
+    void mnuSum_Click();
+    void mnuAbout_Click();
+    void setHelpContexts();
+
     // Leaving.
     void cmdExit_Click();
     void askToLeave();

@@ -1,9 +1,11 @@
 #include <QApplication>
 
 #include "app/AppContext.h"
+#include "app/HelpBinding.h"
 #include "app/Program.h"
 #include "platform/Clock.h"
 #include "platform/HelpEngine.h"
+#include "platform/HelpViewer.h"
 #include "platform/Prompter.h"
 #include "platform/SoundPlayer.h"
 
@@ -15,7 +17,9 @@ int main(int argc, char* argv[]) {
     vt::platform::MessageBoxPrompter prompter;
     vt::platform::EffectSoundPlayer sounds;
     vt::platform::SystemClock clock;
-    vt::platform::BasicHelpEngine help;
+    vt::platform::QtHelpEngine help;
+    vt::platform::HelpKeyFilter helpKey(help, vt::app::windowHelpContexts());
+    application.installEventFilter(&helpKey);
 
     vt::app::AppContext context;
     context.prompter = &prompter;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextBrowser>
+
+#include "platform/HelpEngine.h"
+#include "platform/HelpViewer.h"
+#include "platform/HelpWindow.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+namespace vt::platform {
+namespace {
+
+// The help as the build compiled it, copied into a program folder of the test's own, where
+// the full-text search may keep its index.
+class HelpViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString built = qEnvironmentVariable("VINTROVE_PROGRAM_DIR");
+        for (const char* name : {"WINE.qhc", "WINE.qch"}) {
+            ASSERT_TRUE(QFile::copy(built + "/" + name, folder.filePath(name)))
+                << name << " is not in " << built.toStdString();
+        }
+        help.setHelpFile(folder.filePath("WINE.HLP"));
+    }
+    void TearDown() override { help.quit(); }
+
+    HelpWindow* viewer() const { return qobject_cast<HelpWindow*>(help.viewer()); }
+    QString page() const { return viewer()->currentPage().toString(); }
+
+    test::TempFolder folder;
+    QtHelpEngine help;
+};
+
+TEST_F(HelpViewerTest, EveryContextNumberShowsItsTopic) {
+    const std::vector<std::pair<int, const char*>> topics = {{20, "mainwindow.html"},
+                                                             {310, "filemenu.html"},
+                                                             {320, "sortmenu.html"},
+                                                             {340, "helpmenu.html"},
+                                                             {360, "about.html"},
+                                                             {370, "find.html"},
+                                                             {570, "mainwindow.html#new"},
+                                                             {580, "mainwindow.html#save"},
+                                                             {590, "mainwindow.html#cancel"},
+                                                             {600, "mainwindow.html#browse"},
+                                                             {610, "reports.html"},
+                                                             {620, "mainwindow.html#delete"},
+                                                             {650, "mainwindow.html#refresh"},
+                                                             {999, "contents.html"}};
+    for (const auto& [number, topic] : topics) {
+        help.showTopic(number);
+        ASSERT_NE(viewer(), nullptr);
+        EXPECT_TRUE(viewer()->isReady());
+        EXPECT_TRUE(page().endsWith(QString("/help/") + topic))
+            << number << ": " << page().toStdString();
+    }
+    // The page is read from the help file, not just named.
+    help.showTopic(620);
+    EXPECT_TRUE(viewer()
+                    ->findChild<QTextBrowser*>("HelpPage")
+                    ->toPlainText()
+                    .contains("Removes this bottle from the cellar"));
+    EXPECT_TRUE(help.isViewerOpen());
+}
+
+TEST_F(HelpViewerTest, ContentsAndSearchWithAnEmptyKey) {
+    help.showContents();
+    EXPECT_EQ(viewer()->currentTab(), "Contents");
+    EXPECT_TRUE(page().endsWith("/help/contents.html"));
+    EXPECT_TRUE(viewer()
+                    ->findChild<QTextBrowser*>("HelpPage")
+                    ->toPlainText()
+                    .contains("Quillmoor Vintrove Help"));
+
+    help.showSearch();
+    EXPECT_EQ(viewer()->currentTab(), "Search");
+    EXPECT_EQ(viewer()->searchKey(), "");
+    // A key typed before is gone when the search is asked for again.
+    QLineEdit* key = viewer()->findChild<QLineEdit*>();
+    ASSERT_NE(key, nullptr);
+    key->setText("bottle");
+    help.showSearch();
+    EXPECT_EQ(viewer()->searchKey(), "");
+
+    help.quit();
+    EXPECT_FALSE(help.isViewerOpen());
+}
+
+TEST_F(HelpViewerTest, MissingHelpFileSaysSoInTheViewer) {
+    help.setHelpFile(folder.filePath("elsewhere/WINE.HLP"));
+    help.showTopic(20);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_FALSE(viewer()->isReady());
+    EXPECT_TRUE(viewer()
+                    ->findChild<QTextBrowser*>("HelpPage")
+                    ->toPlainText()
+                    .contains("The help file WINE.qhc could not be opened."));
+}
+
+TEST(HelpContextTest, NumberOfTheControlElseOfItsWindow) {
+    QWidget window;
+    window.setObjectName("frmFind");
+    auto* frame = new QWidget(&window);
+    auto* box = new QLineEdit(frame);
+    auto* button = new QWidget(frame);
+    button->setProperty(kHelpContextProperty, 620);
+    const WindowHelpContexts windows = {{"frmFind", 370}};
+    EXPECT_EQ(helpContextOf(box, windows), 370);
+    EXPECT_EQ(helpContextOf(button, windows), 620);
+    EXPECT_EQ(helpContextOf(box), 0);
+    // A dialog of the window with no number of its own does not take the window's.
+    QWidget dialog(&window, Qt::Dialog);
+    auto* inDialog = new QLineEdit(&dialog);
+    EXPECT_EQ(helpContextOf(inDialog, windows), 0);
+    // A submenu takes the number of the menu it opens from.
+    QMenu menu(&window);
+    menu.setProperty(kHelpContextProperty, 340);
+    QMenu* submenu = menu.addMenu("&Help");
+    EXPECT_EQ(helpContextOf(submenu, windows), 340);
+}
+
+}  // namespace
+}  // namespace vt::platform
