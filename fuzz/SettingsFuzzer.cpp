@@ -48,24 +48,38 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The lines of a file with their line ends, as the settings layer reads them: CR LF, LF
+// or a lone CR ends a line.
+QList<QByteArray> linesWithEnds(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        lines << bytes.mid(start, i + 1 - start);
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines << bytes.mid(start);
+    return lines;
+}
+
 // A write changes one line in place, or adds a key line (and its section line): so either
 // the files differ in at most one line at the same place, or every line of before stands in
 // after, in order, with at most two lines added. A subsequence is found by matching
 // greedily; allowing a changed line there would let the greedy match skip ahead past a
 // second line of the same text.
 bool keepsOtherLines(const QByteArray& before, const QByteArray& after) {
-    const QList<QByteArray> old = before.split('\n');
-    const QList<QByteArray> now = after.split('\n');
+    const QList<QByteArray> old = linesWithEnds(before);
+    const QList<QByteArray> now = linesWithEnds(after);
     if (old.size() == now.size()) {
         qsizetype changed = 0;
         for (qsizetype i = 0; i < old.size(); ++i) changed += old[i] != now[i] ? 1 : 0;
         if (changed <= 1) return true;
     }
-    // Splitting at '\n' counts a last line that gains its line end once more.
-    if (now.size() < old.size() || now.size() > old.size() + 3) return false;
+    if (now.size() < old.size() || now.size() > old.size() + 2) return false;
     // A last line without a line end gets one when a line is added after it.
-    const auto same = [&](const QByteArray& was, const QByteArray& is, bool last) {
-        return is == was || (last && is == was + '\r');
+    const auto same = [](const QByteArray& was, const QByteArray& is, bool last) {
+        return is == was || (last && (is == was + "\r\n" || is == was + '\n'));
     };
     qsizetype at = 0;
     for (qsizetype i = 0; i < old.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "data/Cellar.h"
 #include "db/Lexer.h"
+#include "db/Query.h"
 
 namespace vt::reportengine {
 
@@ -231,18 +232,31 @@ private:
         return left;
     }
 
+    // Parentheses and "Not"s open at once are bounded as in the query language, so that no
+    // formula can run the parser's stack out or make SQL that SQLite refuses to parse.
+    std::optional<db::Error> deeper(int position) {
+        if (++depth_ <= db::limits::kDeepestNesting) return std::nullopt;
+        return formulaError(position, QStringLiteral("it is nested too deeply: at most %1 "
+                                                     "parentheses and \"Not\"s open at once")
+                                          .arg(db::limits::kDeepestNesting));
+    }
+
     db::Result<db::ExprPtr> negation() {
         if (!isWord("not")) return primary();
         const int position = tokens_[at_++].position;
+        if (std::optional<db::Error> tooDeep = deeper(position)) return *tooDeep;
         db::Result<db::ExprPtr> operand = negation();
+        --depth_;
         if (!operand) return operand;
         return db::Expr::negation(*operand, position);
     }
 
     db::Result<db::ExprPtr> primary() {
         if (!isSymbol("(")) return comparison();
+        if (std::optional<db::Error> tooDeep = deeper(current().position)) return *tooDeep;
         ++at_;
         db::Result<db::ExprPtr> inner = either();
+        --depth_;
         if (!inner) return inner;
         if (!isSymbol(")")) return expected("\")\"");
         ++at_;
@@ -250,6 +264,11 @@ private:
     }
 
     db::Result<db::ExprPtr> comparison() {
+        if (++conditions_ > db::limits::kMostConditions) {
+            return formulaError(current().position,
+                                QStringLiteral("it has too many comparisons: at most %1")
+                                    .arg(db::limits::kMostConditions));
+        }
         db::Result<db::ExprPtr> left = operand();
         if (!left) return left;
         const Token& op = current();
@@ -286,12 +305,19 @@ private:
 
     std::vector<Token> tokens_;
     size_t at_ = 0;
+    int depth_ = 0;       // parentheses and "Not"s open
+    int conditions_ = 0;  // comparisons read so far
 };
 
 }  // namespace
 
 db::Result<db::ExprPtr> parseSelectionFormula(const QString& text) {
     if (text.trimmed().isEmpty()) return db::ExprPtr();
+    if (text.size() > db::limits::kLongestText) {
+        return db::Error{db::ErrSyntax, QStringLiteral("The formula is too long: at most %1 "
+                                                       "characters.")
+                                            .arg(db::limits::kLongestText)};
+    }
     db::Result<std::vector<Token>> tokens = Lexer(text).tokens();
     if (!tokens) return tokens.error();
     return Parser(std::move(tokens).value()).formula();

@@ -135,6 +135,32 @@ TEST(SelectionFormula, RefusesWhatItCannotReadNamingThePosition) {
     }
 }
 
+// Nesting and length are bounded as in the query language: within the bounds a formula
+// reads, beyond them it is refused with its own message, never a crash.
+TEST(SelectionFormula, NestingAndLengthAreBounded) {
+    const auto nested = [](int depth, const QString& word) {
+        QString text;
+        for (int i = 0; i < depth; ++i) text += word;
+        text += QStringLiteral("{cabernet.Rating} > 1");
+        if (word == QStringLiteral("(")) text += QString(depth, u')');
+        return text;
+    };
+    for (const QString& word : {QStringLiteral("("), QStringLiteral("Not ")}) {
+        EXPECT_TRUE(parseSelectionFormula(nested(12, word)).ok()) << word.toStdString();
+        const db::Result<db::ExprPtr> deep = parseSelectionFormula(nested(13, word));
+        ASSERT_FALSE(deep.ok());
+        EXPECT_TRUE(deep.error().message.contains("nested too deeply")) << word.toStdString();
+        EXPECT_FALSE(parseSelectionFormula(nested(100'000, word)).ok());
+    }
+    QStringList comparisons;
+    for (int i = 0; i < 501; ++i) comparisons << QStringLiteral("{cabernet.Rating} > %1").arg(i);
+    const db::Result<db::ExprPtr> many = parseSelectionFormula(comparisons.join(" Or "));
+    ASSERT_FALSE(many.ok());
+    EXPECT_TRUE(many.error().message.contains("too many comparisons"));
+    comparisons.removeLast();
+    EXPECT_TRUE(parseSelectionFormula(comparisons.join(" Or ")).ok());
+}
+
 TEST(SortField, ReadsTheDirectionAndTheField) {
     const db::Result<SortField> up = parseSortField(QStringLiteral("+{cabernet.Year}"));
     ASSERT_TRUE(up.ok());
