@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "platform/Prompter.h"
 #include "reportengine/PagePainter.h"
@@ -101,6 +103,7 @@ void ReportPreview::buildWindow() {
     pageView_->setObjectName(QStringLiteral("pageView"));
     pageView_->setAlignment(Qt::AlignCenter);
     scrollArea_ = new QScrollArea(this);
+    scrollArea_->viewport()->installEventFilter(this);
     scrollArea_->setObjectName(QStringLiteral("pageArea"));
     scrollArea_->setWidget(pageView_);
     scrollArea_->setWidgetResizable(true);
@@ -183,11 +186,18 @@ void ReportPreview::renderPage() {
     pageView_->setPixmap(QPixmap::fromImage(image));
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (zoom_ && (zoom_->currentText() == kFitWidth || zoom_->currentText() == kWholePage)) {
+// The fitted zooms follow the room the page has, which the layout settles only after the
+// window itself has been resized or shown: so they follow the viewport's own resizes. A
+// page drawn anew can bring in a scroll bar and resize the viewport once more; an
+// unchanged scale draws nothing again, so that settles.
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    const bool fitted =
+        zoom_ && (zoom_->currentText() == kFitWidth || zoom_->currentText() == kWholePage);
+    if (watched == scrollArea_->viewport() && event->type() == QEvent::Resize && fitted &&
+        std::abs(chosenScale() - scale_) > 1e-6) {
         renderPage();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ReportPreview::proposedFileName() const {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 #include "data/Cellar.h"
@@ -263,6 +265,12 @@ TEST_F(ReportEngineTest, ThePreviewShowsThePagesAndSavesThemAsPdf) {
     preview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
     EXPECT_EQ(preview->document().pageLayout.pageSize().id(), QPageSize::Letter);
+    // "Fit width" fills the room the page has once the window is laid out.
+    QApplication::processEvents();
+    const int room = preview->findChild<QScrollArea*>()->viewport()->width();
+    const double shownWidth = preview->scale() * preview->document().pageSizePoints().width();
+    EXPECT_GT(shownWidth, 0.8 * room);
+    EXPECT_LE(shownWidth, room);
     const int count = preview->pageCount();
     ASSERT_GE(count, 3);
     auto* pageLabel = preview->findChild<QLabel*>(QStringLiteral("pageLabel"));
