@@ -32,36 +32,6 @@ QString timeWithoutZone(const QLocale& locale) {
     return format.trimmed();
 }
 
-FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
-                         db::CheckDepth depth = db::CheckDepth::Whole) {
-    const db::Result<db::IntegrityReport> report =
-        db::checkIntegrity(path, data::cellarCatalog(), depth);
-    if (!report) return engineFailure(report.error());
-    if (!report->sound) {
-        return FileError{DiskCondition::Other,
-                         QStringLiteral("%1 '%2' is damaged or is not a cellar database: %3")
-                             .arg(what, path, report->problems.join(QStringLiteral("; ")))};
-    }
-    const db::Result<qint64> count = db::countRows(path, data::cellarCatalog());
-    if (!count) return engineFailure(count.error());
-    if (bottles) *bottles = *count;
-    return {};
-}
-
-FileStatus sameCellar(const QString& copy, qint64 bottles) {
-    qint64 found = 0;
-    if (FileStatus status =
-            checkedCellar(copy, QStringLiteral("The copy"), &found, db::CheckDepth::Pages)) {
-        return status;
-    }
-    if (found == bottles) return {};
-    return FileError{DiskCondition::Other,
-                     QStringLiteral("The copy '%1' holds %2 bottles instead of %3.")
-                         .arg(copy)
-                         .arg(found)
-                         .arg(bottles)};
-}
-
 }  // namespace
 
 QString backedUpQuestion(const QString& programFolder) {
@@ -154,7 +124,7 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
     return replaceSafely(
         files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
         [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
-        [&](const QString& temp) { return sameCellar(temp, bottles); });
+        [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
 }
 
 FileStatus CopyBackupToDrive(const QString& programFolder, const RemovableDrive& drive,
@@ -200,7 +170,7 @@ FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup
     return replaceSafely(
         files, cellar, compactCopyPath(programFolder),
         [&](const QString& temp) { return files.copy(backup, temp); },
-        [&](const QString& temp) { return sameCellar(temp, bottles); });
+        [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
 }
 
 RemovableDrive RememberedDrive(const QString& iniPath) {

@@ -28,27 +28,6 @@ QString missingCellarMessage(const QString& path) {
         .arg(path);
 }
 
-FileStatus copyMatchesCount(const QString& copy, qint64 expected) {
-    const db::Result<db::IntegrityReport> report =
-        db::checkIntegrity(copy, data::cellarCatalog(), db::CheckDepth::Pages);
-    if (!report) return engineFailure(report.error());
-    if (!report->sound) {
-        return FileError{DiskCondition::Other,
-                         QStringLiteral("The new copy '%1' did not pass its check: %2")
-                             .arg(copy, report->problems.join(QStringLiteral("; ")))};
-    }
-    const db::Result<qint64> count = db::countRows(copy, data::cellarCatalog());
-    if (!count) return engineFailure(count.error());
-    if (*count != expected) {
-        return FileError{DiskCondition::Other,
-                         QStringLiteral("The new copy '%1' holds %2 bottles instead of %3.")
-                             .arg(copy)
-                             .arg(*count)
-                             .arg(expected)};
-    }
-    return {};
-}
-
 FileStatus putBackLeftover(const QString& folder, FileOps& files, const QString& leftover,
                            QStringList& notices) {
     const QString cellar = data::joinProgramPath(folder, data::kDatabaseFile);
@@ -86,7 +65,7 @@ CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringLis
     const FileStatus status = replaceSafely(
         files, cellar, compactCopyPath(folder),
         [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
-        [&](const QString& temp) { return copyMatchesCount(temp, *bottles); });
+        [&](const QString& temp) { return checkFreshCopy(temp, *bottles); });
     if (status) {
         return failed(QStringLiteral("Your database could not be compacted and has not been "
                                      "changed. %1")
@@ -134,7 +113,7 @@ CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringL
     const QString keptName =
         asideName(files, folder, data::kDatabaseFile, QStringLiteral("damaged"));
     const auto checkAndKeep = [&](const QString& temp) -> FileStatus {
-        if (FileStatus status = copyMatchesCount(temp, count.saved)) return status;
+        if (FileStatus status = checkFreshCopy(temp, count.saved)) return status;
         return files.copy(cellar, data::joinProgramPath(folder, keptName));
     };
     if (FileStatus status =

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "data/Cellar.h"
 #include "data/ProgramFolder.h"
+#include "db/Compaction.h"
 #include "db/Sqlite.h"
 
 namespace vt::maintenance {
@@ -104,6 +106,36 @@ QString asideName(FileOps& files, const QString& folder, const QString& stem, co
         name = QStringLiteral("%1-%2-%3-%4%5").arg(base, what, stamp).arg(n).arg(suffix);
     }
     return name;
+}
+
+FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
+                         db::CheckDepth depth) {
+    const db::Result<db::IntegrityReport> report =
+        db::checkIntegrity(path, data::cellarCatalog(), depth);
+    if (!report) return engineFailure(report.error());
+    if (!report->sound) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("%1 '%2' is damaged or is not a cellar database: %3")
+                             .arg(what, path, report->problems.join(QStringLiteral("; ")))};
+    }
+    const db::Result<qint64> count = db::countRows(path, data::cellarCatalog());
+    if (!count) return engineFailure(count.error());
+    if (bottles) *bottles = *count;
+    return {};
+}
+
+FileStatus checkFreshCopy(const QString& copy, qint64 bottles) {
+    qint64 found = 0;
+    if (FileStatus status =
+            checkedCellar(copy, QStringLiteral("The copy"), &found, db::CheckDepth::Pages)) {
+        return status;
+    }
+    if (found == bottles) return {};
+    return FileError{DiskCondition::Other,
+                     QStringLiteral("The copy '%1' holds %2 bottles instead of %3.")
+                         .arg(copy)
+                         .arg(found)
+                         .arg(bottles)};
 }
 
 }  // namespace vt::maintenance

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "db/Compaction.h"
 #include "db/Error.h"
 #include "platform/FileOps.h"
 
@@ -25,6 +26,15 @@ FileStatus engineStatus(const db::Status& status);
 FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QString& tempPath,
                          const std::function<FileStatus(const QString& tempPath)>& write,
                          const std::function<FileStatus(const QString& tempPath)>& check);
+
+// Checks that the file at `path` is a cellar that can be read (to `depth`), and gives its
+// count of bottles; `what` names the file in the message ("The backup").
+FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
+                         db::CheckDepth depth = db::CheckDepth::Whole);
+
+// The check of a copy just written: page by page, as its indexes were built afresh from its
+// table, and holding as many bottles as what it was copied from.
+FileStatus checkFreshCopy(const QString& copy, qint64 bottles);
 
 // Rolls a journal left beside the database at `path` back into it (it belongs to that
 // file), and sets aside any journal that still remains, so that no journal can be
