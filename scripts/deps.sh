@@ -5,7 +5,7 @@ set -euo pipefail
 
 vintrove_packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation

@@ -24,4 +24,8 @@ int careCommand(const QStringList& arguments);
 // application object exists, since a report needs a GUI application of its own.
 int reportCommand(int argc, char* argv[]);
 
+// vintrove-cli chart FOLDER KIND (--out FILE | --table): likewise called before any
+// application object exists, since charts are drawn with widgets off the screen.
+int chartCommand(int argc, char* argv[]);
+
 }  // namespace vt::cli

@@ -36,6 +36,7 @@ const char kUsageText[] =
     "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
+    "       vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
@@ -54,6 +55,9 @@ const char kUsageText[] =
     "restore replaces the cellar with the backup FILE, once FILE is checked\n"
     "report  lays out the report file FILE (such as winewinery.rpt) on the cellar in\n"
     "        FOLDER and writes it to a PDF file, or prints the texts of its pages\n"
+    "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
+    "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
+    "        or prints its figures as CSV\n"
     "Care commands exit with status 2 when they refuse; nothing is then changed.\n";
 
 int usage() {
@@ -113,6 +117,8 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
         return vt::cli::reportCommand(argc, argv);
     }
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart"))
+        return vt::cli::chartCommand(argc, argv);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() == 1 &&

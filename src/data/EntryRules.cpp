@@ -323,22 +323,32 @@ TypeAheadResult typeAhead(const QStringList& entries, const QString& boxText, in
 
 // ---- Maturity advice and amounts ----------------------------------------------------
 
-QString maturityAdvice(const QString& mature, int currentYear) {
+MaturityCase maturityCase(const QString& mature, int currentYear) {
     if (mature.isEmpty()) {
-        return {};
+        return MaturityCase::NoYear;
     }
     const QString year = QStringLiteral("%1").arg(currentYear, 4, 10, QLatin1Char('0'));
     const int order = QString::compare(mature, year, Qt::CaseSensitive);
     if (order == 0) {
-        return QStringLiteral(
-            "This bottle matures this year. Now is the best time to enjoy this "
-            "bottle");
+        return MaturityCase::ThisYear;
     }
-    if (order > 0) {
-        return {};
+    return order > 0 ? MaturityCase::Later : MaturityCase::Earlier;
+}
+
+QString maturityAdvice(const QString& mature, int currentYear) {
+    switch (maturityCase(mature, currentYear)) {
+        case MaturityCase::ThisYear:
+            return QStringLiteral(
+                "This bottle matures this year. Now is the best time to enjoy this "
+                "bottle");
+        case MaturityCase::Earlier:
+            return QStringLiteral("This bottle matured in ") + mature +
+                   QStringLiteral(" and may be over the top. You should  enjoy this bottle ASAP");
+        case MaturityCase::NoYear:
+        case MaturityCase::Later:
+            break;
     }
-    return QStringLiteral("This bottle matured in ") + mature +
-           QStringLiteral(" and may be over the top. You should  enjoy this bottle ASAP");
+    return {};
 }
 
 std::optional<QString> inventoryAmountText(const QString& value, const QString& stock,

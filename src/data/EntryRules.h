@@ -84,6 +84,12 @@ TypeAheadResult typeAhead(const QStringList& entries, const QString& boxText, in
 
 // ---- What the main window shows beside the fields ---------------------------------
 
+// Where the year in which a bottle is best enjoyed stands beside the current year, compared
+// as text with the current year written in four digits, character by character, as it
+// always was: so "30" and "203" count as later than 2025. An empty year stands nowhere.
+enum class MaturityCase { NoYear, Earlier, ThisYear, Later };
+MaturityCase maturityCase(const QString& mature, int currentYear);
+
 // The advice for the year in which a bottle is best enjoyed. Compared as text with the
 // current year written in four digits, character by character, as it always was: so
 // "30" and "203" count as later than 2025 and give no advice.

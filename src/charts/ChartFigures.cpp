@@ -1,0 +1,430 @@
+#include "charts/ChartFigures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "data/Cellar.h"
+
+namespace vt::charts {
+namespace {
+
+// Records whose Stock is a positive number hold bottles on hand; an empty Stock, zero, a
+// negative count or text that slipped past the entry rules holds none.
+const QString kOnHand = QStringLiteral("typeof(Stock) IN ('integer', 'real') AND Stock > 0");
+const QString kFourDigits = QStringLiteral("GLOB '[0-9][0-9][0-9][0-9]'");
+
+// One group of the grouped statement.
+struct Group {
+    QString key;  // "" for NULL
+    double bottles = 0;
+    qint64 records = 0;
+    qint64 allRecords = 0;
+    double cost = 0;
+    double value = 0;
+};
+
+QString yearText(int year) {
+    return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+bool isWhole(double number) {
+    return std::abs(number - std::round(number)) < 1e-9 && std::abs(number) < 9e15;
+}
+
+qint64 cents(double amount) {
+    return std::llround(amount * 100.0);
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString plainBottles(double bottles) {
+    return isWhole(bottles) ? QString::number(qint64(std::llround(bottles)))
+                            : QString::number(bottles, 'f', 2);
+}
+
+QString plainAmount(qint64 amountCents) {
+    const qint64 magnitude = amountCents < 0 ? -amountCents : amountCents;
+    return QStringLiteral("%1%2.%3")
+        .arg(amountCents < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) {
+    db::Result<db::Statement> statement = cellar.prepare(chartStatement(kind));
+    if (!statement) return statement.error();
+    db::Statement& rows = statement.value();
+    std::vector<Group> groups;
+    const bool amounts = kind == ChartKind::Value;
+    for (;;) {
+        const db::Result<bool> row = rows.step();
+        if (!row) return row.error();
+        if (!*row) break;
+        Group group;
+        group.key = rows.isNull(0) ? QString() : rows.value(0).toString();
+        group.bottles = rows.value(1).toDouble();
+        group.records = rows.int64(2);
+        group.allRecords = rows.int64(3);
+        if (amounts) {
+            group.cost = rows.value(4).toDouble();
+            group.value = rows.value(5).toDouble();
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+// The cellar's totals, whatever the chart shows of them.
+void countCellar(const std::vector<Group>& groups, ChartFigures& figures) {
+    for (const Group& group : groups) {
+        figures.cellarBottles += group.bottles;
+        figures.recordsWithoutBottles += group.allRecords - group.records;
+    }
+}
+
+void countBars(ChartFigures& figures) {
+    for (const ChartBar& bar : figures.bars) {
+        figures.bottles += bar.bottles;
+        figures.records += bar.records;
+    }
+}
+
+void addTo(ChartBar& bar, const Group& group) {
+    bar.bottles += group.bottles;
+    bar.records += group.records;
+    bar.costCents += cents(group.cost);
+    bar.valueCents += cents(group.value);
+}
+
+// Types by name: an empty type and a missing one are the same bar.
+std::vector<ChartBar> typeBars(const std::vector<Group>& groups) {
+    std::vector<ChartBar> bars;
+    for (const Group& group : groups) {
+        const QString label = group.key.isEmpty() ? kNoTypeLabel : group.key;
+        auto same = std::find_if(bars.begin(), bars.end(), [&](const ChartBar& bar) {
+            return bar.label.compare(label, Qt::CaseInsensitive) == 0;
+        });
+        if (same == bars.end()) same = bars.insert(bars.end(), ChartBar{label});
+        addTo(*same, group);
+    }
+    return bars;
+}
+
+// Largest first; equal bars in the order of their names, so every run draws the same chart.
+void sortLargestFirst(std::vector<ChartBar>& bars, auto size) {
+    std::stable_sort(bars.begin(), bars.end(), [&](const ChartBar& a, const ChartBar& b) {
+        if (size(a) != size(b)) return size(a) > size(b);
+        return a.label.compare(b.label, Qt::CaseInsensitive) < 0;
+    });
+}
+
+void buildTypes(const std::vector<Group>& groups, ChartFigures& figures) {
+    std::vector<ChartBar> ranked;
+    ChartBar other{kOtherLabel};
+    for (ChartBar& bar : typeBars(groups)) {
+        if (bar.bottles <= 0) continue;
+        // A type that is itself called "Other" joins the gathered bar rather than
+        // standing beside it under the same name.
+        if (bar.label.compare(kOtherLabel, Qt::CaseInsensitive) == 0) {
+            other.bottles += bar.bottles;
+            other.records += bar.records;
+        } else {
+            ranked.push_back(bar);
+        }
+    }
+    sortLargestFirst(ranked, [](const ChartBar& bar) { return bar.bottles; });
+    for (size_t i = kMostTypeBars; i < ranked.size(); ++i) {
+        other.bottles += ranked[i].bottles;
+        other.records += ranked[i].records;
+    }
+    if (ranked.size() > size_t(kMostTypeBars)) ranked.resize(kMostTypeBars);
+    figures.bars = ranked;
+    if (other.bottles > 0) figures.bars.push_back(other);
+}
+
+// Four-digit years with bottles on hand, and the bottles of every other group.
+std::map<int, ChartBar> yearBars(const std::vector<Group>& groups, ChartBar& withoutYear) {
+    std::map<int, ChartBar> years;
+    for (const Group& group : groups) {
+        if (group.bottles <= 0) continue;
+        ChartBar& bar = group.key.isEmpty() ? withoutYear : years[group.key.toInt()];
+        bar.label = group.key.isEmpty() ? withoutYear.label : group.key;
+        addTo(bar, group);
+    }
+    return years;
+}
+
+void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
+    ChartBar noVintage{kNoVintageLabel};
+    const std::map<int, ChartBar> years = yearBars(groups, noVintage);
+    if (!years.empty()) {
+        for (int year = years.begin()->first; year <= years.rbegin()->first; ++year) {
+            const auto found = years.find(year);
+            ChartBar gap{yearText(year)};
+            gap.gap = true;
+            figures.bars.push_back(found == years.end() ? gap : found->second);
+        }
+    }
+    if (noVintage.bottles > 0) figures.bars.push_back(noVintage);
+}
+
+void buildMaturity(const std::vector<Group>& groups, ChartFigures& figures) {
+    ChartBar noYear{kNoMaturityLabel};
+    const std::map<int, ChartBar> years = yearBars(groups, noYear);
+    const int present = figures.presentYear;
+    const int last = present + kMaturityYearsAhead;
+    const int first = years.empty() ? present : std::min(years.begin()->first, present);
+    for (int year = first; year <= last; ++year) {
+        const auto found = years.find(year);
+        ChartBar bar = found == years.end() ? ChartBar{yearText(year)} : found->second;
+        bar.maturity = data::maturityCase(bar.label, present);
+        bar.gap = bar.bottles <= 0 && year != present;
+        figures.bars.push_back(bar);
+    }
+    ChartBar later{QStringLiteral("%1 and later").arg(yearText(last + 1))};
+    later.maturity = data::maturityCase(yearText(last + 1), present);
+    for (auto year = years.upper_bound(last); year != years.end(); ++year) {
+        addTo(later, Group{{}, year->second.bottles, year->second.records});
+    }
+    if (later.bottles > 0) figures.bars.push_back(later);
+    if (noYear.bottles > 0) figures.bars.push_back(noYear);
+}
+
+void buildValue(const std::vector<Group>& groups, ChartFigures& figures) {
+    std::vector<ChartBar> ranked;
+    for (ChartBar& bar : typeBars(groups)) {
+        if (bar.costCents != 0 || bar.valueCents != 0) ranked.push_back(bar);
+    }
+    sortLargestFirst(ranked,
+                     [](const ChartBar& bar) { return std::pair(bar.valueCents, bar.costCents); });
+    if (ranked.size() > size_t(kMostTypeBars)) {
+        figures.typesLeftOut = qint64(ranked.size()) - kMostTypeBars;
+        ranked.resize(kMostTypeBars);
+    }
+    figures.bars = ranked;
+}
+
+QString numberOf(qint64 count, const QString& one, const QString& many, const QLocale& locale) {
+    return locale.toString(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+QString chartKindName(ChartKind kind) {
+    switch (kind) {
+        case ChartKind::Types:
+            return QStringLiteral("types");
+        case ChartKind::Vintages:
+            return QStringLiteral("vintages");
+        case ChartKind::Maturity:
+            return QStringLiteral("maturity");
+        case ChartKind::Value:
+            return QStringLiteral("value");
+    }
+    return {};
+}
+
+std::optional<ChartKind> chartKindNamed(const QString& name) {
+    for (ChartKind kind : kChartKinds) {
+        if (chartKindName(kind) == name) return kind;
+    }
+    return std::nullopt;
+}
+
+QString chartTitle(ChartKind kind) {
+    switch (kind) {
+        case ChartKind::Types:
+            return QStringLiteral("Bottles by type");
+        case ChartKind::Vintages:
+            return QStringLiteral("Bottles by vintage");
+        case ChartKind::Maturity:
+            return QStringLiteral("When to drink");
+        case ChartKind::Value:
+            return QStringLiteral("Cost and value by type");
+    }
+    return {};
+}
+
+QString maturityCaseText(data::MaturityCase maturity) {
+    switch (maturity) {
+        case data::MaturityCase::Earlier:
+            return QStringLiteral("Matured earlier, may be over the top");
+        case data::MaturityCase::ThisYear:
+            return QStringLiteral("Matures this year: drink now");
+        case data::MaturityCase::Later:
+            return QStringLiteral("Matures later");
+        case data::MaturityCase::NoYear:
+            return kNoMaturityLabel;
+    }
+    return {};
+}
+
+QString chartStatement(ChartKind kind) {
+    const QString totals = QStringLiteral(
+                               ", SUM(CASE WHEN %1 THEN Stock END),"
+                               " COUNT(CASE WHEN %1 THEN 1 END), COUNT(*)")
+                               .arg(kOnHand);
+    const QString from = QStringLiteral(" FROM ") + data::kTable + QStringLiteral(" GROUP BY 1");
+    // Types group without regard to case, as the cellar compares them; a bar is named by
+    // the first spelling in code-point order, so every reading names it alike.
+    switch (kind) {
+        case ChartKind::Types:
+            return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
+                   QStringLiteral(" FROM ") + data::kTable + QStringLiteral(" GROUP BY Type");
+        case ChartKind::Vintages:
+            return QStringLiteral("SELECT CASE WHEN Year %1 THEN Year END").arg(kFourDigits) +
+                   totals + from;
+        case ChartKind::Maturity:
+            return QStringLiteral("SELECT CASE WHEN Mature %1 THEN Mature END").arg(kFourDigits) +
+                   totals + from;
+        case ChartKind::Value:
+            return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
+                   QStringLiteral(", SUM(TotalCost), SUM(TotalValue) FROM ") + data::kTable +
+                   QStringLiteral(" GROUP BY Type");
+    }
+    return {};
+}
+
+db::Result<ChartFigures> readChartFigures(db::Database& cellar, ChartKind kind, int presentYear) {
+    const db::Result<std::vector<Group>> groups = readGroups(cellar, kind);
+    if (!groups) return groups.error();
+    ChartFigures figures;
+    figures.kind = kind;
+    figures.presentYear = presentYear;
+    countCellar(*groups, figures);
+    switch (kind) {
+        case ChartKind::Types:
+            buildTypes(*groups, figures);
+            break;
+        case ChartKind::Vintages:
+            buildVintages(*groups, figures);
+            break;
+        case ChartKind::Maturity:
+            buildMaturity(*groups, figures);
+            break;
+        case ChartKind::Value:
+            buildValue(*groups, figures);
+            break;
+    }
+    countBars(figures);
+    return figures;
+}
+
+db::Result<ChartFigures> readChartFigures(const QString& cellarPath, ChartKind kind,
+                                          int presentYear) {
+    db::Database cellar;
+    if (db::Status status = cellar.open(cellarPath, db::Database::OpenMode::ExistingReadOnly)) {
+        return *status;
+    }
+    return readChartFigures(cellar, kind, presentYear);
+}
+
+QString bottlesText(double bottles, const QLocale& locale) {
+    return isWhole(bottles) ? locale.toString(qint64(std::llround(bottles)))
+                            : locale.toString(bottles, 'f', 2);
+}
+
+QString amountText(qint64 amountCents, const QLocale& locale) {
+    return locale.toCurrencyString(double(amountCents) / 100.0, locale.currencySymbol(), 2);
+}
+
+QString countsLine(const ChartFigures& figures, const QLocale& locale) {
+    QString line = QStringLiteral("This chart counts %1 in %2.")
+                       .arg(bottlesText(figures.bottles, locale) +
+                                (isWhole(figures.bottles) && std::llround(figures.bottles) == 1
+                                     ? QStringLiteral(" bottle")
+                                     : QStringLiteral(" bottles")),
+                            numberOf(figures.records, QStringLiteral("record"),
+                                     QStringLiteral("records"), locale));
+    if (figures.recordsWithoutBottles > 0) {
+        line += QStringLiteral(" %1 without bottles on hand %2 left out.")
+                    .arg(numberOf(figures.recordsWithoutBottles, QStringLiteral("record"),
+                                  QStringLiteral("records"), locale),
+                         figures.recordsWithoutBottles == 1 ? QStringLiteral("is")
+                                                            : QStringLiteral("are"));
+    }
+    if (figures.typesLeftOut > 0) {
+        line += QStringLiteral(" %1 of lower value %2 not shown.")
+                    .arg(numberOf(figures.typesLeftOut, QStringLiteral("more type"),
+                                  QStringLiteral("more types"), locale),
+                         figures.typesLeftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    }
+    return line;
+}
+
+QStringList tableHeader(ChartKind kind) {
+    switch (kind) {
+        case ChartKind::Types:
+            return {QStringLiteral("Type"), QStringLiteral("Bottles"), QStringLiteral("Records")};
+        case ChartKind::Vintages:
+            return {QStringLiteral("Vintage"), QStringLiteral("Bottles"),
+                    QStringLiteral("Records")};
+        case ChartKind::Maturity:
+            return {QStringLiteral("Best enjoyed in"), QStringLiteral("Bottles"),
+                    QStringLiteral("Records"), QStringLiteral("When to drink")};
+        case ChartKind::Value:
+            return {QStringLiteral("Type"), QStringLiteral("Cost"), QStringLiteral("Value"),
+                    QStringLiteral("Bottles")};
+    }
+    return {};
+}
+
+namespace {
+
+// One row of the table, with the numbers written by the given forms.
+template <typename Bottles, typename Count, typename Amount>
+std::vector<QStringList> rowsOf(const ChartFigures& figures, Bottles bottles, Count count,
+                                Amount amount) {
+    std::vector<QStringList> rows;
+    for (const ChartBar& bar : figures.bars) {
+        if (bar.gap) continue;
+        switch (figures.kind) {
+            case ChartKind::Types:
+            case ChartKind::Vintages:
+                rows.push_back({bar.label, bottles(bar.bottles), count(bar.records)});
+                break;
+            case ChartKind::Maturity:
+                rows.push_back({bar.label, bottles(bar.bottles), count(bar.records),
+                                maturityCaseText(bar.maturity)});
+                break;
+            case ChartKind::Value:
+                rows.push_back({bar.label, amount(bar.costCents), amount(bar.valueCents),
+                                bottles(bar.bottles)});
+                break;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<QStringList> tableRows(const ChartFigures& figures, const QLocale& locale) {
+    return rowsOf(
+        figures, [&](double bottles) { return bottlesText(bottles, locale); },
+        [&](qint64 count) { return locale.toString(count); },
+        [&](qint64 amount) { return amountText(amount, locale); });
+}
+
+QString tableCsv(const ChartFigures& figures) {
+    std::vector<QStringList> rows = rowsOf(
+        figures, plainBottles, [](qint64 count) { return QString::number(count); }, plainAmount);
+    rows.insert(rows.begin(), tableHeader(figures.kind));
+    QString csv;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        for (const QString& field : row) fields << csvField(field);
+        csv += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return csv;
+}
+
+}  // namespace vt::charts

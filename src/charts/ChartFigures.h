@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "data/EntryRules.h"
+#include "db/Error.h"
+#include "db/Sqlite.h"
+
+// The figures behind the cellar's charts, read from the whole cellar with one grouped
+// statement per chart. No widgets: vintrove-cli prints them as they are.
+namespace vt::charts {
+
+enum class ChartKind { Types, Vintages, Maturity, Value };
+
+inline constexpr std::array<ChartKind, 4> kChartKinds{ChartKind::Types, ChartKind::Vintages,
+                                                      ChartKind::Maturity, ChartKind::Value};
+
+// "types", "vintages", "maturity", "value": the names the command line and the settings
+// file use.
+QString chartKindName(ChartKind kind);
+std::optional<ChartKind> chartKindNamed(const QString& name);
+// The chart's title, which is also its page's caption.
+QString chartTitle(ChartKind kind);
+
+// Bars beyond the ten largest are gathered into one.
+inline constexpr int kMostTypeBars = 10;
+// The maturity chart runs to this many years after the present one.
+inline constexpr int kMaturityYearsAhead = 10;
+
+inline const QString kOtherLabel = QStringLiteral("Other");
+inline const QString kNoTypeLabel = QStringLiteral("No type");
+inline const QString kNoVintageLabel = QStringLiteral("No vintage");
+inline const QString kNoMaturityLabel = QStringLiteral("No maturity year");
+
+// How a maturity bar reads beside the present year, in the words of the chart's legend.
+QString maturityCaseText(data::MaturityCase maturity);
+
+struct ChartBar {
+    QString label;
+    double bottles = 0;    // on hand: the sum of Stock over the records that hold any
+    qint64 records = 0;    // records with bottles on hand
+    qint64 costCents = 0;  // the value chart's amounts
+    qint64 valueCents = 0;
+    data::MaturityCase maturity = data::MaturityCase::NoYear;  // the maturity chart's colour
+    bool gap = false;  // a year between others that holds no bottles: drawn, not listed
+};
+
+struct ChartFigures {
+    ChartKind kind = ChartKind::Types;
+    int presentYear = 0;
+    std::vector<ChartBar> bars;  // in the order drawn
+    double bottles = 0;          // on hand in the bars
+    qint64 records = 0;          // with bottles on hand, in the bars
+    qint64 recordsWithoutBottles = 0;
+    qint64 typesLeftOut = 0;   // the value chart's types beyond the ten shown
+    double cellarBottles = 0;  // on hand in the whole cellar
+
+    bool cellarIsEmpty() const { return cellarBottles <= 0; }
+};
+
+// The figures of one chart, read with one grouped statement on the open cellar. The
+// present year is the one the main window's maturity advice compares with.
+db::Result<ChartFigures> readChartFigures(db::Database& cellar, ChartKind kind, int presentYear);
+// The same on a read-only connection of its own to the cellar file at path.
+db::Result<ChartFigures> readChartFigures(const QString& cellarPath, ChartKind kind,
+                                          int presentYear);
+
+// The grouped statement a chart reads, as it stands (it takes no values).
+QString chartStatement(ChartKind kind);
+
+// The sentence shown in place of the charts when the cellar holds no bottles.
+inline const QString kEmptyCellarSentence =
+    QStringLiteral("Your cellar holds no bottles yet, so there is nothing to chart.");
+
+// "This chart counts 1,234 bottles in 456 records." and what it leaves out.
+QString countsLine(const ChartFigures& figures, const QLocale& locale);
+
+// The figures as a table: the column captions, then one row a bar that holds something
+// (and the present year's, always), numbers in the locale's form and amounts in its
+// currency form.
+QStringList tableHeader(ChartKind kind);
+std::vector<QStringList> tableRows(const ChartFigures& figures, const QLocale& locale);
+// The same table as CSV for scripts: numbers as plain decimals with '.', amounts with two
+// decimals and no currency sign, one line a row ending in a line feed.
+QString tableCsv(const ChartFigures& figures);
+
+// A count of bottles as the locale writes it: whole counts without decimals.
+QString bottlesText(double bottles, const QLocale& locale);
+// An amount in cents in the locale's currency form ("$1,234.50" in the United States).
+QString amountText(qint64 cents, const QLocale& locale);
+
+}  // namespace vt::charts

@@ -1,0 +1,281 @@
+#include "charts/ChartsWindow.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "charts/ChartPicture.h"
+#include "data/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+
+namespace vt::charts {
+namespace {
+
+const QString kSection = QStringLiteral("Charts");
+const QString kWidthKey = QStringLiteral("Width");
+const QString kHeightKey = QStringLiteral("Height");
+const QString kPageKey = QStringLiteral("Page");
+constexpr QSize kDefaultSize{1100, 680};
+constexpr QSize kSmallestSize{520, 360};
+
+const QString kPictureFilters =
+    QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
+
+// A remembered size, when it is one a window can take.
+std::optional<QSize> readSize(const QString& settingsPath) {
+    bool wideOk = false;
+    bool highOk = false;
+    const int width = data::ReadIniValue(settingsPath, kSection, kWidthKey).toInt(&wideOk);
+    const int height = data::ReadIniValue(settingsPath, kSection, kHeightKey).toInt(&highOk);
+    if (!wideOk || !highOk || width < kSmallestSize.width() || height < kSmallestSize.height() ||
+        width > 20000 || height > 20000) {
+        return std::nullopt;
+    }
+    return QSize(width, height);
+}
+
+}  // namespace
+
+ChartsWindow::ChartsWindow(const ChartsContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context) {
+    setObjectName(QStringLiteral("frmCharts"));
+    setWindowTitle(QStringLiteral("Cellar Charts"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(kSmallestSize);
+    buildWindow();
+    restoreSettings();
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        loadCurrentPage();
+        keepSettings();
+    });
+    loadCurrentPage();
+}
+
+void ChartsWindow::buildWindow() {
+    auto* layout = new QVBoxLayout(this);
+    stack_ = new QStackedWidget(this);
+    tabs_ = new QTabWidget(stack_);
+    tabs_->setObjectName(QStringLiteral("tabCharts"));
+    for (ChartKind kind : kChartKinds) {
+        tabs_->addTab(buildPage(page(kind), kind), chartTitle(kind));
+    }
+    emptyCellar_ = new QLabel(kEmptyCellarSentence, stack_);
+    emptyCellar_->setObjectName(QStringLiteral("lblEmptyCellar"));
+    emptyCellar_->setAlignment(Qt::AlignCenter);
+    emptyCellar_->setWordWrap(true);
+    stack_->addWidget(tabs_);
+    stack_->addWidget(emptyCellar_);
+    layout->addWidget(stack_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    cmdSave_ = addButton(QStringLiteral("cmdSaveChart"), QStringLiteral("&Save Chart..."));
+    cmdPrint_ = addButton(QStringLiteral("cmdPrintChart"), QStringLiteral("&Print..."));
+    cmdCopy_ = addButton(QStringLiteral("cmdCopyChart"), QStringLiteral("C&opy"));
+    cmdRefresh_ = addButton(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"));
+    cmdClose_ = addButton(QStringLiteral("cmdClose"), QStringLiteral("&Close"));
+    for (QPushButton* button : {cmdSave_, cmdPrint_, cmdCopy_, cmdRefresh_}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClose_);
+    connect(cmdSave_, &QPushButton::clicked, this, &ChartsWindow::saveChartAsked);
+    connect(cmdPrint_, &QPushButton::clicked, this, &ChartsWindow::printChart);
+    connect(cmdCopy_, &QPushButton::clicked, this, &ChartsWindow::copyChart);
+    connect(cmdRefresh_, &QPushButton::clicked, this, &ChartsWindow::refresh);
+    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QPushButton* ChartsWindow::addButton(const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The chart on the left, its figures beside it, what it counts below both.
+QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
+    page.widget = new QWidget(tabs_);
+    page.widget->setObjectName(QStringLiteral("page_") + chartKindName(kind));
+    auto* column = new QVBoxLayout(page.widget);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row, 1);
+    page.chartColumn = new QVBoxLayout;
+    row->addLayout(page.chartColumn, 3);
+    page.table = new QTableWidget(page.widget);
+    page.table->setObjectName(QStringLiteral("tblFigures"));
+    page.table->setAccessibleName(QStringLiteral("Figures of the chart ") + chartTitle(kind));
+    page.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    page.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    page.table->verticalHeader()->hide();
+    page.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    row->addWidget(page.table, 2);
+    page.counts = new QLabel(page.widget);
+    page.counts->setObjectName(QStringLiteral("lblCounts"));
+    page.counts->setWordWrap(true);
+    page.counts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    column->addWidget(page.counts);
+    return page.widget;
+}
+
+ChartKind ChartsWindow::currentKind() const {
+    return kChartKinds[size_t(std::max(0, tabs_->currentIndex()))];
+}
+
+void ChartsWindow::showKind(ChartKind kind) {
+    tabs_->setCurrentIndex(int(kind));
+}
+
+bool ChartsWindow::showsEmptyCellar() const {
+    return stack_->currentWidget() == emptyCellar_;
+}
+
+void ChartsWindow::refresh() {
+    for (Page& each : pages_) each.current = false;
+    loadCurrentPage();
+}
+
+void ChartsWindow::loadCurrentPage() {
+    Page& shown = page(currentKind());
+    if (shown.current) return;
+    const db::Result<ChartFigures> figures =
+        readChartFigures(context_.cellarPath, currentKind(), context_.clock->currentYear());
+    if (!figures) {
+        context_.prompter->tell(figures.error().message);
+        return;
+    }
+    shown.current = true;
+    showEmptyCellar(figures->cellarIsEmpty());
+    showFigures(shown, *figures);
+}
+
+void ChartsWindow::showEmptyCellar(bool empty) {
+    stack_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyCellar_) : tabs_);
+    for (QPushButton* button : {cmdSave_, cmdPrint_, cmdCopy_}) button->setEnabled(!empty);
+}
+
+void ChartsWindow::showFigures(Page& shown, const ChartFigures& figures) {
+    // A new view a reading: a view never gives back the chart it was handed.
+    delete shown.view;
+    shown.view = newChartView(figures, context_.locale, shown.widget);
+    shown.view->setObjectName(QStringLiteral("chartView"));
+    shown.view->setMinimumSize(320, 240);
+    shown.chartColumn->addWidget(shown.view);
+    fillTable(*shown.table, figures);
+    shown.counts->setText(countsLine(figures, context_.locale));
+}
+
+void ChartsWindow::fillTable(QTableWidget& table, const ChartFigures& figures) {
+    const QStringList header = tableHeader(figures.kind);
+    const std::vector<QStringList> rows = tableRows(figures, context_.locale);
+    table.clear();
+    table.setColumnCount(int(header.size()));
+    table.setHorizontalHeaderLabels(header);
+    table.setRowCount(int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[r][c]);
+            // Numbers line up on the right, as in any list of figures.
+            if (c > 0 && !(figures.kind == ChartKind::Maturity && c == 3)) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            table.setItem(int(r), int(c), item);
+        }
+    }
+}
+
+// ---- Save, print, copy ---------------------------------------------------------------
+
+QString ChartsWindow::askForFile(const QString& suggestedName) {
+    if (chooseFile_) return chooseFile_(suggestedName);
+    QString filter;
+    QString chosen = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Chart"),
+        QFileInfo(context_.cellarPath).dir().filePath(suggestedName), kPictureFilters, &filter);
+    // A name typed without an ending takes the one of the chosen kind of file.
+    if (!chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty()) {
+        chosen += filter.contains(QLatin1String("*.svg"))   ? QStringLiteral(".svg")
+                  : filter.contains(QLatin1String("*.pdf")) ? QStringLiteral(".pdf")
+                                                            : QStringLiteral(".png");
+    }
+    return chosen;
+}
+
+void ChartsWindow::saveChartAsked() {
+    const QString path = askForFile(chartKindName(currentKind()) + QStringLiteral(".png"));
+    if (!path.isEmpty()) saveChart(path);
+}
+
+bool ChartsWindow::saveChart(const QString& path) {
+    QChartView* view = page(currentKind()).view;
+    if (!view) return false;
+    if (db::Status status = saveChartPicture(*view, path)) {
+        context_.prompter->tell(status->message);
+        return false;
+    }
+    return true;
+}
+
+void ChartsWindow::copyChart() {
+    if (QChartView* view = page(currentKind()).view) {
+        QApplication::clipboard()->setImage(chartImage(*view));
+    }
+}
+
+void ChartsWindow::printChart() {
+    QChartView* view = page(currentKind()).view;
+    if (!view) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(chartTitle(currentKind()));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        context_.prompter->tell(
+            QStringLiteral("The chart could not be printed: the printer did not start."));
+        return;
+    }
+    paintChart(*view, painter);
+}
+
+// ---- Size and page, kept in Wine.ini --------------------------------------------------
+
+void ChartsWindow::restoreSettings() {
+    resize(readSize(context_.settingsPath).value_or(kDefaultSize));
+    const std::optional<ChartKind> kind =
+        chartKindNamed(data::ReadIniValue(context_.settingsPath, kSection, kPageKey));
+    if (kind) tabs_->setCurrentIndex(int(*kind));
+}
+
+void ChartsWindow::keepSettings() {
+    data::WriteIniValue(context_.settingsPath, kSection, kPageKey, chartKindName(currentKind()));
+}
+
+void ChartsWindow::closeEvent(QCloseEvent* event) {
+    const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+    data::WriteIniValue(context_.settingsPath, kSection, kWidthKey, QString::number(size.width()));
+    data::WriteIniValue(context_.settingsPath, kSection, kHeightKey,
+                        QString::number(size.height()));
+    keepSettings();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace vt::charts

@@ -1,0 +1,105 @@
+// vintrove-cli chart: one of the charts of the charts window, drawn off the screen and
+// written as a picture, or its figures printed as CSV.
+
+#include <QApplication>
+#include <QChartView>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "charts/ChartFigures.h"
+#include "charts/ChartPicture.h"
+#include "cli/Commands.h"
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "platform/Clock.h"
+
+namespace vt::cli {
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kUsage = 2;
+
+const char kChartUsage[] =
+    "usage: vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "--out writes the chart as a PNG, SVG or PDF file, by FILE's ending; --table prints its\n"
+    "figures as CSV.\n";
+
+struct ChartArguments {
+    QString folder;
+    charts::ChartKind kind = charts::ChartKind::Types;
+    QString out;
+    bool table = false;
+};
+
+int refuse(const QString& message) {
+    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
+    return kUsage;
+}
+
+// Reads the arguments after "chart"; an error message when they cannot be used.
+std::optional<QString> readArguments(const QStringList& arguments, ChartArguments& read) {
+    if (arguments.size() < 2) return QStringLiteral("chart needs a FOLDER and a kind of chart");
+    read.folder = arguments[0];
+    const std::optional<charts::ChartKind> kind = charts::chartKindNamed(arguments[1]);
+    if (!kind) {
+        return QStringLiteral("unknown chart %1: give types, vintages, maturity or value")
+            .arg(arguments[1]);
+    }
+    read.kind = *kind;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--table")) {
+            read.table = true;
+        } else if (arguments[i] == QLatin1String("--out") && i + 1 < arguments.size()) {
+            read.out = arguments[++i];
+        } else {
+            return QStringLiteral("unknown option %1").arg(arguments[i]);
+        }
+    }
+    if (read.table == !read.out.isEmpty())
+        return QStringLiteral("give either --out FILE or --table");
+    if (!read.table && !charts::pictureFormatOf(read.out)) return charts::kPictureEndingsMessage;
+    return std::nullopt;
+}
+
+int runChart(const ChartArguments& arguments) {
+    const QString cellar = data::findProgramFile(arguments.folder, data::kDatabaseFile);
+    if (!QFileInfo(cellar).isFile()) {
+        return refuse(QStringLiteral("there is no cellar %1")
+                          .arg(data::joinProgramPath(arguments.folder, data::kDatabaseFile)));
+    }
+    const db::Result<charts::ChartFigures> figures =
+        charts::readChartFigures(cellar, arguments.kind, platform::SystemClock().currentYear());
+    if (!figures) return refuse(figures.error().message);
+    if (arguments.table) {
+        std::fputs(charts::tableCsv(*figures).toUtf8().constData(), stdout);
+        return kSuccess;
+    }
+    const std::unique_ptr<QChartView> view(charts::newChartView(*figures, QLocale::system()));
+    view->resize(charts::kPictureSize);
+    if (db::Status status = charts::saveChartPicture(*view, arguments.out)) {
+        return refuse(status->message);
+    }
+    return kSuccess;
+}
+
+}  // namespace
+
+int chartCommand(int argc, char* argv[]) {
+    // Charts are drawn with widgets, but never on a screen: a script has none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ChartArguments arguments;
+    if (std::optional<QString> problem =
+            readArguments(QApplication::arguments().mid(2), arguments)) {
+        refuse(*problem);
+        std::fputs(kChartUsage, stderr);
+        return kUsage;
+    }
+    return runChart(arguments);
+}
+
+}  // namespace vt::cli
