@@ -16,6 +16,7 @@
 #include "app/HelpBinding.h"
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
+#include "charts/ChartsWindow.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
@@ -359,6 +360,8 @@ void MainWindow::buildMenus() {
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuSummary = mnuFile->addAction(QStringLiteral("&Cellar Summary"));
     mnuSummary->setObjectName(QStringLiteral("mnuSummary"));
+    mnuCharts = mnuFile->addAction(QStringLiteral("Cellar C&harts..."));
+    mnuCharts->setObjectName(QStringLiteral("mnuCharts"));
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
@@ -400,6 +403,7 @@ void MainWindow::buildMenus() {
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
     connect(mnuDatabase, &QAction::triggered, this, &MainWindow::mnuDatabase_Click);
     connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
+    connect(mnuCharts, &QAction::triggered, this, &MainWindow::mnuCharts_Click);
     connect(mnuAbout, &QAction::triggered, this, &MainWindow::mnuAbout_Click);
     connect(mnuHelpContents, &QAction::triggered, this, [this] { context_.help->showContents(); });
     connect(mnuSearchHelp, &QAction::triggered, this, [this] { context_.help->showSearch(); });
@@ -700,6 +704,20 @@ void MainWindow::mnuSum_Click() {
     summary->showCentred();
 }
 
+// The charts show the whole cellar as the file holds it, whatever the view; opening them
+// again brings the open window forward with the figures read afresh.
+void MainWindow::mnuCharts_Click() {
+    if (auto* open = qobject_cast<charts::ChartsWindow*>(frmCharts.data())) {
+        open->refresh();
+    } else {
+        frmCharts = new charts::ChartsWindow(
+            {context_.folder.file(data::kDatabaseFile), context_.folder.file(data::kSettingsFile),
+             context_.clock, context_.prompter, context_.locale},
+            this);
+    }
+    showViewDialog(frmCharts);
+}
+
 void MainWindow::mnuAbout_Click() {
     auto* about = new extras::AboutWindow(context_.folder, context_.sounds, this);
     about->setProperty(kProgramFormProperty, true);
@@ -842,6 +860,7 @@ void MainWindow::setLayout(Layout layout) {
     }
     mnuExit->setEnabled(!adding);
     mnuAbout->setEnabled(!adding);
+    mnuCharts->setEnabled(!adding);
     mnuCount->setVisible(browsing);
     SSCommand1->setVisible(empty);
 

@@ -124,6 +124,7 @@ private:
 
     // The summary and About windows, and help.
     void mnuSum_Click();
+    void mnuCharts_Click();
     void mnuAbout_Click();
     void setHelpContexts();
 
@@ -203,6 +204,7 @@ private:
     QMenu* mnuMaintenance = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuSummary = nullptr;
+    QAction* mnuCharts = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
@@ -225,6 +227,7 @@ private:
     QPointer<QWindow> previousFocusWindow_;
     QPointer<find::FindDialog> frmFind;
     QPointer<find::SortDialog> frmSort;
+    QPointer<QWidget> frmCharts;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
 };

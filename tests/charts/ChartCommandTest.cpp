@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "RunCli.h"
+#include "charts/ChartPicture.h"
+#include "data/Cellar.h"
+#include "support/CellarWithBottles.h"
+#include "support/TempFolder.h"
+
+namespace vt::cli {
+namespace {
+
+class ChartCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::makeCellarWithBottles(folder.filePath(data::kDatabaseFile),
+                                    {{{"Type", "Merlot"},
+                                      {"Year", "1990"},
+                                      {"Stock", 2},
+                                      {"TotalCost", 20},
+                                      {"TotalValue", 30}},
+                                     {{"Type", "Chianti, Classico"},
+                                      {"Year", "1992"},
+                                      {"Stock", 1},
+                                      {"TotalCost", 5},
+                                      {"TotalValue", 7.5}}});
+    }
+    Outcome chart(const QStringList& arguments) {
+        return runCli(QStringList{QStringLiteral("chart"), folder.path()} + arguments);
+    }
+
+    test::TempFolder folder;
+};
+
+TEST_F(ChartCommandTest, WritesEachKindAsEachFormByTheFilesEnding) {
+    for (const QString kind : {"types", "vintages", "maturity", "value"}) {
+        for (const QString ending : {"png", "svg", "pdf"}) {
+            const QString out = folder.filePath(kind + "." + ending);
+            const Outcome outcome = chart({kind, "--out", out});
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << out.toStdString();
+            const QByteArray head = file.read(5);
+            const QByteArray expected = ending == "png"   ? QByteArray("\x89PNG")
+                                        : ending == "pdf" ? QByteArray("%PDF-")
+                                                          : QByteArray("<?xml");
+            EXPECT_TRUE(head.startsWith(expected)) << out.toStdString();
+        }
+    }
+    EXPECT_EQ(QImage(folder.filePath("types.png")).size(), charts::kPictureSize);
+}
+
+TEST_F(ChartCommandTest, TablePrintsTheFiguresAsCsv) {
+    const Outcome types = chart({"types", "--table"});
+    EXPECT_EQ(types.exitCode, 0);
+    EXPECT_EQ(types.out, "Type,Bottles,Records\nMerlot,2,1\n\"Chianti, Classico\",1,1\n");
+    EXPECT_EQ(chart({"value", "--table"}).out,
+              "Type,Cost,Value,Bottles\nMerlot,20.00,30.00,2\n\"Chianti, Classico\",5.00,7.50,1\n");
+    EXPECT_EQ(chart({"vintages", "--table"}).out, "Vintage,Bottles,Records\n1990,2,1\n1992,1,1\n");
+}
+
+TEST_F(ChartCommandTest, RefusesWithStatusTwoAndWritesNothing) {
+    const QString out = folder.filePath("c.png");
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"chart", folder.path(), "pie", "--out", out}, "unknown chart pie"},
+        {{"chart", folder.filePath("nowhere"), "types", "--out", out}, "there is no cellar"},
+        {{"chart", folder.path(), "types", "--out", folder.filePath("no/dir/c.png")},
+         "could not be saved"},
+        {{"chart", folder.path(), "types", "--out", folder.filePath("c.gif")},
+         ".png, .svg or .pdf"},
+        {{"chart", folder.path(), "types"}, "either --out FILE or --table"},
+        {{"chart", folder.path(), "types", "--table", "--out", out},
+         "either --out FILE or --table"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runCli(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << outcome.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    EXPECT_FALSE(QFile::exists(folder.filePath("nowhere")));
+}
+
+TEST_F(ChartCommandTest, DrawsWithoutADisplay) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    const QString out = folder.filePath("m.svg");
+    process.start(qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli",
+                  {"chart", folder.path(), "maturity", "--out", out});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+}  // namespace
+}  // namespace vt::cli

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include "charts/ChartFigures.h"
+#include "data/Cellar.h"
+#include "support/CellarWithBottles.h"
+#include "support/QtPrinters.h"
+#include "support/TempFolder.h"
+
+namespace vt::charts {
+namespace {
+
+using data::MaturityCase;
+
+// Ties, types without bottles, an empty and a missing type and vintage, maturity years
+// before, in and after 2025, one that is not four digits, and amounts of equal value.
+const std::vector<test::Bottle> kFixture = {
+    {{"Type", "Merlot"},
+     {"Year", "2018"},
+     {"Mature", "2024"},
+     {"Stock", 5},
+     {"TotalCost", 50},
+     {"TotalValue", 100}},
+    {{"Type", "merlot"},
+     {"Year", "2020"},
+     {"Mature", "2025"},
+     {"Stock", 3},
+     {"TotalCost", 30},
+     {"TotalValue", 45.5}},
+    {{"Type", "Cabernet"},
+     {"Year", "2018"},
+     {"Mature", "2040"},
+     {"Stock", 8},
+     {"TotalCost", 160},
+     {"TotalValue", 145.5}},
+    {{"Type", "Zinfandel"},
+     {"Year", "2019"},
+     {"Mature", "2030"},
+     {"Stock", 0},
+     {"TotalCost", 0},
+     {"TotalValue", 0}},
+    {{"Type", "Riesling"}, {"Year", "2019"}, {"Mature", "2031"}},
+    {{"Mature", "30"}, {"Stock", 2}, {"TotalCost", 10}, {"TotalValue", 12.25}},
+    {{"Type", ""}, {"Year", "NV"}, {"Stock", 1}},
+};
+
+struct Expected {
+    QString label;
+    double bottles;
+    qint64 records;
+};
+
+class ChartFiguresTest : public ::testing::Test {
+protected:
+    void make(const std::vector<test::Bottle>& bottles) {
+        test::makeCellarWithBottles(path(), bottles);
+    }
+    QString path() const { return folder.filePath(data::kDatabaseFile); }
+    ChartFigures read(ChartKind kind, int year = 2025) const {
+        const db::Result<ChartFigures> figures = readChartFigures(path(), kind, year);
+        EXPECT_TRUE(figures.ok()) << (figures ? "" : figures.error().message.toStdString());
+        return figures ? *figures : ChartFigures{};
+    }
+    // The bars that hold something, as label, bottles and records.
+    static std::vector<Expected> filled(const ChartFigures& figures) {
+        std::vector<Expected> bars;
+        for (const ChartBar& bar : figures.bars) {
+            if (!bar.gap) bars.push_back({bar.label, bar.bottles, bar.records});
+        }
+        return bars;
+    }
+    static void expectBars(const std::vector<Expected>& actual,
+                           const std::vector<Expected>& expected) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(actual[i].label, expected[i].label) << i;
+            EXPECT_EQ(actual[i].bottles, expected[i].bottles) << expected[i].label.toStdString();
+            EXPECT_EQ(actual[i].records, expected[i].records) << expected[i].label.toStdString();
+        }
+    }
+
+    test::TempFolder folder;
+    QLocale us{QLocale::English, QLocale::UnitedStates};
+};
+
+TEST_F(ChartFiguresTest, TypesCountBottlesOnHandLargestFirstEqualOnesByName) {
+    make(kFixture);
+    const ChartFigures types = read(ChartKind::Types);
+    // Merlot in either case is one type; an empty type and a missing one are one bar;
+    // Zinfandel and Riesling hold no bottles and stand nowhere.
+    expectBars(filled(types), {{"Cabernet", 8, 1}, {"Merlot", 8, 2}, {"No type", 3, 2}});
+    EXPECT_EQ(types.bottles, 19);
+    EXPECT_EQ(types.records, 5);
+    EXPECT_EQ(types.recordsWithoutBottles, 2);
+    EXPECT_EQ(countsLine(types, us),
+              "This chart counts 19 bottles in 5 records. 2 records without bottles on hand "
+              "are left out.");
+    EXPECT_EQ(tableCsv(types), "Type,Bottles,Records\nCabernet,8,1\nMerlot,8,2\nNo type,3,2\n");
+}
+
+TEST_F(ChartFiguresTest, TypesBeyondTheTenLargestAreGatheredAsOtherAtTheEnd) {
+    std::vector<test::Bottle> bottles;
+    for (int i = 1; i <= 12; ++i) {
+        bottles.push_back(
+            {{"Type", QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))}, {"Stock", i * 10}});
+    }
+    // A type called "Other" joins the gathered bar instead of standing beside it.
+    bottles.push_back({{"Type", "other"}, {"Stock", 500}});
+    make(bottles);
+    const ChartFigures types = read(ChartKind::Types);
+    ASSERT_EQ(types.bars.size(), 11u);
+    EXPECT_EQ(types.bars.front().label, "T12");
+    EXPECT_EQ(types.bars[9].label, "T03");
+    EXPECT_EQ(types.bars.back().label, "Other");
+    EXPECT_EQ(types.bars.back().bottles, 530);
+    EXPECT_EQ(types.bars.back().records, 3);
+    EXPECT_EQ(types.bottles, 1280);
+}
+
+TEST_F(ChartFiguresTest, VintagesInYearOrderWithGapsAndNoVintageLast) {
+    make(kFixture);
+    const ChartFigures vintages = read(ChartKind::Vintages);
+    ASSERT_EQ(vintages.bars.size(), 4u);
+    EXPECT_EQ(vintages.bars[1].label, "2019");
+    EXPECT_TRUE(vintages.bars[1].gap);
+    EXPECT_EQ(vintages.bars[1].bottles, 0);
+    expectBars(filled(vintages), {{"2018", 13, 2}, {"2020", 3, 1}, {"No vintage", 3, 2}});
+    EXPECT_EQ(tableRows(vintages, us).size(), 3u);
+}
+
+// Each year's case is the main window's advice compared with the pinned year; years
+// after the tenth ahead are gathered; a year that is not four digits has no year.
+TEST_F(ChartFiguresTest, MaturityFollowsThePinnedYearAcrossAYearBoundary) {
+    make(kFixture);
+    struct Case {
+        int present;
+        std::vector<Expected> bars;
+        std::vector<MaturityCase> cases;
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {2024,
+         {{"2024", 5, 1}, {"2025", 3, 1}, {"2035 and later", 8, 1}, {"No maturity year", 2 + 1, 2}},
+         {MaturityCase::ThisYear, MaturityCase::Later, MaturityCase::Later, MaturityCase::NoYear},
+         13},
+        {2025,
+         {{"2024", 5, 1}, {"2025", 3, 1}, {"2036 and later", 8, 1}, {"No maturity year", 3, 2}},
+         {MaturityCase::Earlier, MaturityCase::ThisYear, MaturityCase::Later, MaturityCase::NoYear},
+         14},
+        {2026,
+         {{"2024", 5, 1},
+          {"2025", 3, 1},
+          {"2026", 0, 0},
+          {"2037 and later", 8, 1},
+          {"No maturity year", 3, 2}},
+         {MaturityCase::Earlier, MaturityCase::Earlier, MaturityCase::ThisYear, MaturityCase::Later,
+          MaturityCase::NoYear},
+         15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        const ChartFigures maturity = read(ChartKind::Maturity, c.present);
+        EXPECT_EQ(maturity.bars.size(), c.drawn);
+        expectBars(filled(maturity), c.bars);
+        std::vector<MaturityCase> shown;
+        for (const ChartBar& bar : maturity.bars) {
+            if (!bar.gap) shown.push_back(bar.maturity);
+        }
+        EXPECT_EQ(shown, c.cases);
+    }
+    const ChartFigures maturity = read(ChartKind::Maturity, 2025);
+    const std::vector<QStringList> rows = tableRows(maturity, us);
+    EXPECT_EQ(rows[1], (QStringList{"2025", "3", "1", "Matures this year: drink now"}));
+    EXPECT_TRUE(tableCsv(maturity).contains("2024,5,1,\"Matured earlier, may be over the top\"\n"));
+}
+
+TEST_F(ChartFiguresTest, ValueByTypeHighestValueFirstInTheLocalesCurrency) {
+    make(kFixture);
+    const ChartFigures value = read(ChartKind::Value);
+    ASSERT_EQ(value.bars.size(), 3u);
+    EXPECT_EQ(tableRows(value, us)[0], (QStringList{"Cabernet", "$160.00", "$145.50", "8"}));
+    EXPECT_EQ(tableRows(value, us)[1], (QStringList{"Merlot", "$80.00", "$145.50", "8"}));
+    EXPECT_EQ(tableRows(value, us)[2], (QStringList{"No type", "$10.00", "$12.25", "3"}));
+    EXPECT_EQ(tableCsv(value).section('\n', 1, 1), "Cabernet,160.00,145.50,8");
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString euros = tableRows(value, german)[0][1];
+    EXPECT_TRUE(euros.contains("160,00") && euros.contains(QStringLiteral("€")))
+        << euros.toStdString();
+}
+
+TEST_F(ChartFiguresTest, ValueShowsTheTenTypesOfHighestValueAndSaysHowManyMore) {
+    std::vector<test::Bottle> bottles;
+    for (int i = 1; i <= 12; ++i) {
+        bottles.push_back({{"Type", QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))},
+                           {"Stock", 1},
+                           {"TotalCost", 1000 - i},
+                           {"TotalValue", i * 100}});
+    }
+    make(bottles);
+    const ChartFigures value = read(ChartKind::Value);
+    ASSERT_EQ(value.bars.size(), 10u);
+    EXPECT_EQ(value.bars.front().label, "T12");
+    EXPECT_EQ(value.typesLeftOut, 2);
+    EXPECT_TRUE(countsLine(value, us).endsWith("2 more types of lower value are not shown."));
+}
+
+TEST_F(ChartFiguresTest, AnEmptyCellarHasNothingToChart) {
+    make({});
+    for (ChartKind kind : kChartKinds) {
+        SCOPED_TRACE(chartKindName(kind).toStdString());
+        const ChartFigures figures = read(kind);
+        EXPECT_TRUE(figures.cellarIsEmpty());
+        EXPECT_TRUE(filled(figures).size() <= 1u);  // the present year of the maturity chart
+        EXPECT_EQ(figures.bottles, 0);
+    }
+}
+
+TEST_F(ChartFiguresTest, AMissingCellarIsAnErrorNotAnEmptyChart) {
+    const db::Result<ChartFigures> figures =
+        readChartFigures(folder.filePath("nothing.mdb"), ChartKind::Types, 2025);
+    EXPECT_FALSE(figures.ok());
+    EXPECT_FALSE(QFile::exists(folder.filePath("nothing.mdb")));
+}
+
+TEST(ChartKindNames, ReadBackAndRefuseOthers) {
+    for (ChartKind kind : kChartKinds) EXPECT_EQ(chartKindNamed(chartKindName(kind)), kind);
+    EXPECT_EQ(chartKindNamed("Types"), std::nullopt);
+    EXPECT_EQ(chartKindNamed("pie"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vt::charts

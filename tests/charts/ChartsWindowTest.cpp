@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "MainWindowFixture.h"
+#include "charts/ChartPicture.h"
+#include "charts/ChartsWindow.h"
+#include "data/Cellar.h"
+#include "data/Settings.h"
+
+namespace vt::test {
+namespace {
+
+using charts::ChartKind;
+using charts::ChartsWindow;
+
+const std::vector<Bottle> kBottles = {
+    {{"Type", "Merlot"},
+     {"Winery", "Beaulieu"},
+     {"Year", "2018"},
+     {"Mature", "2024"},
+     {"Stock", 5},
+     {"TotalCost", 50},
+     {"TotalValue", 100}},
+    {{"Type", "Cabernet"},
+     {"Winery", "Mondavi"},
+     {"Year", "2020"},
+     {"Mature", "2025"},
+     {"Stock", 3},
+     {"TotalCost", 30},
+     {"TotalValue", 45}},
+};
+
+// The charts window as the main window's File menu opens it, on the fixture's cellar with
+// the year pinned to 2025.
+class ChartsWindowTest : public MainWindowTest {
+protected:
+    ChartsWindow* openCharts() {
+        action("mnuCharts")->trigger();
+        auto* charts = window->findChild<ChartsWindow*>();
+        EXPECT_NE(charts, nullptr);
+        return charts;
+    }
+    static QStringList column(QTableWidget* table, int column) {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
+        return texts;
+    }
+    QString settings(const QString& key) const {
+        return data::ReadIniValue(folder.filePath(data::kSettingsFile), "Charts", key);
+    }
+};
+
+TEST_F(ChartsWindowTest, TheFileMenuOpensItBelowTheSummaryWithUniqueAccessKeys) {
+    makeCellar(kBottles);
+    openWindow();
+    QStringList captions;
+    for (QAction* entry : find<QMenu>("mnuFile")->actions()) captions << entry->text();
+    ASSERT_GE(captions.indexOf("Cellar C&harts..."), 1);
+    EXPECT_EQ(captions[captions.indexOf("Cellar C&harts...") - 1], "&Cellar Summary");
+    QSet<QChar> keys;
+    for (const QString& caption : captions) {
+        const qsizetype amp = caption.indexOf('&');
+        if (amp < 0) continue;
+        EXPECT_FALSE(keys.contains(caption[amp + 1].toLower())) << caption.toStdString();
+        keys.insert(caption[amp + 1].toLower());
+    }
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    EXPECT_EQ(charts->windowTitle(), "Cellar Charts");
+    EXPECT_TRUE(charts->isVisible());
+    EXPECT_FALSE(charts->isModal());
+    EXPECT_FALSE(charts->showsEmptyCellar());
+    EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 0),
+              (QStringList{"Merlot", "Cabernet"}));
+    EXPECT_EQ(charts->countsLabel(ChartKind::Types)->text(),
+              "This chart counts 8 bottles in 2 records.");
+}
+
+TEST_F(ChartsWindowTest, EveryPageShowsItsChartTableAndCounts) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    for (ChartKind kind : charts::kChartKinds) {
+        charts->showKind(kind);
+        SCOPED_TRACE(charts::chartKindName(kind).toStdString());
+        ASSERT_NE(charts->chartView(kind), nullptr);
+        EXPECT_EQ(charts->chartView(kind)->chart()->title(), charts::chartTitle(kind));
+        EXPECT_GT(charts->figuresTable(kind)->rowCount(), 0);
+        EXPECT_TRUE(charts->countsLabel(kind)->text().startsWith("This chart counts 8 bottles"));
+    }
+    QTableWidget* maturity = charts->figuresTable(ChartKind::Maturity);
+    EXPECT_EQ(column(maturity, 0), (QStringList{"2024", "2025"}));
+    EXPECT_EQ(column(maturity, 3), (QStringList{"Matured earlier, may be over the top",
+                                                "Matures this year: drink now"}));
+    EXPECT_EQ(column(charts->figuresTable(ChartKind::Value), 2),
+              (QStringList{"$100.00", "$45.00"}));
+}
+
+TEST_F(ChartsWindowTest, AnEmptyCellarShowsOneSentenceInPlaceOfTheCharts) {
+    makeCellar({});
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    EXPECT_TRUE(charts->showsEmptyCellar());
+    EXPECT_TRUE(charts->emptyCellarLabel()->isVisible());
+    EXPECT_EQ(charts->emptyCellarLabel()->text(), charts::kEmptyCellarSentence);
+    EXPECT_FALSE(charts->findChild<QPushButton*>("cmdSaveChart")->isEnabled());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_FALSE(db.exec("UPDATE cabernet SET Stock = 20 WHERE Type = 'Cabernet'"));
+    }
+    EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "3"}));
+    QTest::mouseClick(charts->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
+    EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 0),
+              (QStringList{"Cabernet", "Merlot"}));
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_FALSE(db.exec("UPDATE cabernet SET Stock = 1 WHERE Type = 'Cabernet'"));
+    }
+    EXPECT_EQ(openCharts(), charts);  // the one window, brought forward and read again
+    EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "1"}));
+}
+
+TEST_F(ChartsWindowTest, RemembersItsSizeAndPageInTheSettingsFile) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    charts->showKind(ChartKind::Maturity);
+    charts->resize(900, 600);
+    charts->close();
+    EXPECT_EQ(settings("Page"), "maturity");
+    EXPECT_EQ(settings("Width"), "900");
+    EXPECT_EQ(settings("Height"), "600");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    EXPECT_EQ(charts->currentKind(), ChartKind::Maturity);
+    EXPECT_EQ(charts->size(), QSize(900, 600));
+}
+
+TEST_F(ChartsWindowTest, SavesTheChartAsAPictureAndAsADrawingWithItsTexts) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    charts->showKind(ChartKind::Maturity);
+    QApplication::processEvents();
+    const QSize shown = charts->chartView(ChartKind::Maturity)->size();
+
+    const QString png = folder.filePath("when.png");
+    charts->setFileChooser([&](const QString& suggested) {
+        EXPECT_EQ(suggested, "maturity.png");
+        return png;
+    });
+    QTest::mouseClick(charts->findChild<QPushButton*>("cmdSaveChart"), Qt::LeftButton);
+    const QImage picture(png);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), shown);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 7) {
+        for (int x = 0; x < picture.width(); x += 7) colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 10);  // not a blank page
+
+    const QString svg = folder.filePath("when.svg");
+    ASSERT_TRUE(charts->saveChart(svg));
+    QFile drawing(svg);
+    ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(drawing.readAll());
+    for (const char* expected :
+         {"When to drink", "Matures this year: drink now", "2025 (now)", "2024"}) {
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(ChartsWindowTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    EXPECT_FALSE(charts->saveChart(folder.filePath("nowhere/chart.png")));
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.lastText().startsWith("The chart could not be saved as "));
+    EXPECT_FALSE(charts->saveChart(folder.filePath("chart.gif")));
+    EXPECT_EQ(prompter.lastText(), charts::kPictureEndingsMessage);
+    EXPECT_FALSE(QFile::exists(folder.filePath("chart.gif")));
+}
+
+TEST_F(ChartsWindowTest, CopyPutsThePictureOnTheClipboard) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(charts->findChild<QPushButton*>("cmdCopyChart"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->image().size(),
+              charts->chartView(ChartKind::Types)->size());
+}
+
+}  // namespace
+}  // namespace vt::test
