@@ -257,9 +257,9 @@ QString chartTitle(ChartKind kind) {
 QString maturityCaseText(data::MaturityCase maturity) {
     switch (maturity) {
         case data::MaturityCase::Earlier:
-            return QStringLiteral("Matured earlier, may be over the top");
+            return QStringLiteral("Past its year: may be over the top");
         case data::MaturityCase::ThisYear:
-            return QStringLiteral("Matures this year: drink now");
+            return QStringLiteral("Drink now: matures this year");
         case data::MaturityCase::Later:
             return QStringLiteral("Matures later");
         case data::MaturityCase::NoYear:
@@ -333,8 +333,14 @@ QString bottlesText(double bottles, const QLocale& locale) {
                             : locale.toString(bottles, 'f', 2);
 }
 
+// A locale without a currency of its own (the C locale of a bare system) shows dollars in
+// front, as the cellar summary does.
 QString amountText(qint64 amountCents, const QLocale& locale) {
-    return locale.toCurrencyString(double(amountCents) / 100.0, locale.currencySymbol(), 2);
+    const double amount = double(amountCents) / 100.0;
+    const QString symbol = locale.currencySymbol();
+    if (!symbol.isEmpty()) return locale.toCurrencyString(amount, symbol, 2);
+    return (amountCents < 0 ? QStringLiteral("-$") : QStringLiteral("$")) +
+           locale.toString(std::abs(amount), 'f', 2);
 }
 
 QString countsLine(const ChartFigures& figures, const QLocale& locale) {

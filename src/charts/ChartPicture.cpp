@@ -125,6 +125,7 @@ void drawTypes(QChart& chart, const ChartFigures& figures) {
     series->append(bottlesSet(figures, true));
     series->setLabelsVisible(true);
     series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart.addSeries(series);
     QStringList labels = categories(figures);
     std::reverse(labels.begin(), labels.end());
@@ -132,7 +133,8 @@ void drawTypes(QChart& chart, const ChartFigures& figures) {
     names->append(labels);
     chart.addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
-    QValueAxis* counts = countAxis(mostBottles(figures));
+    // Room beyond the longest bar for its count.
+    QValueAxis* counts = countAxis(mostBottles(figures) * 1.08);
     chart.addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
     chart.legend()->hide();
@@ -149,11 +151,7 @@ std::vector<bool> labelledBars(const ChartFigures& figures) {
     for (size_t i = 0; i < count; ++i) {
         const ChartBar& bar = figures.bars[i];
         const bool isYear = bar.label.size() == 4 && bar.label.toInt() > 0;
-        if (!isYear || bar.maturity == data::MaturityCase::ThisYear ||
-            (figures.kind == ChartKind::Maturity &&
-             bar.label == QString::number(figures.presentYear))) {
-            marked.push_back(i);
-        }
+        if (!isYear || bar.maturity == data::MaturityCase::ThisYear) marked.push_back(i);
     }
     for (size_t i = 0; i < count; ++i) {
         const ChartBar& bar = figures.bars[i];

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -32,8 +33,9 @@ const QString kSection = QStringLiteral("Charts");
 const QString kWidthKey = QStringLiteral("Width");
 const QString kHeightKey = QStringLiteral("Height");
 const QString kPageKey = QStringLiteral("Page");
-constexpr QSize kDefaultSize{1100, 680};
+constexpr QSize kDefaultSize{1200, 720};
 constexpr QSize kSmallestSize{520, 360};
+constexpr int kWidestTable = 460;
 
 const QString kPictureFilters =
     QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
@@ -118,7 +120,7 @@ QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
     auto* row = new QHBoxLayout;
     column->addLayout(row, 1);
     page.chartColumn = new QVBoxLayout;
-    row->addLayout(page.chartColumn, 3);
+    row->addLayout(page.chartColumn, 5);
     page.table = new QTableWidget(page.widget);
     page.table->setObjectName(QStringLiteral("tblFigures"));
     page.table->setAccessibleName(QStringLiteral("Figures of the chart ") + chartTitle(kind));
@@ -199,6 +201,12 @@ void ChartsWindow::fillTable(QTableWidget& table, const ChartFigures& figures) {
             table.setItem(int(r), int(c), item);
         }
     }
+    // The table takes the room its columns need, up to a third of the window or so; the
+    // chart has the rest.
+    table.resizeColumnsToContents();
+    const int needed = table.horizontalHeader()->length() +
+                       table.verticalScrollBar()->sizeHint().width() + 2 * table.frameWidth();
+    table.setMinimumWidth(std::min(needed, kWidestTable));
 }
 
 // ---- Save, print, copy ---------------------------------------------------------------

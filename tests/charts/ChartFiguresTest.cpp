@@ -169,8 +169,8 @@ TEST_F(ChartFiguresTest, MaturityFollowsThePinnedYearAcrossAYearBoundary) {
     }
     const ChartFigures maturity = read(ChartKind::Maturity, 2025);
     const std::vector<QStringList> rows = tableRows(maturity, us);
-    EXPECT_EQ(rows[1], (QStringList{"2025", "3", "1", "Matures this year: drink now"}));
-    EXPECT_TRUE(tableCsv(maturity).contains("2024,5,1,\"Matured earlier, may be over the top\"\n"));
+    EXPECT_EQ(rows[1], (QStringList{"2025", "3", "1", "Drink now: matures this year"}));
+    EXPECT_TRUE(tableCsv(maturity).contains("2024,5,1,Past its year: may be over the top\n"));
 }
 
 TEST_F(ChartFiguresTest, ValueByTypeHighestValueFirstInTheLocalesCurrency) {

@@ -104,8 +104,8 @@ TEST_F(ChartsWindowTest, EveryPageShowsItsChartTableAndCounts) {
     }
     QTableWidget* maturity = charts->figuresTable(ChartKind::Maturity);
     EXPECT_EQ(column(maturity, 0), (QStringList{"2024", "2025"}));
-    EXPECT_EQ(column(maturity, 3), (QStringList{"Matured earlier, may be over the top",
-                                                "Matures this year: drink now"}));
+    EXPECT_EQ(column(maturity, 3),
+              (QStringList{"Past its year: may be over the top", "Drink now: matures this year"}));
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Value), 2),
               (QStringList{"$100.00", "$45.00"}));
 }
@@ -193,7 +193,7 @@ TEST_F(ChartsWindowTest, SavesTheChartAsAPictureAndAsADrawingWithItsTexts) {
     ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(drawing.readAll());
     for (const char* expected :
-         {"When to drink", "Matures this year: drink now", "2025 (now)", "2024"}) {
+         {"When to drink", "Drink now: matures this year", "2025 (now)", "2024"}) {
         EXPECT_TRUE(text.contains(expected)) << expected;
     }
     EXPECT_TRUE(prompter.texts().isEmpty());
