@@ -44,6 +44,12 @@ QColor maturityColour(data::MaturityCase maturity) {
 constexpr size_t kMostYearLabels = 16;
 constexpr size_t kYearLabelRoom = 3;
 
+// The legend's short names: the table beside the chart gives the whole advice.
+QString legendName(data::MaturityCase maturity) {
+    return maturity == data::MaturityCase::Earlier ? QStringLiteral("Past its year")
+                                                   : maturityCaseText(maturity);
+}
+
 const QColor kBottlesColour(0x7b, 0x1e, 0x3c);  // the colour of red wine
 const QColor kCostColour(0x9e, 0x9e, 0x9e);
 const QColor kValueColour(0xb8, 0x86, 0x0b);
@@ -209,7 +215,7 @@ void drawMaturity(QChart& chart, const ChartFigures& figures) {
     for (data::MaturityCase maturity : {data::MaturityCase::ThisYear, data::MaturityCase::Earlier,
                                         data::MaturityCase::Later, data::MaturityCase::NoYear}) {
         if (maturity == data::MaturityCase::NoYear && !anyWithoutYear) continue;
-        auto* set = new QBarSet(maturityCaseText(maturity));
+        auto* set = new QBarSet(legendName(maturity));
         set->setColor(maturityColour(maturity));
         set->setBorderColor(maturityColour(maturity));
         for (const ChartBar& bar : figures.bars) {

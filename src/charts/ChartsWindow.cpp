@@ -201,6 +201,14 @@ void ChartsWindow::fillTable(QTableWidget& table, const ChartFigures& figures) {
             table.setItem(int(r), int(c), item);
         }
     }
+    // The bottles to drink now stand out in the table as in the chart.
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (figures.kind == ChartKind::Maturity &&
+            rows[r].value(3) == maturityCaseText(data::MaturityCase::ThisYear)) {
+            table.selectRow(int(r));
+            table.scrollToItem(table.item(int(r), 0), QAbstractItemView::PositionAtCenter);
+        }
+    }
     // The table takes the room its columns need, up to a third of the window or so; the
     // chart has the rest.
     table.resizeColumnsToContents();

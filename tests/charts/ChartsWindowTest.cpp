@@ -193,7 +193,7 @@ TEST_F(ChartsWindowTest, SavesTheChartAsAPictureAndAsADrawingWithItsTexts) {
     ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(drawing.readAll());
     for (const char* expected :
-         {"When to drink", "Drink now: matures this year", "2025 (now)", "2024"}) {
+         {"When to drink", "Drink now: matures this year", "Past its year", "2025 (now)", "2024"}) {
         EXPECT_TRUE(text.contains(expected)) << expected;
     }
     EXPECT_TRUE(prompter.texts().isEmpty());
