@@ -126,21 +126,21 @@ QBarSet* bottlesSet(const ChartFigures& figures, bool reversed) {
 
 // Types read best as horizontal bars, largest at the top; a category axis lists its
 // labels from the bottom up.
-void drawTypes(QChart& chart, const ChartFigures& figures) {
-    auto* series = new QHorizontalBarSeries;
-    series->append(bottlesSet(figures, true));
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    chart.addSeries(series);
+void attachTypeNames(QChart& chart, QAbstractBarSeries* series, const ChartFigures& figures) {
     QStringList labels = categories(figures);
     std::reverse(labels.begin(), labels.end());
     auto* names = new QBarCategoryAxis;
     names->append(labels);
     chart.addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
-    // Room beyond the longest bar for its count.
-    QValueAxis* counts = countAxis(mostBottles(figures) * 1.08);
+}
+
+void drawTypes(QChart& chart, const ChartFigures& figures) {
+    auto* series = new QHorizontalBarSeries;
+    series->append(bottlesSet(figures, true));
+    chart.addSeries(series);
+    attachTypeNames(chart, series, figures);
+    QValueAxis* counts = countAxis(mostBottles(figures));
     chart.addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
     chart.legend()->hide();
@@ -244,12 +244,7 @@ void drawValue(QChart& chart, const ChartFigures& figures, const QLocale& locale
     series->append(cost);
     series->append(value);
     chart.addSeries(series);
-    QStringList labels = categories(figures);
-    std::reverse(labels.begin(), labels.end());
-    auto* names = new QBarCategoryAxis;
-    names->append(labels);
-    chart.addAxis(names, Qt::AlignLeft);
-    series->attachAxis(names);
+    attachTypeNames(chart, series, figures);
     QCategoryAxis* amounts = amountAxis(top, locale);
     chart.addAxis(amounts, Qt::AlignBottom);
     series->attachAxis(amounts);
