@@ -89,6 +89,17 @@ TEST_F(ChartsWindowTest, TheFileMenuOpensItBelowTheSummaryWithUniqueAccessKeys) 
               "This chart counts 8 bottles in 2 records.");
 }
 
+// While a new bottle is entered the main window offers nothing else.
+TEST_F(ChartsWindowTest, TheEntryWaitsWhileANewBottleIsEntered) {
+    makeCellar(kBottles);
+    openWindow();
+    click("cmdNew");
+    EXPECT_FALSE(action("mnuCharts")->isEnabled());
+    click("cmdCancel");
+    EXPECT_TRUE(action("mnuCharts")->isEnabled());
+    EXPECT_TRUE(action("mnuCharts")->isVisible());
+}
+
 TEST_F(ChartsWindowTest, EveryPageShowsItsChartTableAndCounts) {
     makeCellar(kBottles);
     openWindow();
