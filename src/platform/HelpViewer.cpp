@@ -48,8 +48,15 @@ QString userCollectionFor(const QString& shared, const QString& folder) {
     QFile::remove(user);
     QDir(QDir(folder).filePath(QLatin1Char('.') + sharedInfo.completeBaseName()))
         .removeRecursively();
+    // A copy of the shared collection keeps its settings; its documentation is then
+    // registered again where it really lies.
+    if (!QFile::copy(shared, user)) return {};
+    QFile::setPermissions(user, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QHelpEngineCore core(user);
     if (!core.setupData()) return {};
+    for (const QString& space : core.registeredDocumentations()) {
+        core.unregisterDocumentation(space);
+    }
     for (const QString& file : files) {
         if (!core.registerDocumentation(file)) return {};
     }

@@ -113,7 +113,6 @@ TEST_F(HelpViewerTest, InstalledHelpKeepsItsSearchIndexInTheCellarFolder) {
     help.setIndexFolder(cellar.path());
     const QString collection = help.viewerCollection();
     EXPECT_EQ(collection, cellar.filePath("WINE.qhc"));
-    const QDateTime made = QFileInfo(collection).lastModified();
 
     help.showTopic(370);
     ASSERT_NE(viewer(), nullptr);
@@ -124,15 +123,16 @@ TEST_F(HelpViewerTest, InstalledHelpKeepsItsSearchIndexInTheCellarFolder) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"WINE.qch", "WINE.qhc"}));
 
-    // The same collection serves the next start, and is made again for a new help file.
+    // The same collection and index serve the next start; a new help file is indexed anew.
     EXPECT_EQ(help.viewerCollection(), collection);
-    EXPECT_EQ(QFileInfo(collection).lastModified(), made);
+    EXPECT_TRUE(cellar.exists(".WINE"));
     QFile shared(folder.filePath("WINE.qhc"));
     ASSERT_TRUE(shared.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(shared.setFileTime(made.addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(shared.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
     shared.close();
     EXPECT_EQ(help.viewerCollection(), collection);
-    EXPECT_NE(QFileInfo(collection).lastModified(), made);
+    EXPECT_FALSE(cellar.exists(".WINE"));
 }
 
 TEST_F(HelpViewerTest, HelpInTheCellarFolderIsOpenedAsItIs) {
