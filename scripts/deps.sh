@@ -9,6 +9,7 @@ vintrove_packages=(
     libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation
+    desktop-file-utils appstream
 )
 
 vintrove_install_missing() {

@@ -104,6 +104,7 @@ MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget*
     reportEngine_ = std::make_unique<reportengine::CellarReportEngine>(
         context_.prompter, context_.locale,
         [clock = context_.clock] { return clock ? clock->today() : QDate::currentDate(); });
+    reportEngine_->setCellarFolder(context_.folder.path());
     buildWindow();
     bindFields();
     wireButtons();

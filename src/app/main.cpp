@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/AppContext.h"
+#include "app/CommandLine.h"
 #include "app/HelpBinding.h"
 #include "app/Program.h"
 #include "platform/Clock.h"
@@ -10,6 +11,13 @@
 #include "platform/SoundPlayer.h"
 
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const vt::app::CommandLine line = vt::app::readCommandLine(arguments);
+    if (line.action != vt::app::CommandLine::Action::Start) {
+        return vt::app::answerCommandLine(line);
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintrove"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrove"));
@@ -21,7 +29,15 @@ int main(int argc, char* argv[]) {
     vt::platform::HelpKeyFilter helpKey(help, vt::app::windowHelpContexts());
     application.installEventFilter(&helpKey);
 
+    const auto folder = vt::data::ProgramFolder::ofRunningProgram(line.folder);
+    if (const std::optional<QString> problem = vt::data::makeCellarFolder(folder.path())) {
+        prompter.ask(*problem, vt::platform::Buttons::Ok, vt::platform::Icon::Critical);
+        return 1;
+    }
+    help.setIndexFolder(folder.path());
+
     vt::app::AppContext context;
+    context.folder = folder;
     context.prompter = &prompter;
     context.sounds = &sounds;
     context.clock = &clock;

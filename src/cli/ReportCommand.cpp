@@ -26,10 +26,11 @@ const char kReportUsage[] =
     "usage: vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text)\n"
     "                    [--formula 'NAME=\"VALUE\"']... [--selection FORMULA]\n"
     "                    [--sort +{cabernet.Field}]...\n"
-    "FILE is a report file in FOLDER, such as winewinery.rpt. --formula sets the formula\n"
-    "fields in the order given (PDB first, then norecords); --selection replaces the file's\n"
-    "stored selection; --sort (up to four) sorts before the file's stored sort. --text\n"
-    "prints the laid-out pages, one line per line of the page.\n";
+    "FILE is a report file in FOLDER, else the program's own, such as winewinery.rpt.\n"
+    "--formula sets the formula fields in the order given (PDB first, then norecords);\n"
+    "--selection replaces the file's stored selection; --sort (up to four) sorts before\n"
+    "the file's stored sort. --text prints the laid-out pages, one line per line of the\n"
+    "page.\n";
 
 struct ReportArguments {
     QString folder;
@@ -92,13 +93,21 @@ void printPages(const reportengine::ReportDocument& document) {
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
+// The report file: as given when absolute; else the one in FOLDER, or, when FOLDER has
+// none, the program's own, which an installed program keeps in its shared folder.
+QString reportFilePath(const ReportArguments& arguments) {
+    if (QFileInfo(arguments.file).isAbsolute()) return arguments.file;
+    const QString inFolder = data::findProgramFile(arguments.folder, arguments.file);
+    if (data::existsInAnyForm(inFolder)) return inFolder;
+    const QString programs = data::ProgramFolder::ofRunningProgram().file(arguments.file);
+    return data::existsInAnyForm(programs) ? programs : inFolder;
+}
+
 int runReport(const ReportArguments& arguments) {
     reportengine::CellarReportEngine engine(nullptr, QLocale::system());
+    engine.setCellarFolder(arguments.folder);
     engine.discardRun();
-    const QString file = QFileInfo(arguments.file).isAbsolute()
-                             ? arguments.file
-                             : data::joinProgramPath(arguments.folder, arguments.file);
-    engine.setReportFile(file);
+    engine.setReportFile(reportFilePath(arguments));
     for (qsizetype i = 0; i < arguments.formulas.size(); ++i) {
         if (!reportengine::readFormulaText(arguments.formulas[i])) {
             return refuse(QStringLiteral("the formula %1 is not of the form NAME=\"VALUE\"")

@@ -37,6 +37,7 @@ const char kUsageText[] =
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
     "       vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "       vintrove-cli --help | --version\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
     "        in the order the main window shows them, for instance\n"
@@ -107,6 +108,26 @@ int sample(const QString& folder, const QString& countText) {
     return kSuccess;
 }
 
+// --help, --version and a wrong option, before any command; nothing when the first
+// argument is a command.
+std::optional<int> answerOption(const char* first) {
+    const QLatin1String option(first);
+    if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+        std::fputs(kUsageText, stdout);
+        return kSuccess;
+    }
+    if (option == QLatin1String("--version")) {
+        std::printf("vintrove-cli %s\n", VINTROVE_VERSION);
+        return kSuccess;
+    }
+    if (option.startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "vintrove-cli: unknown option %s\nTry 'vintrove-cli --help'.\n",
+                     first);
+        return kUsage;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int vt::cli::printRecordSource(const QString& folder, const QString& recordSource) {
@@ -114,6 +135,9 @@ int vt::cli::printRecordSource(const QString& folder, const QString& recordSourc
 }
 
 int main(int argc, char* argv[]) {
+    if (argc > 1) {
+        if (const std::optional<int> status = answerOption(argv[1])) return *status;
+    }
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
         return vt::cli::reportCommand(argc, argv);
     }
@@ -121,11 +145,6 @@ int main(int argc, char* argv[]) {
         return vt::cli::chartCommand(argc, argv);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() == 1 &&
-        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
-        std::fputs(kUsageText, stdout);
-        return kSuccess;
-    }
     if (!arguments.isEmpty() && vt::cli::isCareCommand(arguments[0])) {
         return vt::cli::careCommand(arguments);
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <utility>
 
@@ -58,12 +59,76 @@ QString findProgramFile(const QString& folder, const QString& fileName) {
     return exact;
 }
 
-ProgramFolder::ProgramFolder() : path_(QCoreApplication::applicationDirPath()) {}
+QString userDataFolder(const QString& xdgDataHome, const QString& home) {
+    const QString base = QDir::isAbsolutePath(xdgDataHome)
+                             ? xdgDataHome
+                             : joinProgramPath(home, QStringLiteral(".local/share"));
+    return joinProgramPath(base, QStringLiteral("Vintrove"));
+}
 
-ProgramFolder::ProgramFolder(QString path) : path_(std::move(path)) {}
+bool isSharedFile(const QString& fileName) {
+    static const QStringList sharedSuffixes{QStringLiteral("rpt"), QStringLiteral("wav"),
+                                            QStringLiteral("hlp"), QStringLiteral("qhc"),
+                                            QStringLiteral("qch")};
+    return sharedSuffixes.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
+ProgramFolder::ProgramFolder() : ProgramFolder(QCoreApplication::applicationDirPath()) {}
+
+ProgramFolder::ProgramFolder(QString path) : sharedPath_(path), cellarPath_(std::move(path)) {}
+
+ProgramFolder::ProgramFolder(QString sharedPath, QString cellarPath)
+    : sharedPath_(std::move(sharedPath)), cellarPath_(std::move(cellarPath)) {}
+
+ProgramFolder ProgramFolder::fromLayout(const LayoutInputs& inputs) {
+    const bool installed = inputs.layout == Layout::Installed;
+    QString shared = installed ? inputs.installedSharedFolder : inputs.executableFolder;
+    QString cellar = inputs.chosenFolder;
+    if (cellar.isEmpty()) {
+        cellar =
+            installed ? userDataFolder(inputs.xdgDataHome, inputs.home) : inputs.executableFolder;
+    }
+    return ProgramFolder(std::move(shared), std::move(cellar));
+}
+
+LayoutInputs ProgramFolder::runningInputs(const QString& chosenFolder) {
+    LayoutInputs inputs;
+    inputs.executableFolder = QCoreApplication::applicationDirPath();
+    // The install rules give the shared folder's place relative to the executable's, so an
+    // installed tree can be moved as a whole (a staging folder, another prefix).
+    inputs.installedSharedFolder =
+        QDir::cleanPath(inputs.executableFolder + QStringLiteral("/" VINTROVE_SHARED_FROM_BIN));
+    inputs.layout =
+        QFileInfo::exists(joinProgramPath(inputs.installedSharedFolder, kInstalledLayoutMarker))
+            ? Layout::Installed
+            : Layout::Portable;
+    inputs.chosenFolder = chosenFolder;
+    inputs.xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    inputs.home = QDir::homePath();
+    return inputs;
+}
+
+Layout ProgramFolder::runningLayout() {
+    return runningInputs({}).layout;
+}
+
+ProgramFolder ProgramFolder::ofRunningProgram(const QString& chosenFolder) {
+    return fromLayout(runningInputs(chosenFolder));
+}
 
 QString ProgramFolder::file(const QString& name) const {
-    return findProgramFile(path_, name);
+    return findProgramFile(isSharedFile(name) ? sharedPath_ : cellarPath_, name);
+}
+
+std::optional<QString> makeCellarFolder(const QString& path) {
+    if (QFileInfo(path).isDir()) return std::nullopt;
+    if (!QDir().mkpath(path)) {
+        return QStringLiteral("The folder %1 for your cellar could not be made.").arg(path);
+    }
+    // The cellar is private: other users of the machine do not read it.
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return std::nullopt;
 }
 
 }  // namespace vt::data

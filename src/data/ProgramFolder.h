@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace vt::data {
 
@@ -22,17 +23,66 @@ bool existsInAnyForm(const QString& path);
 // over other spellings.
 QString findProgramFile(const QString& folder, const QString& fileName);
 
-// The program folder: the folder of the executable, where every file of the program lies.
+// How the program's files are laid out; fixed when the program is built and installed,
+// never guessed from the permissions of a folder.
+enum class Layout {
+    Portable,   // the folder of the executable holds the program's files and the cellar's
+    Installed,  // read-only files in a shared folder, the cellar's in the user's data folder
+};
+
+// What the layout rule needs to know of the running program and its user.
+struct LayoutInputs {
+    Layout layout = Layout::Portable;
+    QString executableFolder;
+    QString installedSharedFolder;  // where an installed program's read-only files lie
+    QString chosenFolder;           // a cellar folder named on the command line; empty if none
+    QString xdgDataHome;            // $XDG_DATA_HOME as set; empty when unset
+    QString home;                   // the user's home folder
+};
+
+// The user's data folder for Vintrove: $XDG_DATA_HOME/Vintrove, or
+// ~/.local/share/Vintrove when the variable is unset or not an absolute path (a relative
+// one is to be ignored, as the XDG base directory rules say).
+QString userDataFolder(const QString& xdgDataHome, const QString& home);
+
+// Whether a file is one of the program's read-only files (report definitions, the help,
+// the sounds), which lie in the shared folder; every other file is the cellar's.
+bool isSharedFile(const QString& fileName);
+
+// The folders of the program's files: the shared folder of its read-only files and the
+// cellar folder of Wine.mdb, Wine.ini, the compacted, backup and kept copies and the help's
+// search index. A portable program has one folder for both.
 class ProgramFolder {
 public:
-    ProgramFolder();  // the folder of the running executable
+    ProgramFolder();  // the portable folder of the running executable
     explicit ProgramFolder(QString path);
+    ProgramFolder(QString sharedPath, QString cellarPath);
 
-    const QString& path() const { return path_; }
+    // The one layout rule: the folders for the given layout, user and command line.
+    static ProgramFolder fromLayout(const LayoutInputs& inputs);
+    // The running program's folders, in the layout it was installed with.
+    static ProgramFolder ofRunningProgram(const QString& chosenFolder = {});
+    // The layout of the running program: installed when the install rules laid their
+    // marker in the shared folder beside it, else portable.
+    static Layout runningLayout();
+    static LayoutInputs runningInputs(const QString& chosenFolder);
+
+    // The cellar folder, which every message about the cellar's files names.
+    const QString& path() const { return cellarPath_; }
+    const QString& sharedPath() const { return sharedPath_; }
+    // The path of the named file in the folder it belongs to.
     QString file(const QString& name) const;
 
 private:
-    QString path_;
+    QString sharedPath_;
+    QString cellarPath_;
 };
+
+// The file the install rules lay in the shared folder to mark an installed layout.
+inline const QString kInstalledLayoutMarker = QStringLiteral("installed-layout");
+
+// Makes the cellar folder of an installed program with the user's permissions, readable
+// by the user alone; an error message when it cannot be made.
+std::optional<QString> makeCellarFolder(const QString& path);
 
 }  // namespace vt::data

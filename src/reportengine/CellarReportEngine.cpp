@@ -11,7 +11,7 @@ CellarReportEngine::CellarReportEngine(platform::Prompter* prompter, QLocale loc
     : prompter_(prompter), locale_(std::move(locale)), today_(std::move(today)) {}
 
 db::Result<ReportDocument> CellarReportEngine::document() const {
-    return makeReport(run(), RunSettings{locale_, today_()});
+    return makeReport(run(), RunSettings{locale_, today_(), cellarFolder_});
 }
 
 db::Status CellarReportEngine::previewReport(QWidget* owner) {

@@ -25,6 +25,8 @@ public:
 
     // The run laid out on pages, without any window: what the preview shows.
     db::Result<ReportDocument> document() const;
+    // Where the cellar that report files name lies, when not beside the report files.
+    void setCellarFolder(const QString& folder) { cellarFolder_ = folder; }
 
     db::Status previewReport(QWidget* owner) override;
 
@@ -32,6 +34,7 @@ private:
     platform::Prompter* prompter_;
     QLocale locale_;
     Today today_;
+    QString cellarFolder_;
 };
 
 }  // namespace vt::reportengine

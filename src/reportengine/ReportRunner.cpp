@@ -150,8 +150,9 @@ db::Result<ReportDocument> makeReport(const ReportRun& run, const RunSettings& s
     if (db::Status status = applyFormulas(run, definition.value(), name)) return *status;
     db::Result<ReportQuery> query = compileReportQuery(run, *definition);
     if (!query) return query.error();
+    const QString cellarFolder = settings.cellarFolder.isEmpty() ? folder : settings.cellarFolder;
     db::Result<ReportRows> rows =
-        readRows(data::findProgramFile(folder, definition->databaseFile), *query);
+        readRows(data::findProgramFile(cellarFolder, definition->databaseFile), *query);
     if (!rows) return rows.error();
     const LayoutSettings layout{definition->formula(QStringLiteral("PDB")),
                                 definition->formula(QStringLiteral("norecords")), settings.printed,

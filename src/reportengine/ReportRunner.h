@@ -12,6 +12,9 @@ namespace vt::reportengine {
 struct RunSettings {
     QLocale locale;
     QDate printed;  // the date the pages show
+    // The folder of the cellar the report file names; empty for the report file's own
+    // folder, where a portable program keeps both.
+    QString cellarFolder;
 };
 
 // Everything a report run does short of showing it: reads the report file, fills its

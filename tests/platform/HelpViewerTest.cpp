@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "platform/HelpEngine.h"
@@ -99,6 +103,43 @@ TEST_F(HelpViewerTest, MissingHelpFileSaysSoInTheViewer) {
                     ->findChild<QTextBrowser*>("HelpPage")
                     ->toPlainText()
                     .contains("The help file WINE.qhc could not be opened."));
+}
+
+// Help installed read-only in a shared folder: the viewer reads it through a collection in
+// the cellar folder, where the full-text search keeps its index; the shared folder is
+// never written.
+TEST_F(HelpViewerTest, InstalledHelpKeepsItsSearchIndexInTheCellarFolder) {
+    const test::TempFolder cellar;
+    help.setIndexFolder(cellar.path());
+    const QString collection = help.viewerCollection();
+    EXPECT_EQ(collection, cellar.filePath("WINE.qhc"));
+
+    help.showTopic(370);
+    ASSERT_NE(viewer(), nullptr);
+    ASSERT_TRUE(viewer()->isReady());
+    EXPECT_TRUE(page().endsWith("/help/find.html")) << page().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cellar.exists(".WINE"); }, 20000));
+    help.quit();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"WINE.qch", "WINE.qhc"}));
+
+    // The same collection and index serve the next start; a new help file is indexed anew.
+    EXPECT_EQ(help.viewerCollection(), collection);
+    EXPECT_TRUE(cellar.exists(".WINE"));
+    QFile shared(folder.filePath("WINE.qhc"));
+    ASSERT_TRUE(shared.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(shared.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                   QFileDevice::FileModificationTime));
+    shared.close();
+    EXPECT_EQ(help.viewerCollection(), collection);
+    EXPECT_FALSE(cellar.exists(".WINE"));
+}
+
+TEST_F(HelpViewerTest, HelpInTheCellarFolderIsOpenedAsItIs) {
+    help.setIndexFolder(folder.path());
+    EXPECT_EQ(help.viewerCollection(), folder.filePath("WINE.qhc"));
+    help.setIndexFolder(folder.path() + "/");
+    EXPECT_EQ(help.viewerCollection(), folder.filePath("WINE.qhc"));
 }
 
 TEST(HelpContextTest, NumberOfTheControlElseOfItsWindow) {
