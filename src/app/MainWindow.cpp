@@ -78,6 +78,10 @@ const QString kReadOnlyCellar = QStringLiteral(
     "This cellar can only be read: the file Wine.mdb is read-only. You can look through your "
     "bottles, but changes to them cannot be saved. To change your cellar, leave Vintrove, "
     "make Wine.mdb writable and start Vintrove again.");
+const QString kCellarReplaced = QStringLiteral(
+    "Another program has put a new cellar file in place of the one this window showed (a "
+    "restore, a compaction or a repair). The window now shows the new cellar; changes not "
+    "yet saved could not be kept.");
 const QString kMoveAnyway = QStringLiteral(
     "%1\n\nGo on anyway and lose your unsaved changes to this bottle? Choose No to stay on "
     "this bottle with your changes.");
@@ -556,6 +560,7 @@ bool MainWindow::cameFromProgramForm() const {
 }
 
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) showReplacedCellar();
     if (event->type() == QEvent::WindowActivate && cameFromProgramForm()) {
         previousFocusWindow_ = nullptr;
         activate();
@@ -815,14 +820,30 @@ bool MainWindow::Data1_WriteFailed(const db::Error& error) {
                                   Icon::Exclamation) == Answer::Yes;
 }
 
+// Another program (a restore or a compaction run beside the window) may have put a new
+// file in the cellar's place: this window's connection still reads the old one, which no
+// longer bears the name and takes no writes. The window says so and shows the new file.
+bool MainWindow::showReplacedCellar() {
+    if (showingBottle_ || layout_ == Layout::NewBottle || !Data1.database().fileWasReplaced()) {
+        return false;
+    }
+    context_.prompter->tell(kCellarReplaced);
+    Data1.close();
+    readOnlyTold_ = false;
+    find::showView(Data1, Data1.recordSource());
+    return true;
+}
+
 // The first edit of a read-only cellar says, once, that it cannot be kept.
 void MainWindow::entryFieldEdited() {
-    if (showingBottle_ || readOnlyTold_ || !Data1.isReadOnly()) return;
+    if (showingBottle_ || showReplacedCellar()) return;
+    if (readOnlyTold_ || !Data1.isReadOnly()) return;
     readOnlyTold_ = true;
     context_.prompter->tell(kReadOnlyCellar);
 }
 
 bool MainWindow::refusedAsReadOnly() {
+    if (showReplacedCellar()) return true;
     if (!Data1.isReadOnly()) return false;
     context_.prompter->tell(kReadOnlyCellar);
     return true;

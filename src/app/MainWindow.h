@@ -104,6 +104,7 @@ private:
     bool anyEntryFieldChanged() const;
     void entryFieldEdited();
     bool refusedAsReadOnly();
+    bool showReplacedCellar();
     bool allEntryFieldsEmpty() const;
     void emptyEntryFields();
     void fillInNewBottle();

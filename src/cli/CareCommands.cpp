@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 
 #include "cli/Commands.h"
 #include "maintenance/Backup.h"
@@ -62,13 +63,18 @@ int report(const care::CareOutcome& outcome) {
     return kDone;
 }
 
-int backup(const QString& folder, const QString& drive) {
+int backup(const QString& folder, const std::optional<QString>& drive) {
     if (platform::FileStatus status = care::WriteBackup(folder)) return refuse(status->message);
     say(QStringLiteral("Your database has been backed up to '%1'.").arg(care::backupPath(folder)));
-    if (drive.isEmpty()) return kDone;
-    const platform::RemovableDrive target(drive);
+    if (!drive) return kDone;
+    const platform::RemovableDrive target(*drive);
     if (platform::FileStatus status = care::CopyBackupToDrive(folder, target)) {
-        return refuse(status->message);
+        // The backup in the folder is written; only the copy is missing, so this is no refusal.
+        std::fprintf(stderr,
+                     "vintrove-cli: The backup could not be copied to '%s': %s Any backup "
+                     "already there has not been changed.\n",
+                     drive->toLocal8Bit().constData(), status->message.toLocal8Bit().constData());
+        return kDamaged;
     }
     say(care::copiedMessage(target).trimmed() + QLatin1Char('\''));
     return kDone;
@@ -84,7 +90,7 @@ int restore(const QString& folder, const QString& source) {
 
 int runCare(const QStringList& arguments) {
     const QString& command = arguments[0];
-    const QString& folder = arguments[1];
+    const QString folder = exactFolder(arguments[1]);
     if (command == QLatin1String("check") && arguments.size() == 2) return check(folder);
     if (command == QLatin1String("compact") && arguments.size() == 2) {
         return report(care::CompactCellarDatabase(folder));
@@ -96,11 +102,11 @@ int runCare(const QStringList& arguments) {
     }
     if (command == QLatin1String("backup") && arguments.size() == 2) return backup(folder, {});
     if (command == QLatin1String("backup") && arguments.size() == 4 &&
-        arguments[2] == QLatin1String("--to")) {
+        arguments[2] == QLatin1String("--to") && !arguments[3].isEmpty()) {
         return backup(folder, arguments[3]);
     }
     if (command == QLatin1String("restore") && arguments.size() == 4 &&
-        arguments[2] == QLatin1String("--from")) {
+        arguments[2] == QLatin1String("--from") && !arguments[3].isEmpty()) {
         return restore(folder, QFileInfo(arguments[3]).absoluteFilePath());
     }
     return usage();
@@ -117,7 +123,7 @@ bool isCareCommand(const QString& command) {
 
 int careCommand(const QStringList& arguments) {
     if (arguments.size() < 2) return usage();
-    if (!folderIsThere(arguments[1])) return refuseMissingFolder(arguments[1]);
+    if (!folderIsThere(exactFolder(arguments[1]))) return refuseMissingFolder(arguments[1]);
     return runCare(arguments);
 }
 

@@ -7,6 +7,11 @@
 // share with the rest of the program.
 namespace vt::cli {
 
+// FOLDER as the user gave it, in a form that the program's path joins take exactly as
+// it is: they trim blanks around a folder, so a name that begins or ends with blanks gets a
+// "./" in front or a "/" behind. "c " is the folder "c ", never "c".
+QString exactFolder(const QString& folder);
+
 // Prints the rows of a record source on the cellar in folder as CSV, in the order the
 // main window shows them, as "query" does. Returns the exit status.
 int printRecordSource(const QString& folder, const QString& recordSource);
@@ -17,7 +22,8 @@ int findCommand(const QStringList& arguments);
 // check, compact, repair, backup, restore: care of the cellar file.
 bool isCareCommand(const QString& command);
 // The arguments from the command name on. Exit status 0 done (a sound cellar for check),
-// 1 a damaged cellar (check) or one repaired with bottles lost, 2 refused.
+// 1 a damaged cellar (check), one repaired with bottles lost, or a backup written but not
+// copied to the drive; 2 refused, nothing changed.
 int careCommand(const QStringList& arguments);
 
 // vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any

@@ -88,7 +88,7 @@ public:
             } else if (folderGiven) {
                 error_ = QStringLiteral("one FOLDER only, not also \"%1\"").arg(argument);
             } else {
-                request_.folder = argument;
+                request_.folder = exactFolder(argument);
                 folderGiven = true;
             }
         }

@@ -56,7 +56,7 @@ int refuseWithUsage(const QString& message) {
 // Reads the options; an error message when they cannot be used.
 std::optional<QString> readArguments(const QStringList& arguments, ReportArguments& read) {
     if (arguments.size() < 2) return QStringLiteral("report needs a FOLDER and a FILE");
-    read.folder = arguments[0];
+    read.folder = exactFolder(arguments[0]);
     read.file = arguments[1];
     for (qsizetype i = 2; i < arguments.size(); ++i) {
         const QString& option = arguments[i];

@@ -59,7 +59,8 @@ const char kUsageText[] =
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
     "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
     "        or prints its figures as CSV\n"
-    "Care commands exit with status 2 when they refuse; nothing is then changed.\n";
+    "Care commands exit with status 2 when they refuse; nothing is then changed. backup\n"
+    "        exits with status 1 when the backup was written but not copied to DIR.\n";
 
 int usage() {
     std::fputs(kUsageText, stderr);
@@ -80,6 +81,15 @@ int query(const QString& folder, const QString& recordSource) {
     const QString path = data::findProgramFile(folder, data::kDatabaseFile);
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
         return failure(status->message);
+    }
+    // A stored query is the program's own; one that another tool changed could run without
+    // end, so it is not run at all.
+    if (!source->storedQuery.isEmpty()) {
+        const QStringList foreign = data::storedQueryDifferences(db);
+        if (!foreign.isEmpty()) {
+            return failure(foreign.first() + QStringLiteral(" Run vintrove-cli repair FOLDER to "
+                                                            "put the program's own back."));
+        }
     }
     const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
     return status ? failure(status->message) : kSuccess;
@@ -130,11 +140,25 @@ std::optional<int> answerOption(const char* first) {
 
 }  // namespace
 
+QString vt::cli::exactFolder(const QString& folder) {
+    QString exact = folder;
+    if (exact != exact.trimmed() && !exact.trimmed().isEmpty()) {
+        if (exact.back().isSpace()) exact += QLatin1Char('/');
+        if (exact.front().isSpace()) exact = QStringLiteral("./") + exact;
+    }
+    return exact;
+}
+
+// The command line prints its own words only: what Qt would say about the desktop it
+// runs on (a runtime folder not set, a platform plugin) means nothing to a script.
+void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 int vt::cli::printRecordSource(const QString& folder, const QString& recordSource) {
     return query(folder, recordSource);
 }
 
 int main(int argc, char* argv[]) {
+    qInstallMessageHandler(quietQtMessages);
     if (argc > 1) {
         if (const std::optional<int> status = answerOption(argv[1])) return *status;
     }
@@ -152,7 +176,8 @@ int main(int argc, char* argv[]) {
         return vt::cli::findCommand(arguments.mid(1));
     }
     if (arguments.size() != 3) return usage();
-    if (arguments[0] == QLatin1String("query")) return query(arguments[1], arguments[2]);
-    if (arguments[0] == QLatin1String("sample")) return sample(arguments[1], arguments[2]);
+    const QString folder = vt::cli::exactFolder(arguments[1]);
+    if (arguments[0] == QLatin1String("query")) return query(folder, arguments[2]);
+    if (arguments[0] == QLatin1String("sample")) return sample(folder, arguments[2]);
     return usage();
 }

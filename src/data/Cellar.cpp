@@ -22,10 +22,31 @@ CREATE TABLE cabernet (
   value NUMERIC, TasteLocation TEXT COLLATE NOCASE, Comments TEXT COLLATE NOCASE,
   Rating NUMERIC, Mature TEXT COLLATE NOCASE, Cellar TEXT COLLATE NOCASE,
   TotalCost NUMERIC, TotalValue NUMERIC);
-CREATE VIEW TotalStock AS SELECT SUM(Stock)      AS "Total Stock" FROM cabernet;
-CREATE VIEW totalcost  AS SELECT SUM(TotalCost)  AS "Total Cost"  FROM cabernet;
-CREATE VIEW TotalValue AS SELECT SUM(TotalValue) AS "Total value" FROM cabernet;
 )sql";
+
+// The three stored queries are the program's own: the summary reads them, and a cellar
+// whose copy of one differs gets this one back from compaction and repair.
+struct StoredQueryDefinition {
+    const char* name;
+    const char* sql;
+};
+
+const StoredQueryDefinition kStoredQueries[] = {
+    {"TotalStock",
+     R"sql(CREATE VIEW TotalStock AS SELECT SUM(Stock)      AS "Total Stock" FROM cabernet)sql"},
+    {"totalcost",
+     R"sql(CREATE VIEW totalcost  AS SELECT SUM(TotalCost)  AS "Total Cost"  FROM cabernet)sql"},
+    {"TotalValue",
+     R"sql(CREATE VIEW TotalValue AS SELECT SUM(TotalValue) AS "Total value" FROM cabernet)sql"},
+};
+
+QString createStoredQueriesSql() {
+    QString sql;
+    for (const StoredQueryDefinition& query : kStoredQueries) {
+        sql += QLatin1String(query.sql) + QStringLiteral(";\n");
+    }
+    return sql;
+}
 
 // Every view order keeps rows of equal value in the order of entry (ID ascending), so an
 // index on a column serves one direction of its order without a sort: the descending orders
@@ -71,7 +92,9 @@ QString createIndexesSql() {
 db::Status writeNewCellar(db::Database& db, const CellarFill& fill) {
     db::Transaction transaction(db);
     if (transaction.beginStatus()) return transaction.beginStatus();
-    if (db::Status status = db.exec(QString::fromLatin1(kTables))) return status;
+    if (db::Status status = db.exec(QString::fromLatin1(kTables) + createStoredQueriesSql())) {
+        return status;
+    }
     if (fill) {
         if (db::Status status = fill(db)) return status;
     }
@@ -196,6 +219,49 @@ db::Result<IndexUpgrade> addMissingIndexes(const QString& path,
         return *status;
     }
     return addMissingIndexes(db, beforeLongWork);
+}
+
+QStringList storedQueryDifferences(const db::Database& db) {
+    db::Result<db::Statement> find = db.prepare(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"));
+    if (!find) return {find.error().message};
+    QStringList problems;
+    for (const StoredQueryDefinition& query : kStoredQueries) {
+        const QString name = QLatin1String(query.name);
+        find.value().reset();
+        (void)find.value().bind(1, name);
+        const db::Result<bool> found = find.value().step();
+        if (!found || !*found) {
+            problems << QStringLiteral("The stored query '%1' is missing.").arg(name);
+        } else if (find->text(0).simplified() != QString::fromLatin1(query.sql).simplified()) {
+            problems << QStringLiteral("The stored query '%1' is not the program's own.").arg(name);
+        }
+    }
+    return problems;
+}
+
+QStringList storedQueryDifferences(const QString& path) {
+    db::Database db;
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
+        return {status->message};
+    }
+    return storedQueryDifferences(db);
+}
+
+db::Status rebuildStoredQueries(const QString& path) {
+    db::Database db;
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite)) {
+        return status;
+    }
+    db::Transaction transaction(db);
+    if (transaction.beginStatus()) return transaction.beginStatus();
+    for (const StoredQueryDefinition& query : kStoredQueries) {
+        const QString drop =
+            QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(QLatin1String(query.name));
+        if (db::Status status = db.exec(drop)) return status;
+    }
+    if (db::Status status = db.exec(createStoredQueriesSql())) return status;
+    return transaction.commit();
 }
 
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {

@@ -59,6 +59,15 @@ db::Result<IndexUpgrade> addMissingIndexes(db::Database& db,
 db::Result<IndexUpgrade> addMissingIndexes(const QString& path,
                                            const LongWorkNotice& beforeLongWork = {});
 
+// What differs between the cellar's stored queries (TotalStock, totalcost, TotalValue)
+// and the program's own definitions: one per query missing or changed; empty when all
+// are the program's.
+QStringList storedQueryDifferences(const db::Database& db);
+QStringList storedQueryDifferences(const QString& path);
+// Puts the program's own definitions of the stored queries in place of the cellar's, in
+// one transaction.
+db::Status rebuildStoredQueries(const QString& path);
+
 // First start: when the program folder holds no cellar, no compacted copy and no
 // backup, in any form, an empty cellar is created. When only the cellar is missing, nothing is
 // created: opening it then reports the missing file, so a lost cellar is never

@@ -1,6 +1,8 @@
 #include "db/Compaction.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "db/Sqlite.h"
@@ -45,6 +47,51 @@ bool hasTable(Database& db, const QString& table) {
     if (!find || find.value().bind(1, table)) return false;
     Result<bool> found = find.value().step();
     return found && *found;
+}
+
+struct TableColumn {
+    QString type;
+    int keyPosition = 0;
+};
+
+// The table's columns by name (without regard to case), with their declared type and
+// place in the primary key.
+std::map<QString, TableColumn> tableColumns(Database& db, const QString& table) {
+    std::map<QString, TableColumn> columns;
+    Result<Statement> info =
+        db.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+    if (!info || info.value().bind(1, table)) return columns;
+    for (Result<bool> more = info.value().step(); more && *more; more = info.value().step()) {
+        columns[info->text(0).toLower()] = {info->text(1), int(info->int64(2))};
+    }
+    return columns;
+}
+
+// What keeps the table from being the catalog's: a column it lacks, or a key that is not
+// the table's own row number (only that keeps every row's key whole and unique).
+QStringList schemaDifferences(Database& db, const Catalog& catalog) {
+    const std::map<QString, TableColumn> columns = tableColumns(db, catalog.table);
+    QStringList problems;
+    for (const QString& column : catalog.columns) {
+        if (!columns.contains(column.toLower())) {
+            problems
+                << QStringLiteral("The table '%1' has no column '%2'.").arg(catalog.table, column);
+        }
+    }
+    const auto key = columns.find(catalog.keyColumn.toLower());
+    const bool keyIsRowNumber =
+        key != columns.end() &&
+        key->second.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 &&
+        key->second.keyPosition == 1 &&
+        std::none_of(columns.begin(), columns.end(),
+                     [](const auto& column) { return column.second.keyPosition > 1; });
+    if (!keyIsRowNumber) {
+        problems << QStringLiteral(
+                        "The column '%1' of the table '%2' is not its INTEGER "
+                        "PRIMARY KEY.")
+                        .arg(catalog.keyColumn, catalog.table);
+    }
+    return problems;
 }
 
 QString selectColumnsSql(const Catalog& catalog) {
@@ -232,10 +279,14 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
     Result<QStringList> messages = integrityMessages(db, depth);
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};
-    if (report.sound && !hasTable(db, catalog.table)) {
-        report.sound = false;
+    if (!report.sound) return report;
+    if (!hasTable(db, catalog.table)) {
         report.problems << QStringLiteral("The file holds no table '%1'.").arg(catalog.table);
+    } else {
+        report.problems << schemaDifferences(db, catalog);
     }
+    report.sound = report.problems.isEmpty();
+    report.foreignSchema = !report.sound;
     return report;
 }
 

@@ -17,6 +17,9 @@ Status compactInto(const QString& source, const QString& target);
 struct IntegrityReport {
     bool sound = false;
     QStringList problems;  // in the engine's words; empty when sound
+    // The file itself is sound, but its table is not the catalog's (a column missing, a
+    // key that is not the table's INTEGER PRIMARY KEY): no repair makes it one.
+    bool foreignSchema = false;
 };
 
 // How far a check goes. Whole also checks that every index agrees with its table, which
@@ -25,7 +28,8 @@ struct IntegrityReport {
 // from its table.
 enum class CheckDepth { Whole, Pages };
 
-// Checks the file and that it holds the catalog's table. A file that cannot be read as a
+// Checks the file and that it holds the catalog's table, with every column of the catalog
+// and the key column as the table's INTEGER PRIMARY KEY. A file that cannot be read as a
 // database at all is damaged; a missing file is an error.
 Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog,
                                        CheckDepth depth = CheckDepth::Whole);

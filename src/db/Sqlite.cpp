@@ -97,6 +97,31 @@ QString notAFileMessage(const QString& path) {
     return QStringLiteral("Couldn't find the cellar file '%1'.").arg(path);
 }
 
+// A journal left by a program that stopped mid-write can only be rolled back by a
+// connection that may write; one that may only read would find the file unreadable. So
+// before a file is opened for reading, a writable connection settles such a journal.
+// SQLite rolls a journal back only when no live program owns it. Where the file or its
+// folder cannot be written the journal stays, and the read reports why.
+void settleHotJournal(const QString& path) {
+    if (!QFileInfo::exists(path + QStringLiteral("-journal"))) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kLockWaitMilliseconds);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+// A cellar file comes from outside: a backup from elsewhere, a copy someone sent. Nothing
+// in it may run on the program's writes (a trigger), and a name that is not there must be
+// an error, never read as a text of the same spelling.
+void guardAgainstTheFile(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
 }  // namespace
 
 Status Database::open(const QString& path, OpenMode mode) {
@@ -110,6 +135,7 @@ Status Database::open(const QString& path, OpenMode mode) {
             flags = SQLITE_OPEN_READWRITE;
             break;
         case OpenMode::ExistingReadOnly:
+            settleHotJournal(path);
             flags = SQLITE_OPEN_READONLY;
             break;
         case OpenMode::Create:
@@ -130,6 +156,7 @@ Status Database::open(const QString& path, OpenMode mode) {
     path_ = path;
     sqlite3_extended_result_codes(handle_, 0);
     sqlite3_busy_timeout(handle_, kLockWaitMilliseconds);
+    guardAgainstTheFile(handle_);
     registerJetLike(handle_);
     if (Status status = checkReadable()) {
         close();
@@ -173,6 +200,13 @@ Result<Statement> Database::prepare(const QString& sql) const {
 
 bool Database::isReadOnly() const {
     return handle_ && sqlite3_db_readonly(handle_, "main") == 1;
+}
+
+bool Database::fileWasReplaced() const {
+    if (!handle_) return false;
+    int moved = 0;
+    sqlite3_file_control(handle_, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
 }
 
 qint64 Database::lastInsertId() const {

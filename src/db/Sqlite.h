@@ -40,6 +40,9 @@ public:
     QString path() const { return path_; }
     // Opened read-only, or opened for writing on a file the system lets us only read.
     bool isReadOnly() const;
+    // The file at the path is no longer the one this connection reads: another program
+    // replaced it (a restore, a compaction) or removed it. Writes then reach no file.
+    bool fileWasReplaced() const;
 
     Status exec(const QString& sql);  // one or more statements without parameters
     Result<Statement> prepare(const QString& sql) const;

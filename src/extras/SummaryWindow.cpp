@@ -18,6 +18,9 @@ const QString kEmptyCellar =
 const QString kUnreadable = QStringLiteral(
     "The totals of your cellar could not be read, so no summary is available at this time. ");
 
+const QString kRepairAdvice =
+    QStringLiteral(" Repair Database, in Maintenance, puts the program's own back.");
+
 constexpr int kWidthTwips = 3636;
 constexpr int kHeightTwips = 1860;
 constexpr qreal kCaptionPoints = 8.4;
@@ -113,6 +116,13 @@ bool SummaryWindow::storeMainWindowBottle() {
 }
 
 bool SummaryWindow::readTotals() {
+    // The totals are the program's own stored queries; one that another tool changed could
+    // run without end, so it is not run at all.
+    const QStringList foreign = data::storedQueryDifferences(cellar_.database());
+    if (!foreign.isEmpty()) {
+        context_.prompter->tell(kUnreadable + foreign.first() + kRepairAdvice);
+        return false;
+    }
     for (db::DataControl& total : totals_) {
         if (const db::Status failed = total.refresh()) {
             context_.prompter->tell(kUnreadable + failed->message);

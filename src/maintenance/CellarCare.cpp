@@ -1,6 +1,7 @@
 #include "maintenance/CellarCare.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
@@ -55,17 +56,29 @@ FileStatus setLeftoverAside(const QString& folder, FileOps& files, const QString
 
 CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringList notices) {
     const QString cellar = cellarPath(folder);
-    const db::Result<qint64> bottles = db::countRows(cellar, data::cellarCatalog());
-    if (!bottles) {
+    // Counted once the cellar is held, so that the copy is checked against what it was made
+    // from; a cellar that cannot be read is not compacted.
+    qint64 bottles = 0;
+    std::optional<QString> unreadable;
+    const auto compact = [&](const QString& temp) -> FileStatus {
+        const db::Result<qint64> counted = db::countRows(cellar, data::cellarCatalog());
+        if (!counted) {
+            unreadable = counted.error().message;
+            return engineFailure(counted.error());
+        }
+        bottles = *counted;
+        if (FileStatus status = engineStatus(db::compactInto(cellar, temp))) return status;
+        return engineStatus(data::rebuildStoredQueries(temp));
+    };
+    const FileStatus status =
+        replaceSafely(files, cellar, compactCopyPath(folder), compact,
+                      [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
+    if (unreadable) {
         return failed(QStringLiteral("Your database could not be read, so it was not compacted: "
                                      "%1 Try Repair Database.")
-                          .arg(bottles.error().message),
+                          .arg(*unreadable),
                       notices);
     }
-    const FileStatus status = replaceSafely(
-        files, cellar, compactCopyPath(folder),
-        [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
-        [&](const QString& temp) { return checkFreshCopy(temp, *bottles); });
     if (status) {
         return failed(QStringLiteral("Your database could not be compacted and has not been "
                                      "changed. %1")
@@ -176,8 +189,19 @@ CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
         }
         return failed(report.error().message, notices);
     }
-    if (report->sound) return {true, kRepairedMessage, notices};
-    return rebuildDamagedCellar(programFolder, files, notices);
+    if (report->foreignSchema) {
+        // Rows are rebuilt by their key; a table whose key is not its own would lose some.
+        return failed(QStringLiteral("Your database '%1' is not a cellar database, so it cannot "
+                                     "be repaired and has not been changed: %2")
+                          .arg(cellar, report->problems.join(QLatin1Char(' '))),
+                      notices);
+    }
+    if (!report->sound) return rebuildDamagedCellar(programFolder, files, notices);
+    if (data::storedQueryDifferences(cellar).isEmpty()) return {true, kRepairedMessage, notices};
+    // The stored queries come back from the program's own definitions with a compaction.
+    CareOutcome rebuilt = compactFoundCellar(programFolder, files, notices);
+    if (rebuilt.succeeded) rebuilt.message = kRepairedMessage;
+    return rebuilt;
 }
 
 CheckOutcome CheckCellarDatabase(const QString& programFolder) {
@@ -190,10 +214,15 @@ CheckOutcome CheckCellarDatabase(const QString& programFolder) {
                                     : report.error().message;
         return {false, false, message, {}};
     }
-    if (report->sound)
+    QStringList problems = report->problems;
+    if (report->sound) problems << data::storedQueryDifferences(cellar);
+    if (problems.isEmpty())
         return {true, true, QStringLiteral("The database '%1' is sound.").arg(cellar), {}};
-    return {true, false, QStringLiteral("The database '%1' is damaged.").arg(cellar),
-            report->problems};
+    if (report->foreignSchema) {
+        return {true, false, QStringLiteral("The file '%1' is not a cellar database.").arg(cellar),
+                problems};
+    }
+    return {true, false, QStringLiteral("The database '%1' is damaged.").arg(cellar), problems};
 }
 
 }  // namespace vt::maintenance

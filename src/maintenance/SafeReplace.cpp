@@ -42,13 +42,56 @@ bool anyJournal(FileOps& files, const QString& path) {
     return false;
 }
 
+FileError inUse(const QString& path) {
+    return {DiskCondition::Other,
+            QStringLiteral("The database '%1' is in use by another program, so nothing has been "
+                           "changed. Try again when that program has finished, or close it.")
+                .arg(path)};
+}
+
+bool isBusy(const db::Error& error) {
+    const int code = (error.code - db::ErrSqliteBase) & 0xff;
+    return error.code >= db::ErrSqliteBase && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+bool isReadOnly(const db::Error& error) {
+    return error.code >= db::ErrSqliteBase &&
+           ((error.code - db::ErrSqliteBase) & 0xff) == SQLITE_READONLY;
+}
+
+// A link is never swapped for a plain file: the file it leads to is replaced, in that
+// file's own folder, so the link keeps leading to the cellar. The temporary name there is
+// one that nothing else bears.
+FileStatus resolveTarget(FileOps& files, const QString& target, const QString& temp,
+                         QString& realTarget, QString& realTemp) {
+    realTarget = target;
+    realTemp = temp;
+    const QFileInfo info(target);
+    if (!info.isSymLink()) return {};
+    realTarget = info.canonicalFilePath();
+    if (realTarget.isEmpty() || !QFileInfo(realTarget).isFile()) {
+        return FileError{DiskCondition::NotFound,
+                         QStringLiteral("'%1' is a link to '%2', which is not a file. Restore "
+                                        "that file, or move the link aside.")
+                             .arg(target, info.symLinkTarget())};
+    }
+    const QFileInfo real(realTarget);
+    realTemp = data::joinProgramPath(
+        real.absolutePath(),
+        asideName(files, real.absolutePath(), real.fileName(), QStringLiteral("new")));
+    return {};
+}
+
 FileStatus writeCheckAndRename(FileOps& files, const QString& targetPath, const QString& tempPath,
                                const std::function<FileStatus(const QString&)>& write,
                                const std::function<FileStatus(const QString&)>& check) {
+    CellarHold hold;
+    if (FileStatus status = hold.take(targetPath)) return status;
     if (FileStatus status = write(tempPath)) return status;
     if (FileStatus status = files.syncFile(tempPath)) return status;
     if (FileStatus status = check(tempPath)) return status;
     if (FileStatus status = settleJournals(files, targetPath)) return status;
+    // The hold ends only once the new file bears the name: no program writes in between.
     return files.renameOver(tempPath, targetPath);
 }
 
@@ -63,9 +106,42 @@ FileStatus engineStatus(const db::Status& status) {
     return engineFailure(*status);
 }
 
-FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QString& tempPath,
+CellarHold::~CellarHold() {
+    release();
+}
+
+FileStatus CellarHold::take(const QString& path) {
+    release();
+    if (!QFileInfo(path).isFile()) return {};  // nothing there that a program could write
+    if (db::Status opened = db_.open(path, db::Database::OpenMode::ExistingReadWrite)) {
+        if (isBusy(*opened)) return inUse(path);
+        return {};  // no database at all, or a damaged one: no program writes it through SQLite
+    }
+    db::Status began = db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (began && isReadOnly(*began)) {
+        // A file we may only read: a read lock still keeps every writer out.
+        began = db_.exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
+    }
+    if (!began) return {};
+    const bool busy = isBusy(*began);
+    db_.close();
+    if (busy) return inUse(path);
+    return {};
+}
+
+void CellarHold::release() {
+    if (db_.isOpen()) db_.exec(QStringLiteral("ROLLBACK"));
+    db_.close();
+}
+
+FileStatus replaceSafely(FileOps& files, const QString& target, const QString& temp,
                          const std::function<FileStatus(const QString&)>& write,
                          const std::function<FileStatus(const QString&)>& check) {
+    QString targetPath;
+    QString tempPath;
+    if (FileStatus status = resolveTarget(files, target, temp, targetPath, tempPath)) {
+        return status;
+    }
     if (files.exists(tempPath)) {
         if (FileStatus status = files.remove(tempPath)) return status;
     }
@@ -78,11 +154,6 @@ FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QStrin
 
 FileStatus settleJournals(FileOps& files, const QString& path) {
     if (!anyJournal(files, path)) return {};
-    if (files.exists(path)) {
-        // Opening for writing rolls an unfinished change back into the file it belongs to.
-        db::Database db;
-        if (!db.open(path, db::Database::OpenMode::ExistingReadWrite)) db.close();
-    }
     const QFileInfo info(path);
     for (const char* suffix : kJournalSuffixes) {
         const QString journal = path + QLatin1String(suffix);

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <optional>
@@ -77,13 +78,22 @@ void insertLine(ProfileText& text, qsizetype position, const QString& line) {
     text.lines.insert(position, {line, end});
 }
 
-// Nothing when the file does not exist or cannot be read.
+// Far above any settings file the program writes (a few hundred bytes).
+constexpr qint64 kLargestSettingsFile = 1024 * 1024;
+
+// Nothing when the file does not exist or cannot be read. Only a regular file of a
+// settings file's size is read: a device or a pipe under the name would give no end, or
+// no first byte, and the program would wait for ever.
 std::optional<ProfileText> loadProfile(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (!info.isFile() || info.size() > kLargestSettingsFile) {
+        return std::nullopt;
+    }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return parseProfile(file.readAll());
+    return parseProfile(file.read(kLargestSettingsFile));
 }
 
 // "[Name]" with blanks anywhere around the name; text after the bracket is ignored.
@@ -231,7 +241,7 @@ QString readProfileString(const QString& filePath, const QString& section, const
 bool writeProfileString(const QString& filePath, const QString& section, const QString& key,
                         const QString& value) {
     ProfileText text;
-    if (QFile::exists(filePath)) {
+    if (QFileInfo::exists(filePath) || QFileInfo(filePath).isSymLink()) {
         std::optional<ProfileText> existing = loadProfile(filePath);
         if (!existing) {
             return false;  // rewriting a file we cannot read would lose its other settings

@@ -1,5 +1,6 @@
 #include "reportengine/PagePainter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -59,35 +60,51 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
     }
 }
 
+namespace {
+
+db::Error unwritable(const QString& path, const QString& why = {}) {
+    QString message =
+        QStringLiteral("The PDF file %1 cannot be written").arg(QFileInfo(path).fileName());
+    message += why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(why);
+    return db::Error{db::ErrFileNotFound, message};
+}
+
+bool paintPdf(QIODevice& out, const ReportDocument& document) {
+    QPdfWriter writer(&out);
+    writer.setResolution(kPdfResolution);
+    writer.setPageLayout(document.pageLayout);
+    writer.setTitle(document.heading.trimmed());
+    writer.setCreator(QStringLiteral("Quillmoor Vintrove"));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    paintDocument(painter, writer, document);
+    return painter.end();
+}
+
+// A target that is there but is no regular file (standard output, a pipe, a device) is
+// written into as it stands: renaming a file over it would replace the device itself.
+db::Status writePdfInto(const ReportDocument& document, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return unwritable(path, file.errorString());
+    }
+    if (!paintPdf(file, document)) return unwritable(path, file.errorString());
+    return {};
+}
+
+}  // namespace
+
 db::Status writePdf(const ReportDocument& document, const QString& path) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) return writePdfInto(document, path);
     // Written beside the target and renamed over it, so a failure leaves no half file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return db::Error{db::ErrFileNotFound,
-                         QStringLiteral("The PDF file %1 cannot be written: %2.")
-                             .arg(QFileInfo(path).fileName(), file.errorString())};
+    if (!file.open(QIODevice::WriteOnly)) return unwritable(path, file.errorString());
+    if (!paintPdf(file, document)) {
+        file.cancelWriting();
+        return unwritable(path);
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(document.pageLayout);
-        writer.setTitle(document.heading.trimmed());
-        writer.setCreator(QStringLiteral("Quillmoor Vintrove"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return db::Error{db::ErrFileNotFound,
-                             QStringLiteral("The PDF file %1 cannot be written.")
-                                 .arg(QFileInfo(path).fileName())};
-        }
-        paintDocument(painter, writer, document);
-        painter.end();
-    }
-    if (!file.commit()) {
-        return db::Error{db::ErrFileNotFound,
-                         QStringLiteral("The PDF file %1 cannot be written: %2.")
-                             .arg(QFileInfo(path).fileName(), file.errorString())};
-    }
+    if (!file.commit()) return unwritable(path, file.errorString());
     return {};
 }
 

@@ -296,6 +296,11 @@ db::Result<ReportDefinition> parseReportDefinition(const QString& text, const QS
     return DefinitionReader(fileName).read(text);
 }
 
+namespace {
+// Far above any report file (the program's are a few kilobytes).
+constexpr qint64 kLargestReportFile = 1024 * 1024;
+}  // namespace
+
 db::Result<ReportDefinition> readReportDefinition(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
@@ -305,12 +310,29 @@ db::Result<ReportDefinition> readReportDefinition(const QString& path) {
                                         "Reinstall the program's report files.")
                              .arg(name)};
     }
+    // Only a regular file of a report's size is read: a device or a pipe under the name
+    // would give no end, or no first byte, and the read would never finish.
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return db::Error{db::ErrSyntax,
+                         QStringLiteral("The report file %1 cannot be used: it is not a "
+                                        "regular file. Reinstall the program's report files.")
+                             .arg(name)};
+    }
+    if (info.size() > kLargestReportFile) {
+        return db::Error{db::ErrSyntax,
+                         QStringLiteral("The report file %1 cannot be used: it is larger than "
+                                        "any report file (%2 bytes). Reinstall the program's "
+                                        "report files.")
+                             .arg(name)
+                             .arg(info.size())};
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         return db::Error{
             db::ErrFileNotFound,
             QStringLiteral("The report file %1 cannot be read: %2.").arg(name, file.errorString())};
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kLargestReportFile + 1);
     if (bytes.contains('\0')) {
         return db::Error{db::ErrSyntax,
                          QStringLiteral("The report file %1 cannot be used: it is not a text "

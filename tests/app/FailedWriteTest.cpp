@@ -20,6 +20,7 @@ const QString kReadOnly =
     "bottles, but changes to them cannot be saved. To change your cellar, leave Vintrove, make "
     "Wine.mdb writable and start Vintrove again.";
 const QString kNotSaved = "The changes to this bottle could not be saved. ";
+const QString kInUse = db::failureInWords(SQLITE_BUSY);
 const QString kMoveAnyway =
     "\n\nGo on anyway and lose your unsaved changes to this bottle? Choose No to stay on this "
     "bottle with your changes.";
@@ -57,12 +58,9 @@ protected:
         }
         return other_;
     }
-    // Every later update of a bottle fails, as on a disk that has just filled up.
-    void refuseUpdates() {
-        ASSERT_FALSE(otherProgram().exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON cabernet BEGIN SELECT RAISE(ABORT, 'The "
-            "disk is full.'); END"));
-    }
+    // Every later write of a bottle fails: another program holds the cellar's write lock.
+    // (A trigger in the file cannot stand in for it: the program runs none.)
+    void refuseUpdates() { ASSERT_FALSE(otherProgram().exec("BEGIN IMMEDIATE")); }
     bool closeWindow() {
         const bool closed = window->close();
         QApplication::processEvents();
@@ -147,7 +145,7 @@ TEST_F(FailedWriteTest, RefusedWriteOnCloseOffersToCloseAnyway) {
     typeInto("txtWinery", " Estate");
 
     prompter.expect(kChanged, Answer::Yes);
-    prompter.expect(kNotSaved + "The disk is full." + kCloseAnyway, Answer::No);
+    prompter.expect(kNotSaved + kInUse + kCloseAnyway, Answer::No);
     EXPECT_FALSE(closeWindow());
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(text("txtWinery"), "Acacia Estate");
@@ -155,7 +153,7 @@ TEST_F(FailedWriteTest, RefusedWriteOnCloseOffersToCloseAnyway) {
     EXPECT_EQ(prompter.buttons().last(), platform::Buttons::YesNoDefaultNo);
 
     prompter.expect(kChanged, Answer::Yes);
-    prompter.expect(kNotSaved + "The disk is full." + kCloseAnyway, Answer::Yes);
+    prompter.expect(kNotSaved + kInUse + kCloseAnyway, Answer::Yes);
     EXPECT_TRUE(closeWindow());
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=1"), "Acacia");
@@ -182,14 +180,13 @@ TEST_F(FailedWriteTest, DueTotalsThatCannotBeWrittenNeverStopTheUser) {
 TEST_F(FailedWriteTest, NewBottleThatCannotBeAddedStaysToBeSavedAgainOrCancelled) {
     makeCellar(kKeptTotals);
     openWindow();
-    ASSERT_FALSE(otherProgram().exec(
-        "CREATE TRIGGER refuse BEFORE INSERT ON cabernet BEGIN SELECT RAISE(ABORT, 'The disk "
-        "is full.'); END"));
+    refuseUpdates();
     click("cmdNew");
     typeInto("txtWinery", "Opus One");
     click("cmdSave");
     EXPECT_EQ(prompter.texts(), QStringList{"Data error event hit err:The new bottle could not "
-                                            "be added. The disk is full."});
+                                            "be added. " +
+                                            kInUse});
     EXPECT_EQ(window->layout(), app::MainWindow::Layout::NewBottle);
     EXPECT_EQ(text("txtWinery"), "Opus One");
     click("cmdCancel");

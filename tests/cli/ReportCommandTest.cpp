@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "RunCli.h"
 #include "data/Cellar.h"
@@ -82,6 +84,30 @@ TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("The report file winenone.rpt is missing")));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Standard output, a pipe or a device is written into, never replaced by a file.
+TEST_F(ReportCommandTest, WritesThePdfToStandardOutput) {
+    const Outcome outcome = report({"--pdf", "/dev/stdout"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.startsWith("%PDF-"));
+    EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+    EXPECT_FALSE(QFileInfo("/dev/stdout").isFile());
+}
+
+// A report file that is a pipe or a device would give no end or no first byte.
+TEST_F(ReportCommandTest, AReportFileThatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(folder.filePath("pipe.rpt").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("zero.rpt")));
+    for (const char* name : {"pipe.rpt", "zero.rpt"}) {
+        const Outcome outcome = runCli({"report", folder.path(), name, "--text"});
+        EXPECT_EQ(outcome.exitCode, 2) << name;
+        // Nothing but the command's own words: no word of Qt's about the desktop.
+        EXPECT_EQ(outcome.err, QStringLiteral("vintrove-cli: The report file %1 cannot be used: it "
+                                              "is not a regular file. Reinstall the program's "
+                                              "report files.\n")
+                                   .arg(name));
+    }
 }
 
 }  // namespace

@@ -61,17 +61,16 @@ public:
         return statement.value().value(0);
     }
 
-    // Every later update of a row fails with this message.
-    void refuseUpdates(const QString& message) {
-        Database other;
-        ASSERT_FALSE(other.open(path));
-        ASSERT_FALSE(other.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON cabernet "
-                                               "BEGIN SELECT RAISE(ABORT, '%1'); END")
-                                    .arg(message)));
+    // Every later write fails: another program holds the cellar's write lock. (A trigger in
+    // the file cannot stand in for it: the program runs none.)
+    void refuseUpdates() {
+        ASSERT_FALSE(otherProgram.open(path));
+        ASSERT_FALSE(otherProgram.exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
 
     QTemporaryDir dir;
     QString path;
+    Database otherProgram;
     DataControl control{smallCatalog()};
     TextField winery{QStringLiteral("Winery")};
     TextField stock{QStringLiteral("Stock")};
@@ -257,7 +256,7 @@ TEST_F(DataControlTest, FailuresAreReportedAndLeaveAnEmptyView) {
 
 TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
     ASSERT_FALSE(control.refresh());
-    refuseUpdates(QStringLiteral("disk full"));
+    refuseUpdates();
     winery.setText(QStringLiteral("Acacia Estate"));
     EXPECT_TRUE(control.moveNext().has_value());
     EXPECT_EQ(errors.size(), 1);
@@ -268,7 +267,7 @@ TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
 
 TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
     ASSERT_FALSE(control.refresh());
-    refuseUpdates(QStringLiteral("refused"));
+    refuseUpdates();
     QStringList failures;
     bool goOn = false;
     control.onWriteFailed = [&](const Error& error) {
@@ -280,7 +279,8 @@ TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
     EXPECT_TRUE(control.moveNext().has_value());  // stays, with its edits
     EXPECT_EQ(winery.text(), "Acacia Estate");
     EXPECT_TRUE(winery.isChanged());
-    EXPECT_EQ(failures, QStringList{"The changes to this bottle could not be saved. refused"});
+    EXPECT_EQ(failures, QStringList{"The changes to this bottle could not be saved. " +
+                                    failureInWords(SQLITE_BUSY)});
     EXPECT_TRUE(errors.isEmpty());  // the handler has said all there is
 
     goOn = true;

@@ -190,5 +190,27 @@ TEST_F(SummaryWindowTest, UnreadableTotalsAreToldAndNoWindowOpens) {
         << prompter.lastText().toStdString();
 }
 
+// A stored query that another tool changed could run without end: it is not run.
+TEST_F(SummaryWindowTest, AStoredQueryThatIsNotTheProgramsOwnIsNotRun) {
+    makeCellar({bottle("Acacia", 22, 25, 3)});
+    {
+        db::Database db;
+        ASSERT_FALSE(
+            db.open(folder.filePath("Wine.mdb"), db::Database::OpenMode::ExistingReadWrite));
+        ASSERT_FALSE(
+            db.exec("DROP VIEW TotalStock; CREATE VIEW TotalStock AS WITH RECURSIVE n(i) AS "
+                    "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT sum(i) AS \"Total Stock\" "
+                    "FROM n"));
+    }
+    openWindow();
+    action("mnuSummary")->trigger();
+    EXPECT_EQ(summary(), nullptr);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"The totals of your cellar could not be read, so no summary is "
+                          "available at this time. The stored query 'TotalStock' is not the "
+                          "program's own. Repair Database, in Maintenance, puts the program's "
+                          "own back."});
+}
+
 }  // namespace
 }  // namespace vt::test

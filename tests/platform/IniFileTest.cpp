@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -209,6 +211,31 @@ TEST_F(IniFileTest, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(writeProfileString(path(), "DefaultView", "YesNo", "False"));
     QFile::setPermissions(dir_.path(), readOnly | QFileDevice::WriteOwner);
     EXPECT_EQ(readRaw(), kSettings);
+}
+
+}  // namespace
+}  // namespace vt::platform
+
+namespace vt::platform {
+namespace {
+
+// A settings file that is a pipe, a device or a huge file would block the program or
+// fill its memory: it reads as missing and is not written over.
+TEST_F(IniFileTest, ANameThatIsNoRegularFileOrIsHugeReadsAsMissingAndIsNotWritten) {
+    ASSERT_EQ(mkfifo(path("pipe.ini").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ini")));
+    {
+        QFile huge(path("huge.ini"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.write("[Backup]\nDrive=/media/stick\n"));
+        ASSERT_TRUE(huge.resize(2 * 1024 * 1024));
+    }
+    for (const char* name : {"pipe.ini", "zero.ini", "huge.ini"}) {
+        EXPECT_EQ(readProfileString(path(name), "Backup", "Drive", "none", 127), "none") << name;
+        EXPECT_FALSE(writeProfileString(path(name), "Backup", "Drive", "/mnt")) << name;
+    }
+    EXPECT_TRUE(QFileInfo(path("zero.ini")).isSymLink());
+    EXPECT_EQ(QFileInfo(path("huge.ini")).size(), 2 * 1024 * 1024);
 }
 
 }  // namespace
