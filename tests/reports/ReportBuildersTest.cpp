@@ -407,7 +407,12 @@ TEST(WholeNumberTest, RoundsAHalfToTheEvenNeighbour) {
         EXPECT_EQ(wholeNumberText(text, us), QString(whole)) << text;
     EXPECT_FALSE(wholeNumberText("x", us).has_value());
     EXPECT_FALSE(wholeNumberText("", us).has_value());
-    EXPECT_EQ(wholeNumberText("9,5", QLocale(QLocale::German, QLocale::Germany)), QString("10"));
+    const QLocale germany(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(wholeNumberText("9,5", germany), QString("10"));
+    // Where ',' is the decimal separator a '.' separates thousands: never read as a point.
+    EXPECT_FALSE(wholeNumberText("9.5", germany).has_value());
+    EXPECT_FALSE(wholeNumberText("1.500", germany).has_value());
+    EXPECT_FALSE(wholeNumberText("9,5", us).has_value());
 }
 
 }  // namespace
