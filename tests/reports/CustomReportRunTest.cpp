@@ -108,5 +108,26 @@ TEST_F(CustomReportRunTest, ARatingWithADecimalPartRunsBeforeAJoiningWord) {
     EXPECT_EQ(wineriesOf(rating, "And", below), QStringLiteral("Chalone"));
 }
 
+// The dialog discards the run before each report: the selection and sort of the last
+// report never narrow or order the next one.
+TEST_F(CustomReportRunTest, ADiscardedRunLeavesNothingToTheNextReport) {
+    const Criterion rating{QStringLiteral("Rating"), QStringLiteral("greater than"),
+                           QStringLiteral("90")};
+    ASSERT_EQ(wineriesOf(rating, "Or", rating), QStringLiteral("Mondavi"));
+    engine.setSortField(1, QStringLiteral("-{cabernet.Winery}"));
+    engine.discardRun();
+    engine.setReportFile(folder.filePath(QString::fromUtf16(kCustomReportFile)));
+    engine.setFormula(0, reportengine::formulaText(QStringLiteral("PDB"), QStringLiteral("All")));
+    const db::Result<reportengine::ReportDocument> document = engine.document();
+    ASSERT_TRUE(document.ok()) << document.error().message.toStdString();
+    QStringList wineries;
+    for (const QString& line : document->pages.at(0).lineTexts()) {
+        const QString first = line.section(QStringLiteral(" | "), 0, 0);
+        if (QStringList{"Beaulieu", "Chalone", "Mondavi"}.contains(first)) wineries << first;
+    }
+    EXPECT_EQ(wineries.size(), 3);
+    EXPECT_EQ(document->heading, QStringLiteral("All"));
+}
+
 }  // namespace
 }  // namespace vt::reports

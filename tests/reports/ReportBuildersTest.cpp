@@ -249,24 +249,6 @@ TEST_F(ReportBuildersTest, FormulaTextsReadBackToTheValueTheyWereMadeOf) {
     }
 }
 
-TEST_F(ReportBuildersTest, ACollectingEngineKeepsOneRunUntilItIsDiscarded) {
-    struct : reportengine::CollectingReportEngine {
-        db::Status previewReport(QWidget*) override { return std::nullopt; }
-    } collecting;
-    collecting.setReportFile("/opt/cellar/winerate.rpt");
-    collecting.setFormula(0, "PDB=\"a\"");
-    collecting.setFormula(0, "PDB=\"b\"");
-    collecting.setSelectionFormula("{cabernet.rating}>=90");
-    collecting.setSortField(1, "-{cabernet.Year}");
-    EXPECT_EQ(collecting.run().formulas, (std::map<int, QString>{{0, "PDB=\"b\""}}));
-    EXPECT_EQ(collecting.run().sortFields, (std::map<int, QString>{{1, "-{cabernet.Year}"}}));
-    collecting.discardRun();
-    EXPECT_TRUE(collecting.run().reportFile.isEmpty());
-    EXPECT_TRUE(collecting.run().formulas.empty());
-    EXPECT_FALSE(collecting.run().selectionFormula.has_value());
-    EXPECT_TRUE(collecting.run().sortFields.empty());
-}
-
 // ---- The custom report ----------------------------------------------------------------
 
 ReportRequest customRequest(Criterion first, const char* joiningWord, Criterion second) {
