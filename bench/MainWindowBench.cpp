@@ -67,6 +67,7 @@ public:
     void showSplash() override {}
     void releaseSplash() override {}
     void closeMaintenanceWindow() override {}
+    void openMaintenanceWindow() override {}
     void closeOtherWindows() override {}
 };
 

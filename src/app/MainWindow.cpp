@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -90,6 +92,12 @@ const QString kCloseAnyway = QStringLiteral(
     "keep the window open with your changes.");
 const QString kEmptyCellarNotice =
     QStringLiteral("Your Vintrove is empty. Please click on new to stock your first bottle.");
+
+// Another program holds the cellar file: it may be free a moment later.
+bool isCellarInUse(const db::Error& error) {
+    const int result = (error.code - db::ErrSqliteBase) & 0xff;
+    return error.code > db::ErrSqliteBase && (result == SQLITE_BUSY || result == SQLITE_LOCKED);
+}
 
 // Focus that goes to a message box or a pop-up, or leaves the program, is not a move
 // from one box to another: the box neither leaves nor enters.
@@ -516,7 +524,13 @@ void MainWindow::openView() {
         return;  // one message is enough: the view stays empty and the cellar closed
     }
     indexOlderCellar();
-    find::showView(Data1, Data1.recordSource());
+    // A cellar another program holds is offered again until it opens or the user cancels.
+    openingView_ = true;
+    do {
+        retryOpening_ = false;
+        find::showView(Data1, Data1.recordSource());
+    } while (retryOpening_);
+    openingView_ = false;
 }
 
 // A cellar of an older version gets the indexes of a new one before its first view, with
@@ -801,8 +815,13 @@ QString MainWindow::storedNumber(const QLineEdit* box) const {
 }
 
 void MainWindow::Data1_Error(const db::Error& error, bool& suppress) {
-    context_.prompter->tell(kDataError + error.message);
     suppress = true;
+    if (openingView_ && isCellarInUse(error)) {
+        retryOpening_ = context_.prompter->ask(kDataError + error.message, Buttons::RetryCancel,
+                                               Icon::Exclamation) == Answer::Retry;
+        return;
+    }
+    context_.prompter->tell(kDataError + error.message);
 }
 
 // A bottle whose changes cannot be written is never a dead end: the user may let the
@@ -876,10 +895,14 @@ void MainWindow::setLayout(Layout layout) {
     setBrowsingControlsEnabled(browsing);
 
     // In the new-bottle layout hidden menus stay hidden.
-    for (QAction* menu : {mnuSort->menuAction(), mnuMaintenance->menuAction(), mnuSummary}) {
+    for (QAction* menu : {mnuSort->menuAction(), mnuSummary}) {
         if (!adding) menu->setVisible(browsing);
         menu->setEnabled(browsing);
     }
+    // Maintenance stays within reach with an empty view too: a cellar that is missing or
+    // cannot be read is mended by restoring its backup from there.
+    mnuMaintenance->menuAction()->setVisible(true);
+    mnuMaintenance->menuAction()->setEnabled(!adding);
     mnuExit->setEnabled(!adding);
     mnuAbout->setEnabled(!adding);
     mnuCharts->setEnabled(!adding);

@@ -161,6 +161,8 @@ private:
     bool closing_ = false;        // the window is leaving the bottle on show as it closes
     bool showingBottle_ = false;  // the display of a bottle runs; its changes are no edits
     bool readOnlyTold_ = false;   // the user has been told that edits cannot be kept
+    bool openingView_ = false;    // the first view of the cellar is being read
+    bool retryOpening_ = false;   // the user chose Retry for a cellar another program holds
 
     // Entry fields and their caption panels.
     QComboBox* txtType = nullptr;

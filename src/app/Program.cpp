@@ -1,11 +1,17 @@
 #include "app/Program.h"
 
+#include <QCoreApplication>
+
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "maintenance/DriveChooser.h"
 #include "platform/FileOps.h"
 
 namespace vt::app {
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Vintrove"));
+}
 
 Program::Program(const AppContext& context, QObject* parent)
     : QObject(parent),
@@ -48,6 +54,11 @@ void Program::releaseSplash() {
 void Program::showMainWindow() {
     if (main_) return;
     main_ = new MainWindow(context_, this);
+    // Back from maintenance, the window stands where the user had it.
+    if (lastPlace_) {
+        main_->resize(lastPlace_->size());
+        main_->move(lastPlace_->topLeft());
+    }
     main_->load();
     // The splash stays on top of the main window until the main window's timer closes it.
     if (splash_) splash_->raise();
@@ -80,7 +91,9 @@ void Program::closeMaintenanceWindow() {
 // so that the main window can be loaded again before then.
 bool Program::closeMainWindow() {
     if (!main_) return true;
+    const QRect place(main_->pos(), main_->size());
     if (!main_->close()) return false;
+    lastPlace_ = place;
     main_ = nullptr;
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <memory>
+#include <optional>
 
 #include "app/AppContext.h"
 #include "app/MainWindowHost.h"
@@ -12,6 +14,10 @@ namespace vt::app {
 
 class MainWindow;
 class SplashWindow;
+
+// Names the program for the platform. No display name is set: the platform would add it
+// to every window's caption (" - Vintrove"), and each caption stands exactly as it is.
+void nameTheProgram();
 
 // The run of the program: the splash window first, then the main window at the splash
 // window's first tick; the program ends when its last window has closed.
@@ -46,6 +52,7 @@ private:
     QPointer<SplashWindow> splash_;
     QPointer<MainWindow> main_;
     QPointer<maintenance::MaintenanceWindow> maintenance_;
+    std::optional<QRect> lastPlace_;  // the main window's frame position and size as it closed
     std::unique_ptr<maintenance::DriveChooser> folderDialog_;
     maintenance::DriveChooser* driveChooser_ = nullptr;
 };

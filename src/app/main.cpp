@@ -19,8 +19,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vintrove"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vintrove"));
+    vt::app::nameTheProgram();
 
     vt::platform::MessageBoxPrompter prompter;
     vt::platform::EffectSoundPlayer sounds;

@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "data/ProgramFolder.h"
@@ -84,11 +88,67 @@ std::optional<QString> readArguments(const QStringList& arguments, ReportArgumen
     return std::nullopt;
 }
 
+using reportengine::PageText;
+
+// The left edges of the page's columns: those of the column header's texts, which stand
+// on the shaded band.
+std::vector<double> columnLefts(const reportengine::Page& page) {
+    std::vector<double> lefts;
+    for (const PageText& text : page.texts) {
+        const bool onBand =
+            std::any_of(page.boxes.begin(), page.boxes.end(),
+                        [&](const auto& band) { return band.box.contains(text.box); });
+        if (onBand && text.style == reportengine::TextStyle::Bold) lefts.push_back(text.box.left());
+    }
+    std::sort(lefts.begin(), lefts.end());
+    return lefts;
+}
+
+// A line of bottle cells as one field per column, an empty cell as an empty field, so the
+// fields of every row line up; nothing for a line of another kind.
+std::optional<QString> cellsLine(const std::vector<const PageText*>& line,
+                                 const std::vector<double>& lefts) {
+    QStringList fields(qsizetype(lefts.size()));
+    for (const PageText* text : line) {
+        const auto column = std::find_if(lefts.begin(), lefts.end(), [&](double left) {
+            return std::abs(left - text->box.left()) < 0.01;
+        });
+        if (text->style != reportengine::TextStyle::Body || column == lefts.end()) {
+            return std::nullopt;
+        }
+        fields[column - lefts.begin()] = text->text;
+    }
+    return fields.join(QStringLiteral(" | "));
+}
+
+// The page's texts as lines of plain text, top to bottom, the texts of one line left to
+// right and joined by " | ".
+QStringList pageLines(const reportengine::Page& page) {
+    const std::vector<double> lefts = columnLefts(page);
+    std::map<long, std::vector<const PageText*>> byLine;
+    for (const PageText& text : page.texts)
+        byLine[std::lround(text.box.top() * 10)].push_back(&text);
+    QStringList lines;
+    for (auto& [top, line] : byLine) {
+        std::sort(line.begin(), line.end(), [](const PageText* a, const PageText* b) {
+            return a->box.left() < b->box.left();
+        });
+        if (const std::optional<QString> cells = cellsLine(line, lefts)) {
+            lines << *cells;
+            continue;
+        }
+        QStringList parts;
+        for (const PageText* text : line) parts << text->text;
+        lines << parts.join(QStringLiteral(" | "));
+    }
+    return lines;
+}
+
 void printPages(const reportengine::ReportDocument& document) {
     QByteArray out;
     for (size_t i = 0; i < document.pages.size(); ++i) {
         if (i > 0) out += '\n';
-        for (const QString& line : document.pages[i].lineTexts()) out += line.toUtf8() + '\n';
+        for (const QString& line : pageLines(document.pages[i])) out += line.toUtf8() + '\n';
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }

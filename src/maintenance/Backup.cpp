@@ -153,7 +153,7 @@ FileStatus ReadDriveRestoreDates(const QString& programFolder, const RemovableDr
 }
 
 FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup,
-                             platform::FileOps& files) {
+                             platform::FileOps& files, QStringList* foundOnTheWay) {
     if (!files.exists(backup)) {
         return FileError{DiskCondition::NotFound,
                          QStringLiteral("There is no backup '%1'.").arg(backup)};
@@ -163,7 +163,9 @@ FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup
         return status;
     }
     QStringList notices;
-    if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) return status;
+    const FileStatus settled = settleLeftoverCopy(programFolder, files, notices);
+    if (foundOnTheWay) *foundOnTheWay += notices;
+    if (settled) return settled;
     const QString cellar = files.exists(cellarPath(programFolder))
                                ? cellarPath(programFolder)
                                : data::joinProgramPath(programFolder, data::kDatabaseFile);

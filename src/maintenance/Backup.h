@@ -71,8 +71,11 @@ platform::FileStatus ReadDriveRestoreDates(const QString& programFolder,
 // Replaces the cellar with the backup at `backup` (the program folder's or the drive's):
 // the backup is checked to be a readable cellar first, copied beside the cellar, checked
 // again, and renamed over it. Nothing is changed when any step fails.
+// What it found and dealt with on the way (a copy left by an earlier failure, set aside or
+// put back) is added to foundOnTheWay, whether the restore then succeeds or not.
 platform::FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup,
-                                       platform::FileOps& files = platform::systemFileOps());
+                                       platform::FileOps& files = platform::systemFileOps(),
+                                       QStringList* foundOnTheWay = nullptr);
 
 // The removable drive: A: on Windows; elsewhere the folder remembered in Wine.ini
 // ([Backup] Drive), not chosen yet when nothing is remembered.

@@ -58,7 +58,7 @@ StepResult runDiskStep(DiskColumn column, const platform::RemovableDrive& drive,
         const QString message = diskErrorMessage(*row, drive);
         if (!row->retryCancel) {
             tell(message);
-            return {StepEnd::GoOn, failure};
+            return {StepEnd::Told, failure};
         }
         if (!askRetry(message)) return {StepEnd::Cancelled, failure};
     }

@@ -39,14 +39,14 @@ QString diskErrorMessage(const DiskErrorRow& row, const platform::RemovableDrive
 // How a step under the disk error table ended.
 enum class StepEnd {
     Done,       // the step succeeded, at once or after a Retry
-    GoOn,       // the step failed with a condition that goes on with the next step
+    Told,       // the step failed with a condition the user is told of; no later step runs
     Cancelled,  // the user chose Cancel: no later step runs
     Stopped,    // a failure outside the table: the operation ends with no message
 };
 
 struct StepResult {
     StepEnd end = StepEnd::Done;
-    platform::FileStatus failure;  // the last failure, for Stopped (and GoOn, Cancelled)
+    platform::FileStatus failure;  // the last failure, for Stopped (and Told, Cancelled)
 };
 
 // Asks the user whether to try the failed step again: true for Retry, false for Cancel.

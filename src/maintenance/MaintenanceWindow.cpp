@@ -34,6 +34,10 @@ constexpr int kPictureTop = 1080;
 constexpr int kExitWidth = 3210;
 constexpr int kExitHeight = 600;
 constexpr int kExitTop = 3210;
+// The backup folder's button stands right of Exit, in the corner, as a lesser choice.
+constexpr int kFolderWidth = 1800;
+constexpr int kFolderMargin = 120;
+constexpr qreal kFolderPoints = 8.25;
 constexpr qreal kTitlePoints = 15.6;
 constexpr qreal kStatusPoints = 12;
 constexpr qreal kCaptionPoints = 9.75;
@@ -42,6 +46,9 @@ const QString kEntryCaption = QStringLiteral("Vintrove Maintenance");
 const QString kDriveNotKept = QStringLiteral(
     "The folder '%1' could not be kept in Wine.ini, so you will be asked for it again next "
     "time.");
+const QString kFolderTip = QStringLiteral("Chooses the folder your backups are copied to");
+const QString kFolderTipWithFolder =
+    QStringLiteral("Chooses the folder your backups are copied to, now '%1'");
 const QString kKeptAfterBackupFailure = QStringLiteral(" Your previous backup has been kept.");
 const QString kKeptAfterCopyFailure =
     QStringLiteral(" The backup in the program folder has been kept.");
@@ -116,6 +123,19 @@ void MaintenanceWindow::buildWindow() {
         twipsRect((kClientWidth - kExitWidth) / 2, kExitTop, kExitWidth, kExitHeight));
     SSCommand4->setWaveFile(context_.folder.file(data::kButtonSound));
     SSCommand4->setSoundPlayer(context_.sounds);
+
+#ifndef Q_OS_WIN
+    // Drive A: is fixed; elsewhere the remembered folder can be changed at any time.
+    SSCommand6 = new platform::SSCommand(QStringLiteral("Backup Folder..."), this);
+    SSCommand6->setObjectName(QStringLiteral("SSCommand6"));
+    SSCommand6->setFont(platform::designFont(kFolderPoints));
+    SSCommand6->setGeometry(twipsRect(kClientWidth - kFolderWidth - kFolderMargin, kExitTop,
+                                      kFolderWidth, kExitHeight));
+    SSCommand6->setWaveFile(context_.folder.file(data::kButtonSound));
+    SSCommand6->setSoundPlayer(context_.sounds);
+    showBackupFolder();
+    connect(SSCommand6, &QPushButton::clicked, this, &MaintenanceWindow::SSCommand6_Click);
+#endif
 
     connect(SSCommand1, &QPushButton::clicked, this, &MaintenanceWindow::SSCommand1_Click);
     connect(SSCommand2, &QPushButton::clicked, this, &MaintenanceWindow::SSCommand2_Click);
@@ -268,12 +288,14 @@ void MaintenanceWindow::restoreFromProgramFolder() {
         return;
     }
     setStatus(kRestoringStatus);
-    if (const FileStatus failure = RestoreCellarFrom(folder, backup, *context_.files)) {
+    QStringList notices;
+    const FileStatus failure = RestoreCellarFrom(folder, backup, *context_.files, &notices);
+    if (failure) {
         clearStatus();
-        context_.prompter->tell(failure->message + kKeptAfterRestoreFailure);
+        showOutcome(notices, failure->message + kKeptAfterRestoreFailure);
         return;
     }
-    context_.prompter->tell(restoredMessage(date));
+    showOutcome(notices, restoredMessage(date));
     clearStatus();
 }
 
@@ -296,13 +318,19 @@ void MaintenanceWindow::RestoreFromFloppy() {
         return;
     }
     setStatus(kDriveRestoringStatus);
-    if (!diskStep(
-            DiskColumn::DriveRestore, *drive,
-            [&] { return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files); },
-            kKeptAfterRestoreFailure)) {
+    QStringList notices;
+    const bool restored = diskStep(
+        DiskColumn::DriveRestore, *drive,
+        [&] {
+            return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files, &notices);
+        },
+        kKeptAfterRestoreFailure);
+    if (!restored) {
+        // A leftover copy set aside or put back before the drive failed is still told.
+        for (const QString& notice : notices) context_.prompter->tell(notice);
         return;
     }
-    context_.prompter->tell(driveRestoredMessage(folder, dates.backupDate));
+    showOutcome(notices, driveRestoredMessage(folder, dates.backupDate));
     Label3->hide();
 }
 
@@ -313,11 +341,32 @@ void MaintenanceWindow::RestoreFromFloppy() {
 std::optional<RemovableDrive> MaintenanceWindow::removableDrive() {
     const RemovableDrive remembered = RememberedDrive(settingsPath());
     if (remembered.isChosen()) return remembered;
+    const std::optional<QString> folder = chooseBackupFolder();
+    if (!folder) return std::nullopt;
+    return RemovableDrive(*folder);
+}
+
+// The folder the user chooses, remembered for the next time; nothing when cancelled.
+std::optional<QString> MaintenanceWindow::chooseBackupFolder() {
     const std::optional<QString> folder = context_.drives->chooseDriveFolder(this);
     if (!folder || folder->trimmed().isEmpty()) return std::nullopt;
     if (!RememberDrive(settingsPath(), *folder))
         context_.prompter->tell(kDriveNotKept.arg(*folder));
-    return RemovableDrive(*folder);
+    showBackupFolder();
+    return folder;
+}
+
+// Another folder for the backups, kept for the next backup and restore from the drive.
+void MaintenanceWindow::SSCommand6_Click() {
+    SSCommand6->playWave();
+    (void)chooseBackupFolder();
+}
+
+void MaintenanceWindow::showBackupFolder() {
+    if (!SSCommand6) return;
+    const RemovableDrive remembered = RememberedDrive(settingsPath());
+    SSCommand6->setToolTip(remembered.isChosen() ? kFolderTipWithFolder.arg(remembered.folder())
+                                                 : kFolderTip);
 }
 
 bool MaintenanceWindow::diskStep(DiskColumn column, const RemovableDrive& drive,
@@ -343,6 +392,7 @@ void MaintenanceWindow::endAfterDiskTrouble(const StepResult& result, const Remo
     if (result.end == StepEnd::Cancelled && result.failure &&
         result.failure->condition == platform::DiskCondition::Unavailable && !drive.isDriveA()) {
         ForgetDrive(settingsPath());
+        showBackupFolder();
     }
 }
 

@@ -71,12 +71,15 @@ private:
     void SSCommand3_Click();  // back up
     void SSCommand4_Click();  // exit
     void SSCommand5_Click();  // restore
+    void SSCommand6_Click();  // the backup folder
+    void showBackupFolder();
     void RestoreFromFloppy();
     void restoreFromProgramFolder();
     void copyBackupToDrive();
 
     void showOutcome(const QStringList& notices, const QString& message);
     std::optional<platform::RemovableDrive> removableDrive();
+    std::optional<QString> chooseBackupFolder();
     // Runs one step under the disk error table; false when the operation has ended.
     bool diskStep(DiskColumn column, const platform::RemovableDrive& drive,
                   const std::function<platform::FileStatus()>& step, const QString& whatIsKept);
@@ -97,6 +100,7 @@ private:
     platform::SSCommand* SSCommand3 = nullptr;
     platform::SSCommand* SSCommand4 = nullptr;
     platform::SSCommand* SSCommand5 = nullptr;
+    platform::SSCommand* SSCommand6 = nullptr;  // none where the drive is A:
 };
 
 }  // namespace vt::maintenance

@@ -1,5 +1,6 @@
 #include "platform/HelpWindow.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentModel>
@@ -11,16 +12,23 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 namespace vt::platform {
 
 namespace {
+constexpr int kShownWidth = 820;
+constexpr int kShownHeight = 600;
+// What a window manager's frame and title bar take around the window, at most.
+constexpr int kFrameRoom = 16;
 const QUrl kContentsPage(QStringLiteral("qthelp://com.quillmoor.vintrove.3/help/contents.html"));
-}
+}  // namespace
 
 // Reads the pages, pictures and style sheets of the help from the compiled help file.
 class HelpBrowser : public QTextBrowser {
@@ -40,7 +48,7 @@ HelpWindow::HelpWindow(const QString& collectionFile, QWidget* parent)
     : QWidget(parent, Qt::Window), engine_(new QHelpEngine(collectionFile, this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Vintrove Help"));
-    resize(820, 600);
+    resize(kShownWidth, kShownHeight);
     // The help is only read: the engine writes nothing into the program folder but the
     // index of its full-text search.
     engine_->setReadOnly(true);
@@ -100,10 +108,32 @@ void HelpWindow::showPage(const QUrl& page) {
     browser_->setSource(page);
 }
 
+// Help asked for from a modal dialog (the report dialog, a message) is kept by that dialog,
+// so the dialog does not block it: the user reads, scrolls and closes it meanwhile.
 void HelpWindow::bringToFront() {
+    if (!isVisible()) placeOnScreen();
     show();
+    QWidget* const modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->windowHandle()) {
+        windowHandle()->setTransientParent(modal->windowHandle());
+    }
     raise();
     activateWindow();
+}
+
+// The window opens wholly on the screen of the window the user works in, its frame too.
+void HelpWindow::placeOnScreen() {
+    const QWidget* const active = QApplication::activeWindow();
+    const QScreen* const screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room =
+        screen->availableGeometry().adjusted(kFrameRoom, kFrameRoom * 2, -kFrameRoom, -kFrameRoom);
+    resize(std::min(kShownWidth, room.width()), std::min(kShownHeight, room.height()));
+    QRect placed(QPoint(), size());
+    placed.moveCenter(active ? active->frameGeometry().center() : room.center());
+    placed.moveLeft(std::clamp(placed.left(), room.left(), room.right() - placed.width() + 1));
+    placed.moveTop(std::clamp(placed.top(), room.top(), room.bottom() - placed.height() + 1));
+    move(placed.topLeft());
 }
 
 void HelpWindow::showContents() {

@@ -35,6 +35,7 @@ private:
     void buildWindow();
     void showPage(const QUrl& page);
     void bringToFront();
+    void placeOnScreen();
 
     QHelpEngine* engine_;
     QTabWidget* tabs_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/Prompter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace vt::platform {
@@ -23,8 +24,20 @@ QMessageBox::Icon messageBoxIcon(Icon icon) {
 
 }  // namespace
 
+// The window the user is working in owns the box, so it stands above that window (a
+// topmost dialog included) and is centred on it; without one, the window given.
+QWidget* MessageBoxPrompter::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return parent_ ? parent_->window() : nullptr;
+}
+
 Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon) {
-    QMessageBox box(parent_);
+    QWidget* const owner = this->owner();
+    QMessageBox box(owner);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     box.setWindowTitle(QStringLiteral("Vintrove"));
     // What the user typed may stand in a message: it is shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);

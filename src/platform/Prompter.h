@@ -26,7 +26,7 @@ public:
     }
 };
 
-// The real one: a modal QMessageBox titled "Vintrove".
+// The real one: a modal QMessageBox titled "Vintrove", owned by the active window.
 class MessageBoxPrompter : public Prompter {
 public:
     explicit MessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
@@ -34,6 +34,8 @@ public:
     Answer ask(const QString& text, Buttons buttons, Icon icon) override;
 
 private:
+    QWidget* owner() const;
+
     QWidget* parent_;
 };
 

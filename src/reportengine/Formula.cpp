@@ -116,7 +116,10 @@ private:
             digits += isDecimalPoint(peek()) ? u'.' : text_[at_];
             ++at_;
         }
-        if (peek().isLetterOrNumber() || isDecimalPoint(peek()) || peek() == u'_') {
+        // A letter right after the digits begins the next word: the report dialog writes
+        // its criteria without blanks, so "90Or" is the number 90 and the word Or.
+        const bool runsOn = (peek().isNumber() && !peek().isLetter()) || peek() == u'_';
+        if (runsOn || isDecimalPoint(peek())) {
             return formulaError(start,
                                 QStringLiteral("\"%1\" is not a number")
                                     .arg(db::visibleText(text_.mid(start - 1, at_ - start + 2))));

@@ -38,18 +38,21 @@ public:
 
     // Most texts of a report are figures or repeat from row to row (wineries, types, bins):
     // figures are summed from the widths of their characters, other texts measured once.
-    double width(const QString& text) const {
+    // Long texts are rare and would fill the memory, so they are measured each time.
+    double width(QStringView text) const {
         if (isFigure(text)) {
             double sum = 0;
             for (QChar c : text) sum += figureWidths_[c.unicode()];
             return sum;
         }
-        const auto known = widths_.constFind(text);
+        if (text.size() > kLongestRemembered) return measured(text);
+        const QString key = text.toString();
+        const auto known = widths_.constFind(key);
         if (known != widths_.constEnd()) return *known;
         if (widths_.size() >= kMostRemembered) widths_.clear();
-        const double measured = metrics_.horizontalAdvance(text) / kMeasureScale;
-        widths_.insert(text, measured);
-        return measured;
+        const double result = measured(text);
+        widths_.insert(key, result);
+        return result;
     }
 
     QString elided(const QString& text, double width) const {
@@ -58,36 +61,80 @@ public:
 
     // The text broken into lines no wider than width: at blanks where it can, inside a
     // word too long for a line otherwise; the last of mostLines cut short with "...".
+    // One pass that stops at the last line, measuring no more than a line at a time, so
+    // the longest value a box holds costs no more than a line of it.
     QStringList wrapped(const QString& text, double boxWidth, int mostLines) const {
         const double width = boxWidth * kFitShare;
-        if (this->width(text) <= width) return {text};
+        const bool whole = text.size() <= kLongestRemembered ? this->width(text) <= width
+                                                             : fitting(text, width) == text.size();
+        if (whole) return {text};
         QStringList lines;
-        QString line;
-        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (this->width(candidate) <= width) {
-                line = candidate;
-                continue;
+        qsizetype from = 0;
+        while ((from = afterBlanks(text, from)) < text.size()) {
+            if (lines.size() == mostLines) {
+                // More follows the last line: a little of it shows the line is cut short.
+                const QStringView more = QStringView(text).mid(from);
+                lines.last() = elided(
+                    lines.last() + u' ' + more.left(fitting(more, width) + 1).toString(), boxWidth);
+                break;
             }
-            if (!line.isEmpty()) lines << line;
-            line = word;
-            while (this->width(line) > width && line.size() > 1) {
-                qsizetype fits = line.size() - 1;
-                while (fits > 1 && this->width(line.left(fits)) > width) --fits;
-                lines << line.left(fits);
-                line = line.mid(fits);
-            }
-        }
-        if (!line.isEmpty()) lines << line;
-        if (lines.size() > mostLines) {
-            const QString rest = lines.mid(mostLines - 1).join(u' ');
-            lines = lines.mid(0, mostLines - 1);
-            lines << elided(rest, boxWidth);
+            lines << nextLine(text, from, width);
         }
         return lines;
     }
 
 private:
+    double measured(QStringView text) const {
+        return metrics_.horizontalAdvance(text.toString()) / kMeasureScale;
+    }
+
+    static qsizetype afterBlanks(const QString& text, qsizetype from) {
+        while (from < text.size() && text[from] == u' ') ++from;
+        return from;
+    }
+
+    // How many characters at the start of text fit in width, found from the widths of
+    // the characters and then set right by measuring that part as a whole (kerning).
+    qsizetype fitting(QStringView text, double room) const {
+        qsizetype count = 0;
+        double sum = 0;
+        while (count < text.size()) {
+            sum += metrics_.horizontalAdvance(text[count]) / kMeasureScale;
+            if (sum > room) break;
+            ++count;
+        }
+        while (count > 0 && measured(text.left(count)) > room) --count;
+        while (count < text.size() && measured(text.left(count + 1)) <= room) ++count;
+        // A character outside the first plane stays whole.
+        if (count > 0 && count < text.size() && text[count - 1].isHighSurrogate()) --count;
+        return count;
+    }
+
+    // The line that starts at from (a word), its words joined by one blank; from is left
+    // where the next line starts. A word too long for a line alone is broken.
+    QString nextLine(const QString& text, qsizetype& from, double width) const {
+        QString line;
+        while (from < text.size()) {
+            const qsizetype start = afterBlanks(text, from);
+            if (start >= text.size()) break;
+            qsizetype end = text.indexOf(u' ', start);
+            if (end < 0) end = text.size();
+            const QStringView word = QStringView(text).mid(start, end - start);
+            const qsizetype fits = fitting(word, width);
+            if (line.isEmpty() && fits < word.size()) {
+                from = start + std::max<qsizetype>(fits, 1);
+                return word.left(std::max<qsizetype>(fits, 1)).toString();
+            }
+            if (fits < word.size()) break;
+            const QString candidate =
+                line.isEmpty() ? word.toString() : line + u' ' + word.toString();
+            if (this->width(candidate) > width) break;
+            line = candidate;
+            from = end;
+        }
+        return line;
+    }
+
     static QFont font(const QString& family, double points, bool bold) {
         QFont result(family);
         result.setPointSizeF(points);
@@ -106,7 +153,7 @@ private:
         return &reference;
     }
 
-    static bool isFigure(const QString& text) {
+    static bool isFigure(QStringView text) {
         return std::all_of(text.begin(), text.end(), [](QChar c) {
             return c.unicode() < 128 && std::strchr(kFigureCharacters, char(c.unicode())) &&
                    c.unicode() != 0;
@@ -116,6 +163,7 @@ private:
     static constexpr const char kFigureCharacters[] = "0123456789+-.,";
 
     static constexpr qsizetype kMostRemembered = 20'000;
+    static constexpr qsizetype kLongestRemembered = 256;
 
     QFontMetricsF metrics_;
     std::array<double, 128> figureWidths_{};

@@ -393,7 +393,10 @@ bool ReportDialog::enterKey(QLineEdit* box, QChar key) {
 bool ReportDialog::numericKey(QLineEdit* box, QChar key) {
     // Enter, Tab and the other control keys are no part of a number: they pass untested.
     if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
-    if (data::numericKeyVerdict(box->text(), key) == data::KeyVerdict::Take) return true;
+    if (data::numericKeyVerdict(box->text(), key, data::NumericVariation::None, context_.locale) ==
+        data::KeyVerdict::Take) {
+        return true;
+    }
     context_.prompter->tell(QString(data::kNumericValueMessage));
     return false;
 }
@@ -402,8 +405,8 @@ bool ReportDialog::numericKey(QLineEdit* box, QChar key) {
 bool ReportDialog::vintageKey(QChar key) {
     if (key == kEnter) return enterKey(Text3, key);
     if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
-    const auto verdict =
-        data::numericKeyVerdict(Text3->text(), key, data::NumericVariation::FirstCharacterFree);
+    const auto verdict = data::numericKeyVerdict(
+        Text3->text(), key, data::NumericVariation::FirstCharacterFree, context_.locale);
     if (verdict == data::KeyVerdict::Take) return true;
     context_.prompter->tell(QString(data::kNumericValueMessage));
     Text3->clear();

@@ -2,16 +2,17 @@
 
 #include <cmath>
 
+#include "data/EntryRules.h"
+
 namespace vt::reports {
 namespace {
 
+// Read as every number box reads: the locale's decimal separator, no thousands.
 std::optional<double> readNumber(const QString& text, const QLocale& locale) {
-    const QString trimmed = text.trimmed();
-    QLocale plain = QLocale::c();
-    plain.setNumberOptions(QLocale::RejectGroupSeparator);
+    const std::optional<QString> stored = data::storedNumberText(text, locale);
+    if (!stored) return std::nullopt;
     bool ok = false;
-    double number = plain.toDouble(trimmed, &ok);
-    if (!ok) number = locale.toDouble(trimmed, &ok);
+    const double number = QLocale::c().toDouble(*stored, &ok);
     if (!ok || !std::isfinite(number)) return std::nullopt;
     return number;
 }

@@ -61,7 +61,7 @@ protected:
     static QString emptyCellar() {
         return "frames- value- cmdNew+ cmdSave- cmdCancel- cmdExit+ cmdBack- cmdForward- cmdFind- "
                "cmdRefresh- "
-               "cmdPrint- cmdDelete- mnuSorth- mnuMaintenanceh- mnuSummaryh- mnuExit+ mnuAbout+ "
+               "cmdPrint- cmdDelete- mnuSorth- mnuMaintenancev+ mnuSummaryh- mnuExit+ mnuAbout+ "
                "mnuCount- "
                "notice+ focus:cmdNew";
     }
@@ -75,7 +75,7 @@ protected:
     static QString newFromEmpty() {
         return "frames+ value- cmdNew- cmdSave+ cmdCancel+ cmdExit- cmdBack- cmdForward- cmdFind- "
                "cmdRefresh- "
-               "cmdPrint- cmdDelete- mnuSorth- mnuMaintenanceh- mnuSummaryh- mnuExit- mnuAbout- "
+               "cmdPrint- cmdDelete- mnuSorth- mnuMaintenancev- mnuSummaryh- mnuExit- mnuAbout- "
                "mnuCount- "
                "notice- focus:txtType";
     }

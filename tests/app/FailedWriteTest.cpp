@@ -104,8 +104,10 @@ TEST_F(FailedWriteTest, ReadOnlyCellarIsBrowsedAndLeftWithoutAWrite) {
 TEST_F(FailedWriteTest, LockedCellarAtStartIsToldInWordsAndTheWindowCanBeLeft) {
     makeCellar(kKeptTotals);
     ASSERT_FALSE(otherProgram().exec("BEGIN EXCLUSIVE"));
+    prompter.answer(Answer::Cancel);
     openWindow();
     ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.buttons().value(0), platform::Buttons::RetryCancel);
     EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:Couldn't read"));
     EXPECT_TRUE(prompter.texts()[0].endsWith(db::failureInWords(SQLITE_BUSY)));
     EXPECT_FALSE(widget("cmdNew")->isEnabled());
@@ -113,6 +115,41 @@ TEST_F(FailedWriteTest, LockedCellarAtStartIsToldInWordsAndTheWindowCanBeLeft) {
     click("cmdExit");
     QApplication::processEvents();
     EXPECT_TRUE(window.isNull());
+}
+
+// Answers as the scripted prompter does, and lets the other program go when the user is
+// offered Retry, as one who closed it meanwhile.
+class ClosingOtherProgram : public platform::Prompter {
+public:
+    ClosingOtherProgram(ScriptedPrompter& script, db::Database& other)
+        : script_(script), other_(other) {}
+    Answer ask(const QString& text, platform::Buttons buttons, Icon icon) override {
+        if (buttons == platform::Buttons::RetryCancel) other_.close();
+        return script_.ask(text, buttons, icon);
+    }
+
+private:
+    ScriptedPrompter& script_;
+    db::Database& other_;
+};
+
+TEST_F(FailedWriteTest, CellarLockedAtStartOffersRetryAndOpensOnceFree) {
+    makeCellar(kKeptTotals);
+    ASSERT_FALSE(otherProgram().exec("BEGIN EXCLUSIVE"));
+    const QString locked = "Data error event hit err:Couldn't read";
+    prompter.answer(Answer::Retry);
+    ClosingOtherProgram closing(prompter, otherProgram());
+    app::AppContext context = makeContext();
+    context.prompter = &closing;
+    window = new app::MainWindow(context, &host);
+    window->load();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith(locked));
+    EXPECT_TRUE(prompter.texts()[0].endsWith(db::failureInWords(SQLITE_BUSY)));
+    EXPECT_EQ(prompter.buttons().value(0), platform::Buttons::RetryCancel);
+    EXPECT_EQ(window->layout(), app::MainWindow::Layout::Browsing);
+    EXPECT_EQ(bottleCount(), 2);
+    EXPECT_TRUE(widget("cmdNew")->isEnabled());
 }
 
 TEST_F(FailedWriteTest, RefusedWriteOnAMoveOffersToGoOnOrToStay) {

@@ -85,5 +85,18 @@ TEST_F(MaintenanceEntryTest, TheCloseBoxBringsTheMainWindowBackToo) {
     expectMainWindowBack();
 }
 
+TEST_F(MaintenanceEntryTest, TheMainWindowComesBackWhereItWas) {
+    startProgram();
+    window->move(140, 90);
+    const QPoint place = window->pos();
+    const QSize size = window->size();
+    askForMaintenance(platform::Answer::Yes);
+    ASSERT_TRUE(program->maintenanceWindow());
+    program->maintenanceWindow()->close();
+    expectMainWindowBack();
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(window->size(), size);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -1,6 +1,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 
 #include "MainWindowFixture.h"
@@ -27,6 +28,17 @@ const std::vector<Bottle> kTwoBottles = {
      {"Stock", 3}},
 };
 
+// The platform adds the display name to a caption only when one is set ("Search For A
+// Bottle - Vintrove", then cut short); the program sets none, so it follows the name.
+TEST(ProgramNameTest, CaptionsStandAsTheyAreWithNothingAdded) {
+    const QString before = QCoreApplication::applicationName();
+    app::nameTheProgram();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Vintrove");
+    QCoreApplication::setApplicationName("Another name");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Another name");
+    QCoreApplication::setApplicationName(before);
+}
+
 TEST_F(MainWindowTest, FirstStartMakesAnEmptyCellarAndLaysOutTheEmptyWindow) {
     openWindow();
     EXPECT_TRUE(folder.exists("Wine.mdb"));
@@ -47,7 +59,9 @@ TEST_F(MainWindowTest, FirstStartMakesAnEmptyCellarAndLaysOutTheEmptyWindow) {
     EXPECT_TRUE(widget("cmdNew")->isEnabled());
     EXPECT_TRUE(widget("cmdExit")->isEnabled());
     EXPECT_FALSE(find<QMenu>("mnuSort")->menuAction()->isVisible());
-    EXPECT_FALSE(find<QMenu>("mnuMaintenance")->menuAction()->isVisible());
+    // Maintenance stays within reach, where a backup can be restored.
+    EXPECT_TRUE(find<QMenu>("mnuMaintenance")->menuAction()->isVisible());
+    EXPECT_TRUE(find<QMenu>("mnuMaintenance")->menuAction()->isEnabled());
     EXPECT_FALSE(action("mnuSummary")->isVisible());
     EXPECT_FALSE(action("mnuCount")->isVisible());
     EXPECT_FALSE(action("mnuViewPref")->isChecked());
@@ -168,6 +182,8 @@ TEST_F(MainWindowTest, MissingCellarBesideABackupIsReportedAndNothingIsCreated) 
         EXPECT_EQ(window->layout(), app::MainWindow::Layout::EmptyCellar);
         EXPECT_FALSE(widget("cmdNew")->isEnabled()) << "a bottle typed now could not be kept";
         EXPECT_TRUE(widget("cmdExit")->isEnabled());
+        QAction* maintenance = find<QMenu>("mnuMaintenance")->menuAction();
+        EXPECT_TRUE(maintenance->isVisible() && maintenance->isEnabled()) << "to restore";
         window->dataControl().close();
         delete window.data();
         QFile::remove(folder.filePath(other));

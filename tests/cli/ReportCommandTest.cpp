@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "RunCli.h"
 #include "data/Cellar.h"
@@ -51,6 +52,23 @@ TEST_F(ReportCommandTest, PrintsThePagesOfTheRunItIsGiven) {
               QStringList{QStringLiteral("Grand total | 5 | 29.50 | 0.00")});
     EXPECT_EQ(lines.last(), QStringLiteral("Page 1 of 1"));
     EXPECT_TRUE(lines.filter(QStringLiteral("Mondavi")).isEmpty());
+}
+
+// Every column keeps its field, an empty cell an empty one, so the columns line up.
+TEST_F(ReportCommandTest, TextKeepsEveryColumnOfABottleRow) {
+    const Outcome outcome = report({"--text"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Beaulieu | "));
+    });
+    ASSERT_NE(row, lines.end());
+    EXPECT_EQ(*row, QStringLiteral("Beaulieu |  | 1990 |  |  |  |  | 2 |  |  | 20.00 | "));
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("Winery | Type")),
+        QStringList{QStringLiteral("Winery | Type | Vintage | Appellation | Cellar | Rating | "
+                                   "Mature | Bottles | Cost | Value | Total Cost | Total "
+                                   "Value")});
 }
 
 TEST_F(ReportCommandTest, WritesAPdf) {

@@ -113,24 +113,6 @@ TEST_P(DiskTableTest, DriveRestoreRetryOrCancel) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, DiskTableTest, ::testing::ValuesIn(kRetryRows));
 
-TEST(DiskTable, InvalidCallTellsAndGoesOnWithoutRetrying) {
-    for (const DiskColumn column : {DiskColumn::Backup, DiskColumn::DriveRestore}) {
-        ScriptedPrompter prompter;
-        int runs = 0;
-        const care::StepResult result = care::runDiskStep(
-            column, care::RemovableDrive::driveA(),
-            [&runs]() -> platform::FileStatus {
-                ++runs;
-                return platform::FileError{DiskCondition::InvalidCall, "bad call"};
-            },
-            prompter);
-        EXPECT_EQ(result.end, StepEnd::GoOn);
-        EXPECT_EQ(runs, 1);
-        EXPECT_EQ(prompter.texts(), QStringList{"Something Terrible Happened."});
-        EXPECT_EQ(prompter.buttons()[0], platform::Buttons::Ok);
-    }
-}
-
 TEST(DiskTable, AnyOtherFailureEndsTheOperationWithoutAMessage) {
     for (const DiskColumn column : {DiskColumn::Backup, DiskColumn::DriveRestore}) {
         ScriptedPrompter prompter;

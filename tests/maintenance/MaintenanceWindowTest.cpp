@@ -154,6 +154,40 @@ TEST_F(MaintenanceWindowTest, ShowsItsTitlesPictureButtonsAndExitWithTheMainWind
     EXPECT_TRUE(exit->hasFocus());
 }
 
+#ifndef Q_OS_WIN
+// The remembered backup folder can be changed at any time, not only when it has gone.
+TEST_F(MaintenanceWindowTest, TheBackupFolderButtonChangesTheRememberedFolder) {
+    TempFolder before;
+    ASSERT_TRUE(care::RememberDrive(settings(), before.path()));
+    openWindow();
+    auto button = window->findChild<platform::SSCommand*>("SSCommand6");
+    ASSERT_NE(button, nullptr);
+    auto exit = window->findChild<QWidget*>("SSCommand4");
+    EXPECT_EQ(button->text(), "Backup Folder...");
+    EXPECT_EQ(button->toolTip(),
+              "Chooses the folder your backups are copied to, now '" + before.path() + "'");
+    EXPECT_GT(button->x(), exit->geometry().right()) << "right of Exit";
+    EXPECT_EQ(button->y(), exit->y());
+    EXPECT_LE(button->geometry().right(), window->width());
+
+    click("SSCommand6");  // cancelled: the folder stays
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(care::RememberedDrive(settings()).folder(), before.path());
+
+    chooser.folder = stick.path();
+    click("SSCommand6");
+    EXPECT_EQ(care::RememberedDrive(settings()).folder(), stick.path());
+    EXPECT_TRUE(button->toolTip().endsWith("now '" + stick.path() + "'"));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(sounds.played().size(), 2);
+
+    // The next copy goes to the new folder without asking.
+    backUpAndCopy();
+    EXPECT_EQ(chooser.asked, 2);
+    EXPECT_EQ(bottlesIn(stick.filePath("winebak.mdb")), original);
+}
+#endif
+
 TEST_F(MaintenanceWindowTest, MaintenanceDoesNotOpenWhileTheMainWindowRefusesToClose) {
     host.closes = false;
     openWindow();
@@ -337,6 +371,30 @@ TEST_F(MaintenanceWindowTest, FailuresOutsideRetryAndCancelEndTheCopyAndSaySo) {
     }
 }
 
+// An invalid call is told once, without Retry, and the restore ends with the cellar as it
+// was: no later step runs.
+TEST_F(MaintenanceWindowTest, AnInvalidCallDuringARestoreFromTheDriveIsToldAndEndsIt) {
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
+    runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 10"));
+    const QStringList changed = bottlesIn(cellar());
+    openWindow();
+    prompter.onAsk = [&](const QString& text) {
+        if (text.startsWith("Are you sure you want to replace your current database")) {
+            files.failCalls(files.changingCalls() + 1, 1, Condition::InvalidCall);
+        }
+    };
+    prompter.expect(care::kFromDriveQuestion, Answer::Yes);
+    prompter.answer(Answer::Yes);
+    click("SSCommand5");
+    ASSERT_EQ(prompter.texts().size(), 3);
+    EXPECT_EQ(prompter.texts()[2], "Something Terrible Happened.");
+    EXPECT_EQ(prompter.buttons()[2], platform::Buttons::Ok);
+    EXPECT_EQ(window->statusText(), "");
+    EXPECT_EQ(bottlesIn(cellar()), changed);
+}
+
 TEST_F(MaintenanceWindowTest, RestoreFromTheProgramFolderAsksWithTheBackupDate) {
     openWindow();
     prompter.expect(care::kFromDriveQuestion, Answer::No);
@@ -363,6 +421,35 @@ TEST_F(MaintenanceWindowTest, RestoreFromTheProgramFolderAsksWithTheBackupDate) 
     EXPECT_EQ(window->statusText(), "");
     EXPECT_EQ(bottlesIn(cellar()), original);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
+}
+
+TEST_F(MaintenanceWindowTest, RestoresTellWhatBecameOfACopyLeftByAnEarlierFailure) {
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
+    openWindow();
+    const QString backupDate = date(file("winebak.mdb"));
+    // Beside the cellar, the copy is set aside; with the cellar missing, it is put back.
+    ASSERT_TRUE(QFile::copy(cellar(), file("wineT.mdb")));
+    prompter.expect(care::kFromDriveQuestion, Answer::No);
+    prompter.expect(care::restoreQuestion(backupDate), Answer::Yes);
+    click("SSCommand5");
+    ASSERT_EQ(prompter.texts().size(), 4);
+    EXPECT_TRUE(prompter.texts()[2].startsWith("A copy of your database left by an earlier "))
+        << prompter.texts()[2].toStdString();
+    EXPECT_EQ(prompter.texts()[3], care::restoredMessage(backupDate));
+
+    ASSERT_TRUE(QFile::rename(cellar(), file("wineT.mdb")));
+    prompter.clear();
+    const QString stickDate = date(stick.filePath("winebak.mdb"));
+    prompter.expect(care::kFromDriveQuestion, Answer::Yes);
+    prompter.expect(care::driveRestoreQuestion("", stickDate), Answer::Yes);
+    click("SSCommand5");
+    ASSERT_EQ(prompter.texts().size(), 4);
+    EXPECT_TRUE(prompter.texts()[2].startsWith("Your database was missing."))
+        << prompter.texts()[2].toStdString();
+    EXPECT_EQ(prompter.texts()[3], care::driveRestoredMessage(folder.path(), stickDate));
+    EXPECT_EQ(bottlesIn(cellar()), original);
 }
 
 TEST_F(MaintenanceWindowTest, RestoreFromTheDriveWithoutABackupChangesNothing) {

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -92,6 +95,31 @@ TEST_F(HelpViewerTest, ContentsAndSearchWithAnEmptyKey) {
 
     help.quit();
     EXPECT_FALSE(help.isViewerOpen());
+}
+
+// F1 in a modal dialog (the report dialog) opens help that the user can click, read and
+// close while the dialog stays open; the window stands wholly on the screen.
+TEST_F(HelpViewerTest, HelpFromAModalDialogIsUsableAndWhollyOnTheScreen) {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    help.showTopic(610);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(viewer()));
+    const QRect screen = viewer()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(viewer()->frameGeometry()))
+        << testing::PrintToString(viewer()->frameGeometry()) << " on "
+        << testing::PrintToString(screen);
+    auto* tabs = viewer()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(viewer()->currentTab(), "Index");
+    viewer()->close();
+    EXPECT_FALSE(viewer()->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(HelpViewerTest, MissingHelpFileSaysSoInTheViewer) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "support/ScriptedPrompter.h"
@@ -88,6 +90,36 @@ TEST(MessageBoxPrompterTest, ShowsEveryMessageAsPlainText) {
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, message);
     EXPECT_EQ(title, "Vintrove");
+}
+
+// A message from a topmost dialog (the search count) stands above that dialog, centred on
+// it, not behind it at the middle of the screen.
+TEST(MessageBoxPrompterTest, TheActiveWindowOwnsTheBoxWhichStandsAboveItCentredOnIt) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 780, 580);
+    mainWindow.show();
+    QDialog dialog(&mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.setGeometry(20, 30, 300, 200);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    platform::MessageBoxPrompter prompter(&mainWindow);
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    QPoint centre;
+    QTimer::singleShot(0, [&] {
+        auto box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        centre = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.tell("The search found 3 bottles");
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_TRUE(onTop);
+    EXPECT_LE((centre - dialog.frameGeometry().center()).manhattanLength(), 4);
 }
 
 }  // namespace

@@ -14,15 +14,6 @@ QImage picture(QWidget& widget) {
     return widget.grab().toImage();
 }
 
-bool contains(const QImage& image, const QColor& color) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == color) return true;
-        }
-    }
-    return false;
-}
-
 class SSCommandTest : public ::testing::Test {
 protected:
     SSCommandTest() : button("Next") { button.resize(80, 26); }
@@ -71,13 +62,31 @@ TEST_F(SSCommandTest, PlaysItsWaveFileThroughThePlayer) {
     EXPECT_EQ(player.played(), QStringList{"/cellar/butpush.wav"});
 }
 
+// Whether some pixel leans to the red of a wine colour: thin strokes are drawn smoothed
+// into the background, so a caption in a light face may have no pixel of the pure colour.
+bool containsWineTint(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() - pixel.green() > 40 && pixel.red() - pixel.blue() > 20) return true;
+        }
+    }
+    return false;
+}
+
+// In whatever face the machine gives: the default, the light monospaced face a machine
+// with only the Liberation fonts offers for it, and the windows' own serif face.
 TEST(SSPanelTest, PaintsTheCaptionInItsColour) {
-    SSPanel panel("Rating");
-    panel.resize(120, 24);
-    const QColor wine(128, 0, 32);
-    EXPECT_FALSE(contains(picture(panel), wine));
-    panel.setCaptionColor(wine);
-    EXPECT_TRUE(contains(picture(panel), wine));
+    for (const char* family : {"", "Liberation Mono", "Times New Roman"}) {
+        SCOPED_TRACE(family);
+        SSPanel panel("Rating");
+        if (*family) panel.setFont(QFont(QString::fromLatin1(family), 8));
+        panel.resize(120, 24);
+        const QColor wine(128, 0, 32);
+        EXPECT_FALSE(containsWineTint(picture(panel)));
+        panel.setCaptionColor(wine);
+        EXPECT_TRUE(containsWineTint(picture(panel)));
+    }
 }
 
 TEST(SSPanelTest, EmphasisChangesTheLookAndCountsAnyNonZeroAsOne) {

@@ -39,6 +39,13 @@ TEST(SelectionFormula, ReadsTheFormulasTheReportsWrite) {
         {"{Cabernet.Winery}like\"Mond*\"Or{Cabernet.Rating}>90",
          "((\"Winery\" LIKE ? ESCAPE '\\') OR (\"Rating\" > ?))",
          {"Mond%", 90LL}},
+        // The report dialog writes a Rating criterion with no blank before And or Or.
+        {"{Cabernet.Rating}>90Or{Cabernet.Winery}like\"Mond*\"",
+         "((\"Rating\" > ?) OR (\"Winery\" LIKE ? ESCAPE '\\'))",
+         {90LL, "Mond%"}},
+        {"{Cabernet.Rating}>=9,5And{Cabernet.Rating}<=95",
+         "((\"Rating\" >= ?) AND (\"Rating\" <= ?))",
+         {9.5, 95LL}},
         {"{Cabernet.Year}=\"1990\"And{Cabernet.Mature}<\"2000\"",
          "((\"Year\" = ?) AND (\"Mature\" < ?))",
          {"1990", "2000"}},
@@ -99,12 +106,17 @@ TEST(SelectionFormula, RefusesWhatItCannotReadNamingThePosition) {
          "The formula names a field the cellar does not have at position 1: {cabernet.ID}."},
         {"{cabernet.Winery = \"x\"",
          "The formula cannot be read at position 1: the field has no closing \"}\"."},
+        {"{cabernet.Rating} > 9_",
+         "The formula cannot be read at position 21: \"9_\" is not a number."},
+        // A letter after the digits begins a word, which must then be And or Or.
         {"{cabernet.Rating} > 9x",
-         "The formula cannot be read at position 21: \"9x\" is not a number."},
+         "The formula cannot be read at position 22: \"And\", \"Or\" or the end was expected, "
+         "not \"x\"."},
         {"{cabernet.Rating} > 9.5.1",
          "The formula cannot be read at position 21: \"9.5.\" is not a number."},
         {"{cabernet.Rating} > 1e5",
-         "The formula cannot be read at position 21: \"1e\" is not a number."},
+         "The formula cannot be read at position 22: \"And\", \"Or\" or the end was expected, "
+         "not \"e5\"."},
         {"{cabernet.Rating} >",
          "The formula cannot be read at position 20: a field, a text in "
          "quotes or a number was expected, not the end of the formula."},

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -212,6 +213,33 @@ TEST_F(ReportEngineTest, ALongWineryNameWrapsWithinItsColumn) {
                 << texts[a].text.toStdString() << " / " << texts[b].text.toStdString();
         }
     }
+}
+
+TEST_F(ReportEngineTest, TheLongestValuesTheBoxesHoldAreLaidOutAtOnceAndCutShort) {
+    // One unbroken word as long as a box takes, and as many short words.
+    const QString word(32767, u'W');
+    QString words;
+    while (words.size() < 32760) words += QStringLiteral("Cru ");
+    Bottle longest = bottle(word, "1990", 1, 2, 3);
+    longest[QStringLiteral("Type")] = word;
+    longest[QStringLiteral("Appelation")] = words;
+    makeCellar({longest, bottle(words, "1991", 1, 2, 3)});
+    startRun(QStringLiteral("winewinery.rpt"), QStringLiteral("Long"));
+    QElapsedTimer timer;
+    timer.start();
+    const db::Result<ReportDocument> document = engine.document();
+    EXPECT_LT(timer.elapsed(), 1000);
+    ASSERT_TRUE(document.ok());
+    int cutShort = 0;
+    for (const Page& page : document->pages) {
+        for (const PageText& text : page.texts) {
+            EXPECT_LT(text.text.size(), 200) << text.text.left(20).toStdString();
+            if (text.text.endsWith(QChar(0x2026))) ++cutShort;
+        }
+    }
+    // Each column's long value ends in a line cut short: the winery twice (the group
+    // heading is cut on one line), the type, the appellation.
+    EXPECT_GE(cutShort, 6);
 }
 
 TEST_F(ReportEngineTest, BadInputStopsTheRunWithAMessage) {

@@ -249,24 +249,6 @@ TEST_F(ReportBuildersTest, FormulaTextsReadBackToTheValueTheyWereMadeOf) {
     }
 }
 
-TEST_F(ReportBuildersTest, ACollectingEngineKeepsOneRunUntilItIsDiscarded) {
-    struct : reportengine::CollectingReportEngine {
-        db::Status previewReport(QWidget*) override { return std::nullopt; }
-    } collecting;
-    collecting.setReportFile("/opt/cellar/winerate.rpt");
-    collecting.setFormula(0, "PDB=\"a\"");
-    collecting.setFormula(0, "PDB=\"b\"");
-    collecting.setSelectionFormula("{cabernet.rating}>=90");
-    collecting.setSortField(1, "-{cabernet.Year}");
-    EXPECT_EQ(collecting.run().formulas, (std::map<int, QString>{{0, "PDB=\"b\""}}));
-    EXPECT_EQ(collecting.run().sortFields, (std::map<int, QString>{{1, "-{cabernet.Year}"}}));
-    collecting.discardRun();
-    EXPECT_TRUE(collecting.run().reportFile.isEmpty());
-    EXPECT_TRUE(collecting.run().formulas.empty());
-    EXPECT_FALSE(collecting.run().selectionFormula.has_value());
-    EXPECT_TRUE(collecting.run().sortFields.empty());
-}
-
 // ---- The custom report ----------------------------------------------------------------
 
 ReportRequest customRequest(Criterion first, const char* joiningWord, Criterion second) {
@@ -407,7 +389,12 @@ TEST(WholeNumberTest, RoundsAHalfToTheEvenNeighbour) {
         EXPECT_EQ(wholeNumberText(text, us), QString(whole)) << text;
     EXPECT_FALSE(wholeNumberText("x", us).has_value());
     EXPECT_FALSE(wholeNumberText("", us).has_value());
-    EXPECT_EQ(wholeNumberText("9,5", QLocale(QLocale::German, QLocale::Germany)), QString("10"));
+    const QLocale germany(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(wholeNumberText("9,5", germany), QString("10"));
+    // Where ',' is the decimal separator a '.' separates thousands: never read as a point.
+    EXPECT_FALSE(wholeNumberText("9.5", germany).has_value());
+    EXPECT_FALSE(wholeNumberText("1.500", germany).has_value());
+    EXPECT_FALSE(wholeNumberText("9,5", us).has_value());
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ protected:
     }
 
     ReportContext context() {
-        return {data::ProgramFolder(folder.path()), &prompter, &engine,
-                QLocale(QLocale::English, QLocale::UnitedStates)};
+        return {data::ProgramFolder(folder.path()), &prompter, &engine, locale};
     }
     void open() {
         dialog = new ReportDialog(context());
@@ -106,6 +105,7 @@ protected:
     test::TempFolder folder;
     test::ScriptedPrompter prompter;
     test::RecordingReportEngine engine;
+    QLocale locale{QLocale::English, QLocale::UnitedStates};
     QPointer<ReportDialog> dialog;
 };
 
@@ -335,6 +335,24 @@ TEST_F(ReportDialogTest, LeavingTheRatingRoundsItToAWholeNumber) {
         EXPECT_EQ(box("Text4")->text(), QString(whole)) << typed;
     }
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(ReportDialogTest, NumberBoxesTakeTheDecimalSeparatorOfTheLocale) {
+    delete dialog.data();
+    locale = QLocale(QLocale::German, QLocale::Germany);
+    open();
+    type("Text4", "9,5");
+    focus("Text9");
+    EXPECT_EQ(box("Text4")->text(), QString("10"));
+    choose("Combo5", "Rating");
+    type("Text7", "8,5");
+    EXPECT_EQ(box("Text7")->text(), QString("8,5"));
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    // A '.' separates thousands here: refused as the main window's number boxes refuse it.
+    box("Text4")->clear();
+    type("Text4", "9.");
+    EXPECT_EQ(box("Text4")->text(), QString("9"));
+    EXPECT_EQ(prompter.texts(), QStringList{kNumeric});
 }
 
 TEST_F(ReportDialogTest, ACustomFieldChoosesItsOperatorsAndLengthAndEmptiesItsValue) {
