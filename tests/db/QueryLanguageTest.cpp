@@ -326,6 +326,36 @@ TEST_F(QueryLanguageTest, CompiledStatementSelectsKeysWithValuesBound) {
     EXPECT_EQ(view.params, QVariantList{90.5});
 }
 
+// The same rows from the other end, every term turned round with the key, and their count.
+TEST_F(QueryLanguageTest, ReversedKeysetAndCountSelectTheSameRows) {
+    const Result<RecordSource> source = parseRecordSource(
+        QStringLiteral(
+            R"(select * from cabernet where winery like "Beau*"order by type, rating desc)"),
+        catalog_);
+    ASSERT_TRUE(source.ok());
+    const struct {
+        CompiledQuery query;
+        const char* sql;
+    } cases[] = {
+        {compileKeysetQuery(*source, catalog_),
+         R"(SELECT "ID" FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\') ORDER BY "Type" ASC, "Rating" DESC, "ID" DESC)"},
+        {compileKeysetQuery(*source, catalog_, true),
+         R"(SELECT "ID" FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\') ORDER BY "Type" DESC, "Rating" ASC, "ID")"},
+        {compileCountQuery(*source, catalog_),
+         R"(SELECT COUNT(*) FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\'))"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.query.sql.toStdString(), c.sql);
+        EXPECT_EQ(c.query.params, QVariantList{QStringLiteral("Beau%")});
+    }
+    const Result<RecordSource> whole =
+        parseRecordSource(QStringLiteral("select * from cabernet"), catalog_);
+    EXPECT_EQ(compileKeysetQuery(*whole, catalog_, true).sql.toStdString(),
+              R"(SELECT "ID" FROM "cabernet" ORDER BY "ID" DESC)");
+    EXPECT_EQ(compileCountQuery(*whole, catalog_).sql.toStdString(),
+              R"(SELECT COUNT(*) FROM "cabernet")");
+}
+
 // The indexes that a benchmark may add must stay usable: a column is never wrapped in a
 // function for a comparison with text or for a prefix pattern.
 TEST_F(QueryLanguageTest, ColumnComparisonsKeepIndexesUsable) {
