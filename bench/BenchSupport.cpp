@@ -32,10 +32,6 @@ std::vector<Comparison>& comparisons() {
     std::exit(1);
 }
 
-const char* const kSixteenColumns =
-    "SELECT Type, Winery, Year, Appelation, PurchasePlace, Cost, Stock, PDate, value,"
-    " TasteLocation, Comments, Rating, Mature, Cellar, TotalCost, TotalValue FROM cabernet";
-
 double median(std::vector<double> samples) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());
@@ -172,9 +168,9 @@ std::vector<View> benchViews() {
         for (const std::string direction : {"Asc", "Desc"}) {
             std::string name = column + "-" + direction;
             for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-            views.push_back(
-                {name, "SELECT * FROM cabernet ORDER BY " + column + " " + direction,
-                 std::string(kSixteenColumns) + " ORDER BY " + column + " " + direction + ", ID"});
+            views.push_back({name, "SELECT * FROM cabernet ORDER BY " + column + " " + direction,
+                             std::string(kSixteenColumns) + " ORDER BY " + column + " " +
+                                 direction + ", ID " + direction});
         }
     }
     views.push_back(
@@ -187,9 +183,9 @@ std::vector<View> benchViews() {
         {"search-noir", "select * from cabernet where type like \"*Noir*\"order by winery asc",
          std::string(kSixteenColumns) + " WHERE Type LIKE '%Noir%' ORDER BY Winery, ID"});
     // A view of two levels: the first-level index gives the order of the first column
-    // only, and SQLite then reads every bottle by its key to sort the second.
+    // only, and SQLite sorts the second within each type as it goes.
     views.push_back({"type-asc-year-desc", "SELECT * FROM cabernet ORDER BY Type Asc,Year Desc",
-                     std::string(kSixteenColumns) + " ORDER BY Type Asc, Year Desc, ID"});
+                     std::string(kSixteenColumns) + " ORDER BY Type Asc, Year Desc, ID DESC"});
     return views;
 }
 

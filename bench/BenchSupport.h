@@ -50,6 +50,11 @@ inline constexpr const char* kBareWinerySearch =
 inline constexpr const char* kWinerySearch =
     "select * from cabernet where winery like \"Beau*\"order by winery";
 
+// The sixteen columns of the cellar, as a plain program selects them.
+inline constexpr const char* kSixteenColumns =
+    "SELECT Type, Winery, Year, Appelation, PurchasePlace, Cost, Stock, PDate, value,"
+    " TasteLocation, Comments, Rating, Mature, Cellar, TotalCost, TotalValue FROM cabernet";
+
 // A view of the cellar as the windows ask for it, beside the one SELECT of the sixteen
 // columns that a plain SQLite program would run for the same rows in the same order.
 struct View {

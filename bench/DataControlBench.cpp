@@ -156,6 +156,78 @@ double wholeViewOurs(const std::string& path, const View& view) {
     return ms;
 }
 
+// The first bottle of a view: Refresh alone, which shows it once the first page of keys is
+// read, beside a plain program's first row of the same ordered SELECT.
+double firstBottleOurs(Subject& s, const View& view) {
+    s.control.setRecordSource(QString::fromStdString(view.recordSource));
+    const std::int64_t start = nowNanoseconds();
+    const db::Status status = s.control.refresh();
+    const double ms = millisecondsSince(start);
+    if (status || !s.control.bookmark()) fail("no first bottle in " + view.name);
+    return ms;
+}
+
+// MoveLast straight after Refresh: the count and the last page of keys, never the middle.
+double moveLastOurs(Subject& s) {
+    s.control.setRecordSource(QString());
+    s.showView(data::kDefaultView);
+    const std::int64_t start = nowNanoseconds();
+    s.control.moveLast();
+    const double ms = millisecondsSince(start);
+    if (s.control.bookmark() != s.view.back()) fail("MoveLast went astray");
+    return ms;
+}
+
+double moveLastBare(Subject& s) {
+    return bareFirstRow(s.path, std::string(kSixteenColumns) + " ORDER BY Winery DESC, ID DESC");
+}
+
+// Moves back from the last bottle, where the keys are read from the end of the view.
+double movePreviousOurs(Subject& s) {
+    s.showView(data::kDefaultView);
+    s.control.moveLast();
+    const std::int64_t start = nowNanoseconds();
+    for (int i = 0; i < kMoves && !s.control.bof(); ++i) s.control.movePrevious();
+    const double ms = millisecondsSince(start);
+    const size_t back = std::min(size_t(kMoves), s.view.size());
+    if (s.view.size() > size_t(kMoves) &&
+        s.control.bookmark() != s.view[s.view.size() - 1 - back]) {
+        fail("MovePrevious went astray");
+    }
+    return ms;
+}
+
+double movePreviousBare(Subject& s) {
+    std::int64_t sum = 0;
+    const std::int64_t start = nowNanoseconds();
+    for (size_t i = 0; i < size_t(kMoves) && i < s.view.size(); ++i) {
+        sum += s.bare.readRow(s.view[s.view.size() - 1 - i]);
+    }
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    return ms;
+}
+
+// RecordCount of a view not read to its end: one count by SQLite.
+double countOurs(Subject& s) {
+    s.control.setRecordSource(QString());
+    s.showView(QString::fromLatin1(kWinerySearch));
+    const std::int64_t start = nowNanoseconds();
+    const int count = s.control.recordCount();
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(count);
+    return ms;
+}
+
+double countBare(Subject& s) {
+    const std::int64_t start = nowNanoseconds();
+    std::vector<std::int64_t> keys =
+        s.bare.keys("SELECT COUNT(*) FROM cabernet WHERE Winery LIKE 'Beau%'");
+    const double ms = millisecondsSince(start);
+    benchmark::DoNotOptimize(keys);
+    return ms;
+}
+
 // Bottles added to a copy of the cellar, so that the cached one stays as it was: 10,000 in
 // one transaction, and 100 one at a time as the main window saves them. What the indexes
 // cost a cellar that grows.
@@ -205,6 +277,21 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
         "bookmark-10000-" + size.label, repetitions, [&s] { return bookmarksOurs(s); },
         [&s] { return bookmarksBare(s); });
     addMeasure("first-bookmark-" + size.label, 3, [&s] { return firstBookmarkOurs(s); });
+    addComparison(
+        "movelast-" + size.label, repetitions, [&s] { return moveLastOurs(s); },
+        [&s] { return moveLastBare(s); });
+    addComparison(
+        "moveprevious-10000-from-last-" + size.label, repetitions,
+        [&s] { return movePreviousOurs(s); }, [&s] { return movePreviousBare(s); });
+    addComparison(
+        "count-search-" + size.label, repetitions, [&s] { return countOurs(s); },
+        [&s] { return countBare(s); });
+    for (const View& view : benchViews()) {
+        addComparison(
+            "first-bottle-" + view.name + "-" + size.label, repetitions,
+            [&s, view] { return firstBottleOurs(s, view); },
+            [&s, view] { return bareFirstRow(s.path, view.bareSql); });
+    }
     auto growing = std::make_shared<Growing>(s.path);
     addMeasure("add-10000-" + size.label, 3, [growing] { return growing->add(10'000, 10'000); });
     addMeasure("add-100-singly-" + size.label, 3, [growing] { return growing->add(100, 1); });

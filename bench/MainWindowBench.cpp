@@ -66,6 +66,7 @@ class NoHost : public app::MainWindowHost {
 public:
     void showSplash() override {}
     void releaseSplash() override {}
+    void openMaintenanceWindow() override {}
     void closeMaintenanceWindow() override {}
     void openMaintenanceWindow() override {}
     void closeOtherWindows() override {}

@@ -26,7 +26,7 @@ add_view() {
     statements+=("$select $3")
 }
 add_view default "SELECT * FROM cabernet ORDER BY Winery Asc" 'ORDER BY "Winery" ASC, "ID"'
-add_view rating-desc "SELECT * FROM cabernet ORDER BY Rating Desc" 'ORDER BY "Rating" DESC, "ID"'
+add_view rating-desc "SELECT * FROM cabernet ORDER BY Rating Desc" 'ORDER BY "Rating" DESC, "ID" DESC'
 add_view search-winery 'select * from cabernet where winery like "Beau*"order by winery' \
     "WHERE (\"Winery\" LIKE 'Beau%' ESCAPE '\\') ORDER BY \"Winery\" ASC, \"ID\""
 

@@ -611,6 +611,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     host_->closeOtherWindows();
     host_->releaseSplash();
     Timer1.stop();
+    // The view may still be reading its keys, which holds the file's read lock: the
+    // maintenance window that may follow needs the file free.
+    Data1.close();
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
+#include "db/Compaction.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -91,6 +92,7 @@ int query(const QString& folder, const QString& recordSource) {
                                                             "put the program's own back."));
         }
     }
+    db::prepareForWholeFileReads(db);
     const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
     return status ? failure(status->message) : kSuccess;
 }

@@ -48,32 +48,33 @@ QString createStoredQueriesSql() {
     return sql;
 }
 
-// Every view order keeps rows of equal value in the order of entry (ID ascending), so an
-// index on a column serves one direction of its order without a sort: the descending orders
-// have indexes of their own. Type searches are shown by winery: the type index carries the
-// winery, and the winery index with the type serves a type pattern with a wildcard in front,
-// so that neither has to read the bottles themselves.
+// Rows of equal value follow their ID in the direction of the last order term, so one index
+// on a column serves its order both ways: SQLite reads it backwards for a descending view.
+// Type searches are shown by winery: the type index carries the winery, and the winery
+// index with the type serves a type pattern with a wildcard in front, so that neither has
+// to read the bottles themselves; the winery index, which begins with the winery and the
+// ID, also serves the winery order.
 struct IndexDefinition {
     const char* name;
     const char* columns;
 };
 
 const IndexDefinition kIndexes[] = {
-    {"cabernet_winery", "Winery"},
-    {"cabernet_winery_desc", "Winery DESC"},
     {"cabernet_winery_type", "Winery, ID, Type"},
     {"cabernet_type", "Type, ID, Winery"},
-    {"cabernet_type_desc", "Type DESC"},
     {"cabernet_year", "Year"},
-    {"cabernet_year_desc", "Year DESC"},
     {"cabernet_cost", "Cost"},
-    {"cabernet_cost_desc", "Cost DESC"},
     {"cabernet_rating", "Rating"},
-    {"cabernet_rating_desc", "Rating DESC"},
     {"cabernet_cellar", "Cellar"},
-    {"cabernet_cellar_desc", "Cellar DESC"},
     {"cabernet_mature", "Mature"},
-    {"cabernet_mature_desc", "Mature DESC"},
+};
+
+// Indexes that earlier versions made and this one no longer needs: the descending twins of
+// the orders, and the winery index that the one with the type replaces. An index of another
+// name (one the user made with another tool) is never dropped.
+const char* const kRetiredIndexes[] = {
+    "cabernet_winery",    "cabernet_winery_desc", "cabernet_type_desc",   "cabernet_year_desc",
+    "cabernet_cost_desc", "cabernet_rating_desc", "cabernet_cellar_desc", "cabernet_mature_desc",
 };
 
 // Above this size the check and the indexing of an older cellar take more than a moment
@@ -201,12 +202,19 @@ db::Result<IndexUpgrade> addMissingIndexes(db::Database& db, const LongWorkNotic
     const QStringList wanted = cellarIndexNames();
     const bool complete = std::all_of(wanted.begin(), wanted.end(),
                                       [&](const QString& name) { return present->contains(name); });
-    if (complete) return IndexUpgrade::NothingMissing;
+    QStringList retired;
+    for (const char* name : kRetiredIndexes) {
+        if (present->contains(QLatin1String(name))) retired << QLatin1String(name);
+    }
+    if (complete && retired.isEmpty()) return IndexUpgrade::NothingMissing;
 
     if (beforeLongWork && QFileInfo(db.path()).size() > kQuickFileSize) beforeLongWork();
     if (!passesQuickCheck(db)) return IndexUpgrade::Damaged;
     db::Transaction transaction(db);
     if (transaction.beginStatus()) return *transaction.beginStatus();
+    for (const QString& name : retired) {
+        if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name)) return *status;
+    }
     if (db::Status status = db.exec(createIndexesSql())) return *status;
     if (db::Status status = transaction.commit()) return *status;
     return IndexUpgrade::Added;

@@ -42,7 +42,7 @@ QStringList cellarIndexNames();
 // What opening a cellar did about its indexes.
 enum class IndexUpgrade {
     NothingMissing,  // the cellar has them all
-    Added,           // the missing ones were built
+    Added,           // the missing ones were built, those of earlier versions dropped
     ReadOnly,        // the file or the connection cannot be written: left as it is
     Damaged,         // the file fails SQLite's quick check: left for repair
 };
@@ -50,10 +50,10 @@ enum class IndexUpgrade {
 // Called before work that takes more than a moment, so that the window can show the hourglass.
 using LongWorkNotice = std::function<void()>;
 
-// Gives a cellar made by an older version the indexes a new cellar is made with, in one
-// transaction, once. A cellar that cannot be written or that is damaged is left alone and
-// opens as it is. An error (the file locked by another program, a full disk) leaves the
-// cellar as it was; it still opens, only its views are slower.
+// Gives a cellar made by an older version the indexes a new cellar is made with, and drops
+// those it no longer needs, in one transaction, once. A cellar that cannot be written or that is
+// damaged is left alone and opens as it is. An error (the file locked by another program, a full
+// disk) leaves the cellar as it was; it still opens, only its views are slower.
 db::Result<IndexUpgrade> addMissingIndexes(db::Database& db,
                                            const LongWorkNotice& beforeLongWork = {});
 db::Result<IndexUpgrade> addMissingIndexes(const QString& path,

@@ -256,9 +256,16 @@ private:
 
 }  // namespace
 
+void prepareForWholeFileReads(Database& db) {
+    // SQLite keeps the mapping within its own upper bound (2 GB as built by Debian); the
+    // cache size is a limit in KiB, filled only as pages are read.
+    (void)db.exec(QStringLiteral("PRAGMA mmap_size = 2147418112; PRAGMA cache_size = -65536"));
+}
+
 Status compactInto(const QString& source, const QString& target) {
     Database db;
     if (Status status = db.open(source, Database::OpenMode::ExistingReadWrite)) return status;
+    prepareForWholeFileReads(db);
     Result<Statement> vacuum = db.prepare(QStringLiteral("VACUUM INTO ?"));
     if (!vacuum) return vacuum.error();
     if (Status status = vacuum.value().bind(1, target)) return status;
@@ -276,6 +283,7 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
         if (status->code == ErrFileNotFound) return *status;
         return IntegrityReport{false, {status->message}};
     }
+    prepareForWholeFileReads(db);
     Result<QStringList> messages = integrityMessages(db, depth);
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};

@@ -8,6 +8,14 @@
 
 namespace vt::db {
 
+class Database;
+
+// Sets a connection up for reading a whole file: the file mapped into memory, so that the
+// checks of every index and the reads of whole views find their pages without a system
+// call each, and a page cache that holds what the mapping cannot. A failure only leaves
+// the connection slower.
+void prepareForWholeFileReads(Database& db);
+
 // Writes a compacted copy of the database at `source` to `target`, which must not exist.
 // The source is opened for writing so that a journal left by a crash is rolled back into
 // it first; its contents are not changed.

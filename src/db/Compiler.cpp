@@ -155,16 +155,22 @@ private:
     QVariantList& params_;
 };
 
-QString orderClause(const std::vector<OrderTerm>& order, const Catalog& catalog) {
+// Equal rows follow the key in the direction of the last term, so one index on a column
+// serves its order both ways (read backwards for the descending one). Reversed, every
+// term turns round: the same rows from the last to the first, NULLs included.
+QString orderClause(const std::vector<OrderTerm>& order, const Catalog& catalog, bool reversed) {
+    const auto direction = [reversed](bool descending) {
+        return descending != reversed ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    };
     QStringList terms;
     for (const OrderTerm& term : order) {
         const QString name = catalog.column(term.column);
         Q_ASSERT(!name.isEmpty());
         if (name.isEmpty()) continue;
-        terms << quoted(name) +
-                     (term.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        terms << quoted(name) + direction(term.descending);
     }
-    terms << quoted(catalog.keyColumn);
+    const bool keyDescending = (!order.empty() && order.back().descending) != reversed;
+    terms << quoted(catalog.keyColumn) + (keyDescending ? QStringLiteral(" DESC") : QString());
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
@@ -176,23 +182,33 @@ QString compileCondition(const Expr& condition, const Catalog& catalog, QVariant
 
 namespace {
 
-CompiledQuery compileSelect(const QString& selectList, const RecordSource& source,
-                            const Catalog& catalog) {
+QString fromWhere(const RecordSource& source, const Catalog& catalog, QVariantList& params) {
     Q_ASSERT(source.storedQuery.isEmpty());
+    QString sql = QStringLiteral(" FROM ") + quoted(catalog.table);
+    if (source.where)
+        sql += QStringLiteral(" WHERE ") + compileCondition(*source.where, catalog, params);
+    return sql;
+}
+
+CompiledQuery compileSelect(const QString& selectList, const RecordSource& source,
+                            const Catalog& catalog, bool reversed = false) {
     CompiledQuery query;
-    query.sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList, quoted(catalog.table));
-    if (source.where) {
-        query.sql +=
-            QStringLiteral(" WHERE ") + compileCondition(*source.where, catalog, query.params);
-    }
-    query.sql += orderClause(source.order, catalog);
+    query.sql = QStringLiteral("SELECT ") + selectList + fromWhere(source, catalog, query.params) +
+                orderClause(source.order, catalog, reversed);
     return query;
 }
 
 }  // namespace
 
-CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog) {
-    return compileSelect(quoted(catalog.keyColumn), source, catalog);
+CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog,
+                                 bool reversed) {
+    return compileSelect(quoted(catalog.keyColumn), source, catalog, reversed);
+}
+
+CompiledQuery compileCountQuery(const RecordSource& source, const Catalog& catalog) {
+    CompiledQuery query;
+    query.sql = QStringLiteral("SELECT COUNT(*)") + fromWhere(source, catalog, query.params);
+    return query;
 }
 
 CompiledQuery compileRowsQuery(const RecordSource& source, const Catalog& catalog) {

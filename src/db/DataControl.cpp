@@ -55,7 +55,29 @@ void DataControl::unbindAll() {
 }
 
 bool DataControl::hasCurrentRow() const {
-    return adding_ || (!onDeletedRow_ && position_ >= 0 && position_ < recordCount());
+    return adding_ || (!onDeletedRow_ && keys_.holds(position_));
+}
+
+int DataControl::recordCount() {
+    Result<int> count = keys_.size();
+    if (count) return *count;
+    fail(count.error());
+    return keys_.readSoFar();
+}
+
+bool DataControl::holdsRow(int position) {
+    Result<bool> there = keys_.reach(position);
+    if (there) return *there;
+    fail(there.error());
+    return false;
+}
+
+bool DataControl::bof() {
+    return position_ < 0 || !holdsRow(0);
+}
+
+bool DataControl::eof() {
+    return !holdsRow(std::max(position_, 0));
 }
 
 Status DataControl::fail(Error error) {
@@ -73,7 +95,7 @@ void DataControl::close() {
     rowByKey_ = Statement();
     db_.close();
     keys_.clear();
-    positions_.clear();
+    viewRows_.reset();
     storedRows_.clear();
     position_ = -1;
     adding_ = false;
@@ -91,7 +113,7 @@ Status DataControl::refresh() {
     adding_ = false;
     onDeletedRow_ = false;
     keys_.clear();
-    positions_.clear();
+    viewRows_.reset();
     storedRows_.clear();
     showingStoredQuery_ = false;
     position_ = -1;
@@ -106,21 +128,17 @@ Status DataControl::refresh() {
         storedRows_.clear();
         return fail(*loaded);
     }
-    if (keys_.empty()) return {};
+    if (!keys_.holds(0)) return {};
     return showRow(0);
 }
 
 Status DataControl::loadKeys(const RecordSource& source) {
-    const CompiledQuery query = compileKeysetQuery(source, catalog_);
-    Result<Statement> statement = db_.prepare(query.sql);
-    if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(query.params)) return status;
-    for (;;) {
-        Result<bool> row = statement.value().step();
-        if (!row) return row.error();
-        if (!*row) return {};
-        keys_.push_back(statement.value().int64(0));
-    }
+    KeySet::Queries queries{compileKeysetQuery(source, catalog_),
+                            compileKeysetQuery(source, catalog_, true),
+                            compileCountQuery(source, catalog_)};
+    if (Status status = keys_.open(db_, std::move(queries))) return status;
+    viewRows_ = compileRowsQuery(source, catalog_);
+    return {};
 }
 
 // A stored query has no row keys: its few rows are read whole and shown from memory.
@@ -130,15 +148,17 @@ Status DataControl::loadStoredQuery(const QString& name) {
     Statement& rows = statement.value();
     storedColumns_.clear();
     for (int c = 0; c < rows.columnCount(); ++c) storedColumns_ << rows.columnName(c);
+    std::vector<qint64> keys;
     for (;;) {
         Result<bool> row = rows.step();
         if (!row) return row.error();
         if (!*row) break;
         QVariantList values;
         for (int c = 0; c < rows.columnCount(); ++c) values << rows.value(c);
-        keys_.push_back(qint64(storedRows_.size()));
+        keys.push_back(qint64(storedRows_.size()));
         storedRows_.push_back(std::move(values));
     }
+    keys_.setAll(std::move(keys));
     showingStoredQuery_ = true;
     return {};
 }
@@ -171,7 +191,7 @@ Status DataControl::showRow(int position) {
         Result<Statement*> statement = rowStatement();
         if (!statement) return fail(statement.error());
         Statement& row = *statement.value();  // left reset after every read
-        row.bindKey(1, keys_[size_t(position)]);
+        row.bindKey(1, keys_.at(position));
         Result<bool> found = row.step();
         if (!found) return fail(found.error());
         if (!*found) {
@@ -231,7 +251,7 @@ Status DataControl::writeFields(bool onlyChanged) {
     if (showingStoredQuery_) {
         return readOnlyView();
     }
-    Status status = adding_ ? insertRow(fields) : updateRow(keys_[size_t(position_)], fields);
+    Status status = adding_ ? insertRow(fields) : updateRow(keys_.at(position_), fields);
     if (status) {
         return failedTo(adding_ ? QStringLiteral("The new bottle could not be added.")
                                 : QStringLiteral("The changes to this bottle could not be saved."),
@@ -254,6 +274,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
                                   marks.join(QLatin1Char(',')));
+    if (Status status = keys_.prepareForWrite()) return status;
     Transaction transaction(db_);
     if (transaction.beginStatus()) return transaction.beginStatus();
     Result<Statement> statement = db_.prepare(sql);
@@ -262,8 +283,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
     if (Status status = statement.value().run()) return status;
     const qint64 key = db_.lastInsertId();
     if (Status status = transaction.commit()) return status;
-    keys_.push_back(key);
-    positions_.add(key, recordCount() - 1);
+    keys_.append(key);
     lastModified_ = key;
     return {};
 }
@@ -276,6 +296,7 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
         values << field->storedValue();
     }
     values << key;
+    if (Status status = keys_.prepareForWrite()) return status;
     Transaction transaction(db_);
     if (transaction.beginStatus()) return transaction.beginStatus();
     Result<Statement> statement =
@@ -286,37 +307,61 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
     if (Status status = statement.value().bindAll(values)) return status;
     if (Status status = statement.value().run()) return status;
     if (Status status = transaction.commit()) return status;
+    keys_.wasWritten(key);
     lastModified_ = key;
     return {};
 }
 
-Status DataControl::moveTo(const std::function<int()>& target) {
+Status DataControl::moveTo(const std::function<Result<int>()>& target) {
     if (Status status = leaveCurrentRow()) return status;
-    const int position = std::clamp(target(), -1, recordCount());
-    position_ = position;
+    const Result<int> position = target();
+    if (!position) return fail(position.error());
+    return moveToPosition(*position);
+}
+
+// Past either end, no row is current: before the first, or just after the last.
+Status DataControl::moveToPosition(int position) {
     onDeletedRow_ = false;
-    if (position < 0 || position >= recordCount()) return {};
+    if (position < 0) {
+        position_ = -1;
+        return {};
+    }
+    const Result<bool> there = keys_.reach(position);
+    if (!there) return fail(there.error());
+    if (!*there) {
+        position_ = *keys_.knownSize();
+        return {};
+    }
     return showRow(position);
 }
 
 Status DataControl::moveFirst() {
-    return moveTo([this] { return keys_.empty() ? -1 : 0; });
+    return moveTo([this]() -> Result<int> {
+        const Result<bool> any = keys_.reach(0);
+        if (!any) return any.error();
+        return *any ? 0 : -1;
+    });
 }
 
 Status DataControl::moveLast() {
-    return moveTo([this] { return recordCount() - 1; });
+    return moveTo([this]() -> Result<int> {
+        const Result<int> count = keys_.size();
+        if (!count) return count.error();
+        return *count - 1;
+    });
 }
 
 Status DataControl::moveNext() {
     if (eof() && !adding_) return fail(noCurrentRow());
     // From a deleted row the next one has moved up into its place.
     const bool fromDeleted = onDeletedRow_;
-    return moveTo([this, fromDeleted] { return fromDeleted ? position_ : position_ + 1; });
+    return moveTo(
+        [this, fromDeleted]() -> Result<int> { return fromDeleted ? position_ : position_ + 1; });
 }
 
 Status DataControl::movePrevious() {
     if (bof() && !adding_) return fail(noCurrentRow());
-    return moveTo([this] { return position_ - 1; });
+    return moveTo([this]() -> Result<int> { return position_ - 1; });
 }
 
 Status DataControl::addNew() {
@@ -351,7 +396,8 @@ Status DataControl::deleteCurrent() {
         return fail(readOnlyView());
     }
     if (isReadOnly()) return fail(readOnlyCellarError());
-    const qint64 key = keys_[size_t(position_)];
+    const qint64 key = keys_.at(position_);
+    if (Status status = keys_.prepareForWrite()) return fail(*status);
     Result<Statement> statement =
         db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                         .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
@@ -360,8 +406,7 @@ Status DataControl::deleteCurrent() {
     if (Status status = statement.value().run()) {
         return fail(failedTo(QStringLiteral("The bottle could not be deleted."), *status));
     }
-    keys_.erase(keys_.begin() + position_);
-    positions_.clear();
+    keys_.erase(position_);
     for (BoundField* field : fields_) field->setChanged(false);
     onDeletedRow_ = true;
     return {};
@@ -381,18 +426,25 @@ Status DataControl::commit() {
 
 std::optional<qint64> DataControl::bookmark() const {
     if (adding_ || !hasCurrentRow()) return std::nullopt;
-    return keys_[size_t(position_)];
+    return keys_.at(position_);
 }
 
-int DataControl::indexOfKey(qint64 key) {
-    if (hasCurrentRow() && !adding_ && keys_[size_t(position_)] == key) return position_;
-    if (!positions_.isBuilt()) positions_.build(keys_);
-    return positions_.positionOf(key);
+std::optional<qint64> DataControl::keyAt(int position) {
+    if (!holdsRow(position)) return std::nullopt;
+    return keys_.at(position);
+}
+
+int DataControl::positionOf(qint64 key) {
+    if (hasCurrentRow() && !adding_ && keys_.at(position_) == key) return position_;
+    const Result<int> position = keys_.positionOf(key);
+    if (position) return *position;
+    fail(position.error());
+    return -1;
 }
 
 Status DataControl::setBookmark(qint64 key) {
     if (Status status = leaveCurrentRow()) return status;
-    const int position = indexOfKey(key);
+    const int position = positionOf(key);
     if (position < 0) return fail(Error{ErrBadBookmark, QStringLiteral("Not a valid bookmark.")});
     return showRow(position);
 }

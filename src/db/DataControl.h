@@ -8,7 +8,7 @@
 #include "db/BoundField.h"
 #include "db/Catalog.h"
 #include "db/Error.h"
-#include "db/KeyIndex.h"
+#include "db/KeySet.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -17,9 +17,10 @@ namespace vt::db {
 // The window's view of the cellar: a record source, the ordered rows it selects, one
 // current row shown through bound fields, and the events the window answers.
 //
-// It is a keyset cursor: Refresh runs the compiled statement once and keeps the ordered
-// row keys; the current row is read by its key. A row added and committed joins the end
-// of the keyset until the next Refresh.
+// It is a keyset cursor: Refresh runs the compiled statement and shows the first row as
+// soon as the first page of the ordered row keys is read; further keys are read as moves,
+// bookmarks and the count need them (see KeySet). The current row is read by its key. A
+// row added and committed joins the end of the keyset until the next Refresh.
 class DataControl {
 public:
     using ErrorHandler = std::function<void(const Error& error, bool& suppress)>;
@@ -66,9 +67,11 @@ public:
     void close();
     bool isOpen() const { return db_.isOpen(); }
 
-    int recordCount() const { return int(keys_.size()); }
-    bool bof() const { return keys_.empty() || position_ < 0; }
-    bool eof() const { return keys_.empty() || position_ >= recordCount(); }
+    // The whole number of rows in the view: counted by SQLite, not read, until the view
+    // is read to its end. A failed count is reported and gives the rows read so far.
+    int recordCount();
+    bool bof();
+    bool eof();
     bool hasCurrentRow() const;
     bool isAdding() const { return adding_; }
     int absolutePosition() const { return hasCurrentRow() && !adding_ ? position_ : -1; }
@@ -89,6 +92,16 @@ public:
 
     std::optional<qint64> bookmark() const;
     Status setBookmark(qint64 key);
+
+    // The view by position, for windows that show many rows at once; neither moves the
+    // current row. The key at a position (none past the end; reads on as far as needed),
+    // and the position of a key (-1 when the view does not hold it). A failure to read is
+    // reported and answers none.
+    std::optional<qint64> keyAt(int position);
+    int positionOf(qint64 key);
+    // The statement of the view's rows (every column of the catalog, in the view's order)
+    // as Refresh compiled it; none for a stored query or before a Refresh.
+    std::optional<CompiledQuery> viewRowsQuery() const { return viewRows_; }
     std::optional<qint64> lastModified() const { return lastModified_; }
 
     Database& database() { return db_; }
@@ -104,10 +117,12 @@ private:
     Status writeFields(bool onlyChanged);
     Status insertRow(const std::vector<BoundField*>& fields);
     Status updateRow(qint64 key, const std::vector<BoundField*>& fields);
-    Status moveTo(const std::function<int()>& target);
+    Status moveTo(const std::function<Result<int>()>& target);
+    Status moveToPosition(int position);
+    // Whether a row stands at the position, reading on as needed; a failure is reported.
+    bool holdsRow(int position);
     Status showRow(int position);
     void showBlankRow();
-    int indexOfKey(qint64 key);
     Result<Statement*> rowStatement();
 
     Catalog catalog_;
@@ -118,8 +133,8 @@ private:
     std::vector<BoundField*> fields_;
     std::vector<int> fieldColumns_;  // index in the catalog's columns, -1 for none
 
-    std::vector<qint64> keys_;
-    KeyIndex positions_;                    // built on the first bookmark write
+    KeySet keys_;
+    std::optional<CompiledQuery> viewRows_;
     std::vector<QVariantList> storedRows_;  // rows of a stored query, read at Refresh
     QStringList storedColumns_;
     bool showingStoredQuery_ = false;

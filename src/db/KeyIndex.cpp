@@ -29,6 +29,12 @@ void KeyIndex::clear() {
 
 void KeyIndex::add(qint64 key, int position) {
     if (!built_) return;
+    // The table grows with the view, by half again at a time, within the same bound.
+    const qint64 tableLimit = 4 * (qint64(position) + 1) + 1024;
+    if (!fitsTable(key) && key >= 0 && key <= tableLimit) {
+        const qint64 grown = std::max(key + 1, qint64(table_.size()) * 3 / 2);
+        table_.resize(size_t(std::min(grown, tableLimit + 1)), -1);
+    }
     if (fitsTable(key)) {
         table_[size_t(key)] = position;
     } else {

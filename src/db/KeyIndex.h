@@ -14,6 +14,7 @@ public:
     void build(const std::vector<qint64>& keys);
     void clear();
     // Records a key appended at this position; nothing when the index is not built.
+    // Keys may be added a page at a time as a view is read.
     void add(qint64 key, int position);
     int positionOf(qint64 key) const;  // -1 when the key is not in the view
 

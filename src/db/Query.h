@@ -50,8 +50,13 @@ struct CompiledQuery {
 Result<RecordSource> parseRecordSource(const QString& text, const Catalog& catalog);
 
 // "SELECT <key> FROM <table> [WHERE ...] ORDER BY <terms>, <key>": the ordered keys of
-// the rows of a table record source (not for stored queries).
-CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog);
+// the rows of a table record source (not for stored queries). The key follows the
+// direction of the last term. Reversed, the same keys come from the last to the first.
+CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog,
+                                 bool reversed = false);
+
+// "SELECT COUNT(*) FROM <table> [WHERE ...]": how many rows the record source selects.
+CompiledQuery compileCountQuery(const RecordSource& source, const Catalog& catalog);
 
 // "SELECT <columns> FROM <table> [WHERE ...] ORDER BY <terms>, <key>": the catalog's columns
 // of the same rows in the same order, for reading a whole view in one pass.

@@ -71,10 +71,11 @@ TEST_F(QueryTest, PrintsOnlyTheRowsOfASearch) {
         runCli({"query", folder.path(),
                 R"(select * from cabernet where winery like "Beau*"order by winery desc)"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // Wineries equal without regard to case keep the order of entry.
+    // Wineries equal without regard to case follow the order of entry backwards, as the
+    // view is descending.
     EXPECT_EQ(run.out, kHeader +
-                           "Cabernet,beaulieu vineyard,1985,,,20,1,,35,,,,,Rack 3 Row 7,20,35\n"
-                           "Pinot Noir,Beaulieu Vineyard,1999,,,45,2,,,,,,,,90,90\n");
+                           "Pinot Noir,Beaulieu Vineyard,1999,,,45,2,,,,,,,,90,90\n"
+                           "Cabernet,beaulieu vineyard,1985,,,20,1,,35,,,,,Rack 3 Row 7,20,35\n");
 }
 
 TEST_F(QueryTest, AStoredQueryPrintsItsOwnColumnsAndTheFileIsFoundInAnyCase) {

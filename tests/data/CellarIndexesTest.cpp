@@ -85,6 +85,36 @@ TEST_F(CellarIndexesTest, AnOlderCellarGetsTheIndexesOnceAndKeepsItsBottles) {
     EXPECT_EQ(fileBytes(path), indexed);
 }
 
+// The version before kept a descending twin of every order index and a winery index of its
+// own. They go at the next opening, the views read as before, and an index the user made
+// with another tool stays.
+TEST_F(CellarIndexesTest, IndexesOfEarlierVersionsThatServeNoMoreAreDropped) {
+    ASSERT_FALSE(test::writeOlderCellar(path, 300));
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(
+            db.exec(QStringLiteral("CREATE INDEX cabernet_winery_desc ON cabernet (Winery DESC);"
+                                   "CREATE INDEX cabernet_type_desc ON cabernet (Type DESC);"
+                                   "CREATE INDEX cabernet_year_desc ON cabernet (Year DESC);"
+                                   "CREATE INDEX cabernet_cost_desc ON cabernet (Cost DESC);"
+                                   "CREATE INDEX cabernet_rating_desc ON cabernet (Rating DESC);"
+                                   "CREATE INDEX cabernet_cellar_desc ON cabernet (Cellar DESC);"
+                                   "CREATE INDEX cabernet_mature_desc ON cabernet (Mature DESC);"
+                                   "CREATE INDEX my_comments ON cabernet (Comments);")));
+    }
+    const QString source = QStringLiteral("SELECT * FROM cabernet ORDER BY Winery Desc");
+    const QStringList before = wineriesInView(path, source);
+
+    expectOutcome(addMissingIndexes(path), IndexUpgrade::Added);
+    QStringList expected = allIndexes() << QStringLiteral("my_comments");
+    expected.sort();
+    EXPECT_EQ(test::indexesOf(path), expected);
+    EXPECT_EQ(wineriesInView(path, source), before);
+    EXPECT_EQ(before.size(), 300);
+    expectOutcome(addMissingIndexes(path), IndexUpgrade::NothingMissing);
+}
+
 TEST_F(CellarIndexesTest, ALargeCellarSaysFirstThatItWillTakeAWhile) {
     ASSERT_FALSE(test::writeOlderCellar(path, 10));
     ASSERT_FALSE(test::growCellarFile(path));

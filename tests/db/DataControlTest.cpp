@@ -388,5 +388,153 @@ TEST_F(DataControlTest, SqliteFailuresAreToldInWords) {
     EXPECT_EQ(failureInWords(SQLITE_CONSTRAINT), "");
 }
 
+// A view of many pages of keys: 3000 bottles of 97 wineries, so that equal wineries span
+// pages and the keyset is read from the front, from the back and by count.
+class LazyViewTest : public DataControlTest {
+public:
+    static constexpr int kRows = 3000;  // as the statement below makes them
+
+    void SetUp() override {
+        DataControlTest::SetUp();
+        Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "DELETE FROM cabernet;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            " INSERT INTO cabernet (ID, Winery, Stock) SELECT i, printf('w%02d', (i * 37) % 97),"
+            " i FROM n;")));
+    }
+
+    // The keys of the view as SQLite orders them on its own.
+    std::vector<qint64> expected(const QString& order) {
+        Database db;
+        EXPECT_FALSE(db.open(path));
+        Result<Statement> statement =
+            db.prepare(QStringLiteral("SELECT ID FROM cabernet ORDER BY ") + order);
+        std::vector<qint64> keys;
+        while (statement.value().step().value()) keys.push_back(statement.value().int64(0));
+        return keys;
+    }
+
+    std::vector<qint64> walkForward() {
+        std::vector<qint64> keys;
+        for (control.moveFirst(); !control.eof(); control.moveNext()) {
+            keys.push_back(*control.bookmark());
+        }
+        return keys;
+    }
+
+    std::vector<qint64> walkBackward() {
+        std::vector<qint64> keys;
+        for (control.moveLast(); !control.bof(); control.movePrevious()) {
+            keys.push_back(*control.bookmark());
+        }
+        return keys;
+    }
+};
+
+// Equal bottles follow their keys in the direction of the last order term.
+TEST_F(LazyViewTest, MovesWalkEveryOrderWholeFromEitherEnd) {
+    const struct {
+        const char* view;
+        const char* order;
+    } cases[] = {
+        {"SELECT * FROM cabernet ORDER BY Winery", "Winery, ID"},
+        {"SELECT * FROM cabernet ORDER BY Winery Desc", "Winery DESC, ID DESC"},
+        {"SELECT * FROM cabernet ORDER BY Winery Asc, Stock Desc", "Winery, Stock DESC, ID DESC"},
+        {"SELECT * FROM cabernet WHERE Stock > 1000 ORDER BY Winery Desc, Stock Asc",
+         "Winery DESC, Stock, ID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        control.setRecordSource(QString::fromLatin1(c.view));
+        ASSERT_FALSE(control.refresh());
+        std::vector<qint64> keys = expected(QString::fromLatin1(c.order));
+        if (QByteArray(c.view).contains("WHERE")) {
+            std::erase_if(keys, [](qint64 key) { return key <= 1000; });
+        }
+        EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+        ASSERT_FALSE(control.refresh());  // anew: the count, then the back, then the front
+        EXPECT_EQ(control.recordCount(), int(keys.size()));
+        EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+        ASSERT_FALSE(control.refresh());
+        EXPECT_EQ(walkForward(), keys);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(LazyViewTest, PositionsAndBookmarksReachAcrossTheUnreadMiddle) {
+    ASSERT_FALSE(control.refresh());
+    const std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
+    ASSERT_FALSE(control.moveLast());  // the front and the back are read, not the middle
+    EXPECT_EQ(control.absolutePosition(), kRows - 1);
+    for (int position : {0, 511, 512, 1499, 2488, 2489, kRows - 1}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(control.keyAt(position), keys[size_t(position)]);
+        EXPECT_EQ(control.positionOf(keys[size_t(position)]), position);
+    }
+    EXPECT_EQ(control.keyAt(kRows), std::nullopt);
+    EXPECT_EQ(control.keyAt(-1), std::nullopt);
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.setBookmark(keys[2000]));
+    EXPECT_EQ(control.absolutePosition(), 2000);
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_EQ(control.bookmark(), keys[1999]);
+    EXPECT_TRUE(control.setBookmark(kRows + 5).has_value());
+    EXPECT_EQ(errors, QStringList{"Not a valid bookmark."});
+    EXPECT_EQ(control.positionOf(kRows + 5), -1);
+    EXPECT_EQ(control.recordCount(), kRows);
+}
+
+// Writes made while the view is still being read: a changed row keeps its place even when
+// its new value sorts it further on, a new row joins the end, a deleted one leaves, and a
+// write that fails leaves the reading of the view as it was.
+TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
+    std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
+    ASSERT_FALSE(control.refresh());
+    winery.setText(QStringLiteral("zzz"));  // from the first row to beyond the last
+    ASSERT_FALSE(control.moveNext());
+    ASSERT_FALSE(control.addNew());
+    winery.setText(QStringLiteral("aaa"));
+    ASSERT_FALSE(control.commit());
+    const qint64 added = *control.lastModified();
+    ASSERT_FALSE(control.setBookmark(keys[700]));
+    ASSERT_FALSE(control.deleteCurrent());
+    keys.erase(keys.begin() + 700);
+    keys.push_back(added);
+    EXPECT_EQ(control.recordCount(), kRows);
+    EXPECT_EQ(walkForward(), keys);
+    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+
+    refuseUpdates(QStringLiteral("refused"));
+    ASSERT_FALSE(control.refresh());
+    keys = expected(QStringLiteral("Winery, ID"));
+    control.onWriteFailed = [](const Error&) { return true; };  // drop the edit, go on
+    winery.setText(QStringLiteral("zzz"));
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(walkForward(), keys);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The file is free again once the whole view is read, or the control closed.
+TEST_F(LazyViewTest, TheReadLockGoesWithTheLastKeyOrTheClose) {
+    const auto otherWriter = [this] {
+        Database other;
+        EXPECT_FALSE(other.open(path));
+        return other.exec(QStringLiteral("PRAGMA busy_timeout = 0; UPDATE cabernet SET Stock = 1"));
+    };
+    ASSERT_FALSE(control.refresh());
+    EXPECT_TRUE(otherWriter().has_value());  // the view is read no further than it must
+    ASSERT_FALSE(control.moveLast());
+    ASSERT_FALSE(control.moveFirst());
+    EXPECT_TRUE(otherWriter().has_value());
+    control.close();
+    EXPECT_FALSE(otherWriter().has_value());
+    ASSERT_FALSE(control.refresh());
+    for (int i = 0; i < kRows; ++i) control.moveNext();
+    EXPECT_TRUE(control.eof());
+    EXPECT_FALSE(otherWriter().has_value());
+}
+
 }  // namespace
 }  // namespace vt::db

@@ -152,7 +152,7 @@ TEST_F(QueryLanguageTest, SearchQueryTableTextsFindTheRightBottlesInOrder) {
          {1, 5, 2, 12, 9, 10}},
         {R"(select * from cabernet where year="1992" order by winery asc)", {8, 1, 5, 12, 3}},
         {R"(select * from cabernet where mature <"2000" order by mature)", {8, 3}},
-        {R"(SELECT * FROM cabernet where rating >=90 ORDER BY rating desc)", {4, 11, 3, 7, 1, 12}},
+        {R"(SELECT * FROM cabernet where rating >=90 ORDER BY rating desc)", {4, 11, 3, 7, 12, 1}},
         {R"(select * from cabernet where winery like "Beau*" and type like "Pinot*"order by winery)",
          {1, 12, 2}},
         {R"(select * from cabernet where winery like "Beau*" and cellar like "A*"order by winery asc, cellar asc)",
@@ -178,15 +178,15 @@ TEST_F(QueryLanguageTest, SearchQueryTableTextsFindTheRightBottlesInOrder) {
         {R"(select * from cabernet where year="1992" and mature <"2000" order by winery asc)",
          {8, 3}},
         {R"(select * from cabernet where year="1992" and rating>=90 order by rating desc)",
-         {3, 1, 12}},
+         {3, 12, 1}},
         {R"(select * from cabernet where mature ="2000" and rating >80 order by mature asc, rating desc)",
-         {1, 12, 5}},
+         {12, 1, 5}},
         {R"(SELECT * FROM cabernet where winery like "Beau*"and type like "Pinot*" and year>1992 ORDER BY winery)",
          {2}},
         {R"(select * from cabernet where winery like "Beau*" and type like "Pinot*" and mature ="2000"order by winery asc,type asc, mature asc)",
          {1, 12}},
         {R"(select * from cabernet where winery like  "Beau*" and type like "Pinot*" and rating >80 order by winery asc,type asc,year asc,rating desc)",
-         {1, 12, 2}},
+         {12, 1, 2}},
         {R"(select * from cabernet where winery like  "Beau*" and year="1992" and rating >=85 order by winery)",
          {1, 5, 12}},
         {R"(select * from cabernet where type like "Pinot*"  and year<="1995"and mature ="2000")",
@@ -198,25 +198,25 @@ TEST_F(QueryLanguageTest, SearchQueryTableTextsFindTheRightBottlesInOrder) {
         {R"(select * from cabernet where winery like"Beau*" and type like "Pinot*"  and cellar like "A*" and year="1992")",
          {1, 12}},
         {R"(select * from cabernet where winery like  "Beau*" and type like "Pinot*"  and year="1992"and rating >=90 order by winery asc,type asc,year asc,rating desc)",
-         {1, 12}},
+         {12, 1}},
         // A winery box holding one blank: the pattern is a blank and "*".
         {R"(select * from cabernet where winery like " *"order by winery)", {}},
     });
 }
 
 // The view texts of the view options and the fallback after a search that found nothing.
-// Rows equal in every sort column keep the order of their keys.
+// Rows equal in every sort column follow their keys in the direction of the last term.
 TEST_F(QueryLanguageTest, ViewTextsOrderTheWholeCellar) {
     expectRows({
         {"SELECT * FROM cabernet ORDER BY Winery Asc", {8, 9, 10, 1, 5, 12, 2, 3, 4, 11, 7, 6}},
         {"SELECT * FROM cabernet ORDER BY Winery", {8, 9, 10, 1, 5, 12, 2, 3, 4, 11, 7, 6}},
-        {"SELECT * FROM cabernet ORDER BY Rating Desc", {4, 11, 3, 7, 1, 12, 2, 5, 8, 10, 9, 6}},
+        {"SELECT * FROM cabernet ORDER BY Rating Desc", {4, 11, 3, 7, 12, 1, 2, 5, 8, 10, 9, 6}},
         {"SELECT * FROM cabernet ORDER BY Year Desc,Winery Desc",
-         {10, 9, 7, 2, 6, 3, 1, 5, 12, 8, 4, 11}},
+         {10, 9, 7, 2, 6, 3, 12, 5, 1, 8, 4, 11}},
         {"SELECT * FROM cabernet ORDER BY Type Asc,Winery Asc,Cost Desc",
          {11, 5, 3, 9, 10, 8, 4, 7, 12, 1, 2, 6}},
         {"SELECT * FROM cabernet ORDER BY Winery Asc,Winery Desc",
-         {8, 9, 10, 1, 5, 12, 2, 3, 4, 11, 7, 6}},
+         {8, 9, 10, 12, 5, 1, 2, 3, 4, 11, 7, 6}},
         {"select * from cabernet", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"cabernet", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
     });
@@ -236,7 +236,7 @@ TEST_F(QueryLanguageTest, WrittenFormsOfNamesLiteralsAndEnds) {
         {R"(select * from cabernet where winery like 'Joe ''Big'' Wines')", {}},
         // A closing ";", blanks and line breaks around the tokens.
         {"SELECT * FROM cabernet ORDER BY Rating Desc ;  ",
-         {4, 11, 3, 7, 1, 12, 2, 5, 8, 10, 9, 6}},
+         {4, 11, 3, 7, 12, 1, 2, 5, 8, 10, 9, 6}},
         {"select *\nfrom cabernet\r\n\twhere rating>95;", {4, 11}},
     });
 }
@@ -324,6 +324,36 @@ TEST_F(QueryLanguageTest, CompiledStatementSelectsKeysWithValuesBound) {
     EXPECT_EQ(view.sql.toStdString(),
               R"(SELECT "ID" FROM "cabernet" WHERE ("Rating" >= ?) ORDER BY "ID")");
     EXPECT_EQ(view.params, QVariantList{90.5});
+}
+
+// The same rows from the other end, every term turned round with the key, and their count.
+TEST_F(QueryLanguageTest, ReversedKeysetAndCountSelectTheSameRows) {
+    const Result<RecordSource> source = parseRecordSource(
+        QStringLiteral(
+            R"(select * from cabernet where winery like "Beau*"order by type, rating desc)"),
+        catalog_);
+    ASSERT_TRUE(source.ok());
+    const struct {
+        CompiledQuery query;
+        const char* sql;
+    } cases[] = {
+        {compileKeysetQuery(*source, catalog_),
+         R"(SELECT "ID" FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\') ORDER BY "Type" ASC, "Rating" DESC, "ID" DESC)"},
+        {compileKeysetQuery(*source, catalog_, true),
+         R"(SELECT "ID" FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\') ORDER BY "Type" DESC, "Rating" ASC, "ID")"},
+        {compileCountQuery(*source, catalog_),
+         R"(SELECT COUNT(*) FROM "cabernet" WHERE ("Winery" LIKE ? ESCAPE '\'))"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.query.sql.toStdString(), c.sql);
+        EXPECT_EQ(c.query.params, QVariantList{QStringLiteral("Beau%")});
+    }
+    const Result<RecordSource> whole =
+        parseRecordSource(QStringLiteral("select * from cabernet"), catalog_);
+    EXPECT_EQ(compileKeysetQuery(*whole, catalog_, true).sql.toStdString(),
+              R"(SELECT "ID" FROM "cabernet" ORDER BY "ID" DESC)");
+    EXPECT_EQ(compileCountQuery(*whole, catalog_).sql.toStdString(),
+              R"(SELECT COUNT(*) FROM "cabernet")");
 }
 
 // The indexes that a benchmark may add must stay usable: a column is never wrapped in a

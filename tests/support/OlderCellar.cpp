@@ -12,8 +12,12 @@ db::Status writeOlderCellar(const QString& path, int bottles) {
     if (db::Status status = db.open(path)) return status;
     if (db::Status status = data::fillSampleCellar(db, bottles)) return status;
     for (const QString& name : data::cellarIndexNames()) {
-        if (name == QLatin1String("cabernet_winery")) continue;
         if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name)) return status;
+    }
+    // The one index of the first version.
+    if (db::Status status =
+            db.exec(QStringLiteral("CREATE INDEX cabernet_winery ON cabernet (Winery)"))) {
+        return status;
     }
     return db.exec(QStringLiteral("VACUUM"));
 }

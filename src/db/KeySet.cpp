@@ -1,0 +1,234 @@
+#include "db/KeySet.h"
+
+namespace vt::db {
+
+namespace {
+
+// Keys read at a time: a page costs a fraction of a millisecond, so a move that needs
+// the next one never pauses, and the first row waits for one page only.
+constexpr int kPageSize = 512;
+
+Result<Statement> startStatement(const Database& db, const CompiledQuery& query) {
+    Result<Statement> statement = db.prepare(query.sql);
+    if (!statement) return statement.error();
+    if (Status status = statement.value().bindAll(query.params)) return *status;
+    return statement;
+}
+
+}  // namespace
+
+void KeySet::clear() {
+    forward_ = Statement();
+    backward_ = Statement();
+    db_ = nullptr;
+    head_.clear();
+    tail_.clear();
+    appended_.clear();
+    viewSize_.reset();
+    complete_ = true;
+    written_.clear();
+    positions_.clear();
+}
+
+Status KeySet::open(const Database& db, Queries queries) {
+    clear();
+    db_ = &db;
+    queries_ = std::move(queries);
+    complete_ = false;
+    Result<Statement> statement = startStatement(db, queries_.forward);
+    if (!statement) return statement.error();
+    forward_ = std::move(statement).value();
+    return readForward();
+}
+
+void KeySet::setAll(std::vector<qint64> keys) {
+    clear();
+    head_ = std::move(keys);
+    viewSize_ = int(head_.size());
+}
+
+bool KeySet::holds(int position) const {
+    if (position < 0) return false;
+    const size_t at = size_t(position);
+    if (at < head_.size()) return true;
+    if (complete_) return at < head_.size() + appended_.size();
+    if (!viewSize_) return false;
+    const int view = *viewSize_;
+    if (position >= view) return size_t(position - view) < appended_.size();
+    return position >= view - int(tail_.size());
+}
+
+Result<bool> KeySet::reach(int position) {
+    if (position < 0) return false;
+    while (!holds(position)) {
+        if (complete_ || (viewSize_ && position >= *viewSize_)) return false;
+        // From whichever end of what is read lies nearer.
+        const bool fromFront =
+            !viewSize_ || position - int(head_.size()) <= *viewSize_ - int(tail_.size()) - position;
+        if (Status status = fromFront ? readForward() : readBackward()) return *status;
+    }
+    return true;
+}
+
+qint64 KeySet::at(int position) const {
+    Q_ASSERT(holds(position));
+    const size_t at = size_t(position);
+    if (at < head_.size()) return head_[at];
+    const int view = complete_ ? int(head_.size()) : *viewSize_;
+    if (position >= view) return appended_[size_t(position - view)];
+    return tail_[size_t(view - 1 - position)];
+}
+
+std::optional<int> KeySet::knownSize() const {
+    if (complete_) return int(head_.size() + appended_.size());
+    if (viewSize_) return *viewSize_ + int(appended_.size());
+    return std::nullopt;
+}
+
+Result<int> KeySet::size() {
+    if (!knownSize()) {
+        Result<Statement> count = startStatement(*db_, queries_.count);
+        if (!count) return count.error();
+        Result<bool> row = count.value().step();
+        if (!row) return row.error();
+        viewSize_ = *row ? int(count.value().int64(0)) : 0;
+        if (meets()) joinTail();
+    }
+    return *knownSize();
+}
+
+Result<int> KeySet::positionOf(qint64 key) {
+    for (;;) {
+        const int position = loadedPosition(key);
+        if (position >= 0 || complete_) return position;
+        if (Status status = readForward()) return *status;
+    }
+}
+
+int KeySet::loadedPosition(qint64 key) {
+    if (!positions_.isBuilt()) positions_.build(head_);
+    const int inHead = positions_.positionOf(key);
+    if (inHead >= 0) return inHead;
+    const int view = complete_ ? int(head_.size()) : viewSize_.value_or(int(head_.size()));
+    for (size_t i = 0; i < tail_.size(); ++i) {
+        if (tail_[i] == key) return view - 1 - int(i);
+    }
+    for (size_t i = 0; i < appended_.size(); ++i) {
+        if (appended_[i] == key) return view + int(i);
+    }
+    return -1;
+}
+
+Status KeySet::prepareForWrite() {
+    if (knownSize()) return {};
+    Result<int> counted = size();
+    if (!counted) return counted.error();
+    return {};
+}
+
+void KeySet::wasWritten(qint64 key) {
+    if (!complete_) written_.insert(key);
+}
+
+void KeySet::append(qint64 key) {
+    wasWritten(key);
+    appended_.push_back(key);
+}
+
+void KeySet::erase(int position) {
+    Q_ASSERT(holds(position));
+    wasWritten(at(position));
+    const size_t at = size_t(position);
+    const int view = complete_ ? int(head_.size()) : *viewSize_;
+    if (at < head_.size()) {
+        head_.erase(head_.begin() + position);
+        positions_.clear();
+        viewSize_ = view - 1;
+    } else if (position >= view) {
+        appended_.erase(appended_.begin() + (position - view));
+    } else {
+        tail_.erase(tail_.begin() + (view - 1 - position));
+        viewSize_ = view - 1;
+    }
+    if (!complete_ && meets()) joinTail();
+}
+
+Status KeySet::readForward() {
+    return readPage(forward_, head_);
+}
+
+Status KeySet::readBackward() {
+    if (!backward_.isValid()) {
+        Result<Statement> statement = startStatement(*db_, queries_.backward);
+        if (!statement) return statement.error();
+        backward_ = std::move(statement).value();
+    }
+    return readPage(backward_, tail_);
+}
+
+Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
+    for (int read = 0; read < kPageSize;) {
+        if (meets()) {
+            joinTail();
+            return {};
+        }
+        Result<bool> row = statement.step();
+        if (!row) {
+            // A statement that failed would start over if stepped again: the view ends
+            // with what was read.
+            finishView();
+            return row.error();
+        }
+        if (!*row) {
+            finishView();
+            return {};
+        }
+        const qint64 key = statement.int64(0);
+        if (written_.count(key) != 0) continue;
+        into.push_back(key);
+        if (&into == &head_ && positions_.isBuilt()) positions_.add(key, int(head_.size()) - 1);
+        ++read;
+    }
+    if (meets()) joinTail();
+    return {};
+}
+
+bool KeySet::meets() const {
+    return viewSize_ && head_.size() + tail_.size() >= size_t(*viewSize_);
+}
+
+// The rows read from the front and those read from the back now make the whole view.
+void KeySet::joinTail() {
+    for (auto key = tail_.rbegin(); key != tail_.rend(); ++key) {
+        head_.push_back(*key);
+        if (positions_.isBuilt()) positions_.add(*key, int(head_.size()) - 1);
+    }
+    tail_.clear();
+    markComplete();
+}
+
+// A statement came to its end before the count said so (the count is taken while the
+// statements hold the file still, so only a write of ours can cause it): every row it
+// gave that is not read yet joins the end.
+void KeySet::finishView() {
+    if (!tail_.empty()) {
+        const std::unordered_set<qint64> read(head_.begin(), head_.end());
+        for (auto key = tail_.rbegin(); key != tail_.rend(); ++key) {
+            if (read.count(*key) == 0) head_.push_back(*key);
+        }
+        tail_.clear();
+        positions_.clear();
+    }
+    markComplete();
+}
+
+// Nothing is left to read: the statements go, and with them SQLite's read lock.
+void KeySet::markComplete() {
+    complete_ = true;
+    viewSize_ = int(head_.size());
+    forward_ = Statement();
+    backward_ = Statement();
+    written_.clear();
+}
+
+}  // namespace vt::db

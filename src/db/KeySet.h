@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "db/Error.h"
+#include "db/KeyIndex.h"
+#include "db/Query.h"
+#include "db/Sqlite.h"
+
+namespace vt::db {
+
+// The ordered row keys of a view, read as they are needed. A large view is never read
+// whole at once: its keys come a page at a time from the front by one statement kept
+// open, and from the back by another when the last rows are wanted first; the whole
+// number of rows comes from a count. Rows added join the end, after the last row of the
+// view; a removed row leaves it.
+//
+// A statement kept open holds SQLite's read lock, so what it has still to give cannot
+// change behind it, but the control's own writes on the same connection can: a row that
+// was written (changed or added) is already in the keyset, so when a statement gives its
+// key again, that key is passed over.
+class KeySet {
+public:
+    struct Queries {
+        CompiledQuery forward;
+        CompiledQuery backward;
+        CompiledQuery count;
+    };
+
+    KeySet() = default;
+    KeySet(const KeySet&) = delete;
+    KeySet& operator=(const KeySet&) = delete;
+
+    // Empty and complete; drops the statements.
+    void clear();
+    // Starts reading a view and reads its first page.
+    Status open(const Database& db, Queries queries);
+    // A view whose keys are all known already.
+    void setAll(std::vector<qint64> keys);
+
+    bool isComplete() const { return complete_; }
+    // True when the key at the position is read already.
+    bool holds(int position) const;
+    // True when a row stands at the position, reading on as far as needed. Positions past
+    // the view's last row are answered without reading the middle of the view.
+    Result<bool> reach(int position);
+    // The key at a position that reach() found.
+    qint64 at(int position) const;
+    // The whole number of rows: counted, never read, when the view is not read yet.
+    Result<int> size();
+    // The number once a count or the end of the view told it.
+    std::optional<int> knownSize() const;
+    int readSoFar() const { return int(head_.size() + tail_.size() + appended_.size()); }
+    // The position of a key, -1 when the view does not hold it; reads on until found.
+    Result<int> positionOf(qint64 key);
+
+    // To be called before the first write the control makes while the view is read:
+    // counts the view first, since a count made after a write may differ from the keyset.
+    Status prepareForWrite();
+    // A row of the keyset changed, or a new one was stored: its key is already here.
+    void wasWritten(qint64 key);
+    void append(qint64 key);
+    void erase(int position);
+
+private:
+    Status readForward();
+    Status readBackward();
+    Status readPage(Statement& statement, std::vector<qint64>& into);
+    bool meets() const;
+    void joinTail();
+    void finishView();
+    void markComplete();
+    int loadedPosition(qint64 key);
+
+    const Database* db_ = nullptr;
+    Queries queries_;
+    Statement forward_;
+    Statement backward_;
+    std::vector<qint64> head_;      // the view's first rows, in order
+    std::vector<qint64> tail_;      // its last rows, the very last first
+    std::vector<qint64> appended_;  // rows added since the view was read
+    std::optional<int> viewSize_;   // rows of the view, without those added
+    bool complete_ = true;          // head_ holds the whole view
+    std::unordered_set<qint64> written_;
+    KeyIndex positions_;  // of head_, built when first asked
+};
+
+}  // namespace vt::db
