@@ -68,7 +68,6 @@ public:
     void releaseSplash() override {}
     void openMaintenanceWindow() override {}
     void closeMaintenanceWindow() override {}
-    void openMaintenanceWindow() override {}
     void closeOtherWindows() override {}
 };
 

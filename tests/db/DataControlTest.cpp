@@ -506,7 +506,7 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     EXPECT_EQ(walkForward(), keys);
     EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
 
-    refuseUpdates(QStringLiteral("refused"));
+    refuseUpdates();
     ASSERT_FALSE(control.refresh());
     keys = expected(QStringLiteral("Winery, ID"));
     control.onWriteFailed = [](const Error&) { return true; };  // drop the edit, go on
