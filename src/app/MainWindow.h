@@ -8,6 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/BoundWidgets.h"
+#include "browse/BottleListWindow.h"
 #include "db/DataControl.h"
 #include "find/DialogContext.h"
 
@@ -43,7 +44,7 @@ class MainWindowHost;
 
 // frmWine, the main window: one bottle of the cellar at a time, with the buttons and
 // menus that browse, add, change and delete bottles.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private browse::BottleListHost {
     Q_OBJECT
 
 public:
@@ -118,6 +119,9 @@ private:
     void cmdPrint_Click();
     void mnuView_Click();
     void mnuViewPref_Click();
+    void mnuList_Click();
+    bool orderViewBy(const QString& column, bool descending) override;
+    void moveToEndOfView(bool last);
     void closeViewDialogs();
     void showViewDialog(QWidget* dialog);
     find::DialogContext viewDialogContext() const;
@@ -206,6 +210,7 @@ private:
     QAction* mnuExit = nullptr;
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
+    QAction* mnuList = nullptr;
     QAction* mnuDatabase = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuSearchHelp = nullptr;
@@ -225,6 +230,7 @@ private:
     QPointer<QWindow> previousFocusWindow_;
     QPointer<find::FindDialog> frmFind;
     QPointer<find::SortDialog> frmSort;
+    QPointer<browse::BottleListWindow> frmList;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
 };

@@ -64,6 +64,10 @@ Status DataControl::fail(Error error) {
     return error;
 }
 
+void DataControl::viewChanged() {
+    if (onViewChanged) onViewChanged();
+}
+
 Status DataControl::finish() {
     if (!db_.isOpen()) return {};
     return leaveCurrentRow();
@@ -78,6 +82,7 @@ void DataControl::close() {
     position_ = -1;
     adding_ = false;
     onDeletedRow_ = false;
+    viewChanged();
 }
 
 Status DataControl::openDatabase() {
@@ -96,18 +101,22 @@ Status DataControl::refresh() {
     showingStoredQuery_ = false;
     position_ = -1;
 
-    Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
-    if (!source) return fail(source.error());
-    if (Status status = openDatabase()) return fail(*status);
-    Status loaded =
-        source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
+    const Status loaded = loadView();
     if (loaded) {
         keys_.clear();
         storedRows_.clear();
-        return fail(*loaded);
     }
+    viewChanged();
+    if (loaded) return fail(*loaded);
     if (keys_.empty()) return {};
     return showRow(0);
+}
+
+Status DataControl::loadView() {
+    Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
+    if (!source) return source.error();
+    if (Status status = openDatabase()) return status;
+    return source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
 }
 
 Status DataControl::loadKeys(const RecordSource& source) {
@@ -265,6 +274,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
     keys_.push_back(key);
     positions_.add(key, recordCount() - 1);
     lastModified_ = key;
+    viewChanged();
     return {};
 }
 
@@ -287,6 +297,7 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
     if (Status status = statement.value().run()) return status;
     if (Status status = transaction.commit()) return status;
     lastModified_ = key;
+    viewChanged();
     return {};
 }
 
@@ -364,6 +375,7 @@ Status DataControl::deleteCurrent() {
     positions_.clear();
     for (BoundField* field : fields_) field->setChanged(false);
     onDeletedRow_ = true;
+    viewChanged();
     return {};
 }
 
@@ -382,6 +394,15 @@ Status DataControl::commit() {
 std::optional<qint64> DataControl::bookmark() const {
     if (adding_ || !hasCurrentRow()) return std::nullopt;
     return keys_[size_t(position_)];
+}
+
+std::optional<qint64> DataControl::keyAt(int position) const {
+    if (position < 0 || position >= recordCount()) return std::nullopt;
+    return keys_[size_t(position)];
+}
+
+int DataControl::positionOf(qint64 key) {
+    return indexOfKey(key);
 }
 
 int DataControl::indexOfKey(qint64 key) {
