@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTableView>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -120,31 +122,40 @@ void closeList(ListBench& b) {
     b.window->dataControl().moveFirst();
 }
 
-// Ctrl+L until the list is painted with the rows in sight.
+// Runs `read` on a read-only connection of its own, opened and closed inside the figure,
+// with `sql` prepared, as a plain SQLite program does.
+double bareRun(const std::string& databasePath, const char* sql,
+               const std::function<void(sqlite3_stmt*)>& read) {
+    const std::int64_t start = nowNanoseconds();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    read(statement);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return millisecondsSince(start);
+}
+
+// "Bottle List" (Ctrl+L) until the list is painted with the rows in sight.
 double openOurs(ListBench& b) {
     closeList(b);
     const std::int64_t start = nowNanoseconds();
-    QTest::keyClick(b.window.get(), Qt::Key_L, Qt::ControlModifier);
+    b.window->findChild<QAction*>(QStringLiteral("mnuList"))->trigger();
     if (!b.list()) fail("Ctrl+L opened no list");
-    b.table()->viewport()->repaint();
+    b.list()->grab();  // painted as the screen would show it
     const double ms = millisecondsSince(start);
     if (b.list()->rowsRead() == 0) fail("the list read no rows");
     return ms;
 }
 
 double openBare(ListBench& b) {
-    const std::int64_t start = nowNanoseconds();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(b.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, kBareListRows, -1, &rows, nullptr);
     std::int64_t sum = 0;
-    for (int i = 0; i < kScreenRows && sqlite3_step(rows) == SQLITE_ROW; ++i) {
-        for (int c = 0; c < 11; ++c) sum += sqlite3_column_bytes(rows, c);
-    }
-    sqlite3_finalize(rows);
-    sqlite3_close(db);
-    const double ms = millisecondsSince(start);
+    const double ms = bareRun(b.databasePath, kBareListRows, [&sum](sqlite3_stmt* rows) {
+        for (int i = 0; i < kScreenRows && sqlite3_step(rows) == SQLITE_ROW; ++i) {
+            for (int c = 0; c < 11; ++c) sum += sqlite3_column_bytes(rows, c);
+        }
+    });
     benchmark::DoNotOptimize(sum);
     return ms;
 }
@@ -157,7 +168,7 @@ double lastRowOurs(ListBench& b) {
     const std::int64_t start = nowNanoseconds();
     QTest::keyClick(b.table(), Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
-    b.table()->viewport()->repaint();
+    b.list()->grab();  // painted as the screen would show it
     const double ms = millisecondsSince(start);
     const int last = b.window->dataControl().recordCount() - 1;
     if (b.window->dataControl().absolutePosition() != last) fail("Ctrl+End went astray");
@@ -165,16 +176,10 @@ double lastRowOurs(ListBench& b) {
 }
 
 double lastRowBare(ListBench& b) {
-    const std::int64_t start = nowNanoseconds();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(b.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, kBareListRows, -1, &rows, nullptr);
     std::int64_t sum = 0;
-    while (sqlite3_step(rows) == SQLITE_ROW) sum += sqlite3_column_bytes(rows, 0);
-    sqlite3_finalize(rows);
-    sqlite3_close(db);
-    const double ms = millisecondsSince(start);
+    const double ms = bareRun(b.databasePath, kBareListRows, [&sum](sqlite3_stmt* rows) {
+        while (sqlite3_step(rows) == SQLITE_ROW) sum += sqlite3_column_bytes(rows, 0);
+    });
     benchmark::DoNotOptimize(sum);
     return ms;
 }
@@ -188,16 +193,11 @@ double worthOurs(ListBench& b) {
 }
 
 double worthBare(ListBench& b) {
-    const std::int64_t start = nowNanoseconds();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(b.databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* sum = nullptr;
-    sqlite3_prepare_v2(db, kBareWorth, -1, &sum, nullptr);
-    sqlite3_step(sum);
-    double worth = sqlite3_column_double(sum, 0);
-    sqlite3_finalize(sum);
-    sqlite3_close(db);
-    const double ms = millisecondsSince(start);
+    double worth = 0;
+    const double ms = bareRun(b.databasePath, kBareWorth, [&worth](sqlite3_stmt* sum) {
+        sqlite3_step(sum);
+        worth = sqlite3_column_double(sum, 0);
+    });
     benchmark::DoNotOptimize(worth);
     return ms;
 }
@@ -247,8 +247,12 @@ int main(int argc, char** argv) {
         vt::bench::openMainWindow(size, *benches.back());
         vt::bench::registerList(*benches.back());
     }
+    // Before any list has opened, so that no memory a list freed is used again; the
+    // largest cellar first.
+    for (auto bench = benches.rbegin(); bench != benches.rend(); ++bench) {
+        vt::bench::printMemory(**bench);
+    }
     vt::bench::runComparisons();
-    for (const auto& bench : benches) vt::bench::printMemory(*bench);
     for (const auto& bench : benches) {
         if (bench->prompter.questions > 0)
             std::printf("(%d questions asked)\n", bench->prompter.questions);

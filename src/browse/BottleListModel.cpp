@@ -24,6 +24,15 @@ const std::vector<ListColumn>& listColumns() {
     return columns;
 }
 
+namespace {
+
+QVariant alignmentOf(const ListColumn& column) {
+    return column.kind == ListColumn::Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+}  // namespace
+
 BottleListModel::BottleListModel(db::DataControl& dataControl, QLocale locale, QObject* parent)
     : QAbstractTableModel(parent),
       Data1(dataControl),
@@ -48,9 +57,7 @@ QVariant BottleListModel::data(const QModelIndex& index, int role) const {
             return row ? (*row)[size_t(index.column())] : QString();
         }
         case Qt::TextAlignmentRole:
-            return column.kind == ListColumn::Kind::Number
-                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return alignmentOf(column);
         default:
             return {};
     }
@@ -64,9 +71,7 @@ QVariant BottleListModel::headerData(int section, Qt::Orientation orientation, i
         case Qt::AccessibleTextRole:
             return column.caption;
         case Qt::TextAlignmentRole:
-            return column.kind == ListColumn::Kind::Number
-                       ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+            return alignmentOf(column);
         default:
             return {};
     }

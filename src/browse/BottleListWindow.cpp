@@ -71,7 +71,6 @@ void BottleListWindow::buildWindow() {
     lstBottles = new QTableView(this);
     lstBottles->setObjectName(QStringLiteral("lstBottles"));
     lstBottles->setAccessibleName(QStringLiteral("Bottle List"));
-    lstBottles->setModel(model_);
     lstBottles->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstBottles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstBottles->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,11 +79,13 @@ void BottleListWindow::buildWindow() {
     lstBottles->setAlternatingRowColors(true);
     lstBottles->setContextMenuPolicy(Qt::CustomContextMenu);
     // Rows of one height: the list never asks a row's contents for its size, so only
-    // the rows in sight are read.
+    // the rows in sight are read. Set before the rows come, each setting would otherwise
+    // pass over every row of the view.
     QHeaderView* rows = lstBottles->verticalHeader();
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    lstBottles->setModel(model_);
     QHeaderView* columns = lstBottles->horizontalHeader();
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);
