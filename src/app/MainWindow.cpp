@@ -131,6 +131,7 @@ MainWindow::MainWindow(const AppContext& context, MainWindowHost* host, QWidget*
 MainWindow::~MainWindow() {
     delete frmFind;  // they work on Data1, which goes with this window
     delete frmSort;
+    delete frmList;
     // Report dialogs use the report engine, which goes with this window.
     qDeleteAll(findChildren<reports::ReportDialog*>());
     Data1.unbindAll();
@@ -386,6 +387,9 @@ void MainWindow::buildMenus() {
     mnuViewPref->setObjectName(QStringLiteral("mnuViewPref"));
     mnuViewPref->setCheckable(true);
     mnuViewPref->setChecked(true);
+    mnuList = mnuSort->addAction(QStringLiteral("&Bottle List"));
+    mnuList->setObjectName(QStringLiteral("mnuList"));
+    mnuList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
     mnuMaintenance = menuBar()->addMenu(QStringLiteral("Maintenance"));
     mnuMaintenance->setObjectName(QStringLiteral("mnuMaintenance"));
@@ -414,6 +418,16 @@ void MainWindow::buildMenus() {
     connect(mnuExit, &QAction::triggered, this, &MainWindow::askToLeave);
     connect(mnuView, &QAction::triggered, this, &MainWindow::mnuView_Click);
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
+    connect(mnuList, &QAction::triggered, this, &MainWindow::mnuList_Click);
+    // The first and the last bottle of the view from the keyboard.
+    for (const bool last : {false, true}) {
+        auto* key = new QAction(this);
+        key->setObjectName(last ? QStringLiteral("keyLastBottle")
+                                : QStringLiteral("keyFirstBottle"));
+        key->setShortcut(QKeySequence(Qt::CTRL | (last ? Qt::Key_End : Qt::Key_Home)));
+        addAction(key);
+        connect(key, &QAction::triggered, this, [this, last] { moveToEndOfView(last); });
+    }
     connect(mnuDatabase, &QAction::triggered, this, &MainWindow::mnuDatabase_Click);
     connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
     connect(mnuCharts, &QAction::triggered, this, &MainWindow::mnuCharts_Click);
@@ -463,6 +477,9 @@ void MainWindow::bindFields() {
         Data1_Error(error, suppress);
     };
     Data1.onWriteFailed = [this](const db::Error& error) { return Data1_WriteFailed(error); };
+    Data1.onViewChanged = [this] {
+        if (frmList) frmList->viewChanged();
+    };
     for (const auto& field : entryFields_) field->onEdited = [this] { entryFieldEdited(); };
 }
 
@@ -504,6 +521,10 @@ void MainWindow::load() {
     host_->closeMaintenanceWindow();
     Timer1.start();
     activate();
+    // The bottle list comes back with the window it was left open with.
+    if (browse::BottleListWindow::wasLeftOpen(context_.folder.file(data::kSettingsFile))) {
+        mnuList_Click();
+    }
 }
 
 // Steps 6 and 7 of the load: the check mark and the view from the settings file.
@@ -691,6 +712,7 @@ void MainWindow::showViewDialog(QWidget* dialog) {
 void MainWindow::closeViewDialogs() {
     if (frmFind) frmFind->close();
     if (frmSort) frmSort->close();
+    if (frmList) frmList->closeWithOwner();
 }
 
 void MainWindow::cmdPrint_Click() {
@@ -708,6 +730,27 @@ void MainWindow::cmdRefresh_Click() {
     savedView_ = find::readSavedView(context_.folder.file(data::kSettingsFile));
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
     find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
+}
+
+// The list beside the window; a second opening brings the open list to the front. Like
+// the rest of the "&Sort" menu, it waits while the cellar is empty or a bottle is new.
+void MainWindow::mnuList_Click() {
+    if (layout_ != Layout::Browsing) return;
+    if (!frmList) {
+        frmList = new browse::BottleListWindow(
+            Data1,
+            {context_.prompter, this, context_.folder.file(data::kSettingsFile), context_.locale},
+            this);
+    }
+    frmList->open();
+}
+
+// A click on a column of the list: that column's order as the view options build it,
+// shown at once but not kept as the saved view.
+bool MainWindow::orderViewBy(const QString& column, bool descending) {
+    if (!find::readyToChangeView(Data1, *context_.prompter)) return false;
+    find::showView(Data1, find::viewQuery({{column, descending}}));
+    return true;
 }
 
 // The check mark is kept at once; the view on screen stays as it is.
@@ -787,6 +830,17 @@ void MainWindow::Data1_Reposition() {
     // A bottle without a value is worth what it cost; this counts as a change.
     if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
     showAmountAndTotals();
+    if (frmList) frmList->followCurrentBottle();
+}
+
+// Ctrl+Home and Ctrl+End: the moves "Previous" and "Next" make at the ends of the view.
+void MainWindow::moveToEndOfView(bool last) {
+    if (layout_ == Layout::NewBottle || Data1.recordCount() == 0) return;
+    if (last) {
+        Data1.moveLast();
+    } else {
+        Data1.moveFirst();
+    }
 }
 
 void MainWindow::showStatusLine() {
@@ -911,6 +965,7 @@ void MainWindow::setLayout(Layout layout) {
     mnuCharts->setEnabled(!adding);
     mnuCount->setVisible(browsing);
     SSCommand1->setVisible(empty);
+    if (frmList) frmList->setEnabled(!adding);
 
     if (browsing) cmdForward->setFocus();
     if (empty) cmdNew->setFocus();

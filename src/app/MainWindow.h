@@ -8,6 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/BoundWidgets.h"
+#include "browse/BottleListWindow.h"
 #include "db/DataControl.h"
 #include "find/DialogContext.h"
 
@@ -43,7 +44,7 @@ class MainWindowHost;
 
 // frmWine, the main window: one bottle of the cellar at a time, with the buttons and
 // menus that browse, add, change and delete bottles.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private browse::BottleListHost {
     Q_OBJECT
 
 public:
@@ -119,6 +120,9 @@ private:
     void cmdPrint_Click();
     void mnuView_Click();
     void mnuViewPref_Click();
+    void mnuList_Click();
+    bool orderViewBy(const QString& column, bool descending) override;
+    void moveToEndOfView(bool last);
     void closeViewDialogs();
     void showViewDialog(QWidget* dialog);
     find::DialogContext viewDialogContext() const;
@@ -211,6 +215,7 @@ private:
     QAction* mnuExit = nullptr;
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
+    QAction* mnuList = nullptr;
     QAction* mnuDatabase = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuSearchHelp = nullptr;
@@ -231,6 +236,7 @@ private:
     QPointer<find::FindDialog> frmFind;
     QPointer<find::SortDialog> frmSort;
     QPointer<QWidget> frmCharts;
+    QPointer<browse::BottleListWindow> frmList;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
 };

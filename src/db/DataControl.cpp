@@ -86,6 +86,10 @@ Status DataControl::fail(Error error) {
     return error;
 }
 
+void DataControl::viewChanged() {
+    if (onViewChanged) onViewChanged();
+}
+
 Status DataControl::finish() {
     if (!db_.isOpen()) return {};
     return leaveCurrentRow();
@@ -100,6 +104,7 @@ void DataControl::close() {
     position_ = -1;
     adding_ = false;
     onDeletedRow_ = false;
+    viewChanged();
 }
 
 Status DataControl::openDatabase() {
@@ -118,18 +123,22 @@ Status DataControl::refresh() {
     showingStoredQuery_ = false;
     position_ = -1;
 
-    Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
-    if (!source) return fail(source.error());
-    if (Status status = openDatabase()) return fail(*status);
-    Status loaded =
-        source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
+    const Status loaded = loadView();
     if (loaded) {
         keys_.clear();
         storedRows_.clear();
-        return fail(*loaded);
     }
+    viewChanged();
+    if (loaded) return fail(*loaded);
     if (!keys_.holds(0)) return {};
     return showRow(0);
+}
+
+Status DataControl::loadView() {
+    Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
+    if (!source) return source.error();
+    if (Status status = openDatabase()) return status;
+    return source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
 }
 
 Status DataControl::loadKeys(const RecordSource& source) {
@@ -285,6 +294,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
     if (Status status = transaction.commit()) return status;
     keys_.append(key);
     lastModified_ = key;
+    viewChanged();
     return {};
 }
 
@@ -309,6 +319,7 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
     if (Status status = transaction.commit()) return status;
     keys_.wasWritten(key);
     lastModified_ = key;
+    viewChanged();
     return {};
 }
 
@@ -409,6 +420,7 @@ Status DataControl::deleteCurrent() {
     keys_.erase(position_);
     for (BoundField* field : fields_) field->setChanged(false);
     onDeletedRow_ = true;
+    viewChanged();
     return {};
 }
 

@@ -41,6 +41,11 @@ public:
     // The handler returns true to drop what is still marked changed and go on, false to
     // stay on the row with its edits and stop the move.
     std::function<bool(const Error& error)> onWriteFailed;
+    // Raised after the rows of the view changed: a Refresh (also a failed one, which
+    // empties the view), a row added, written or deleted, the database closed. Raised
+    // before the first row of a Refresh is shown, so a listener is up to date when
+    // onReposition follows.
+    std::function<void()> onViewChanged;
 
     void setDatabaseName(const QString& path);
     QString databaseName() const { return databaseName_; }
@@ -108,6 +113,8 @@ public:
 
 private:
     Status fail(Error error);
+    void viewChanged();
+    Status loadView();
     Status openDatabase();
     Status loadKeys(const RecordSource& source);
     Status loadStoredQuery(const QString& name);

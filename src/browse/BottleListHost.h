@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace vt::platform {
+class Prompter;
+}
+
+namespace vt::browse {
+
+// What the bottle list asks of the main window besides its data control.
+class BottleListHost {
+public:
+    virtual ~BottleListHost() = default;
+    // Orders the main window's view by one cellar column, as the view options order it,
+    // without keeping the order as the saved view. False when the view stayed as it was
+    // (the bottle on show could not be left).
+    virtual bool orderViewBy(const QString& column, bool descending) = 0;
+};
+
+// What the bottle list needs from the program around it.
+struct BottleListContext {
+    platform::Prompter* prompter = nullptr;
+    BottleListHost* host = nullptr;
+    QString settingsFile;           // Wine.ini in the program folder
+    QLocale locale = QLocale::c();  // numbers and dates as the main window shows them
+};
+
+}  // namespace vt::browse

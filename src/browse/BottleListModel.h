@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <list>
+#include <optional>
+#include <vector>
+
+#include "db/Error.h"
+#include "db/Sqlite.h"
+
+namespace vt::db {
+class DataControl;
+}
+
+namespace vt::browse {
+
+// One column of the list: its caption (the main window's caption for the field), the
+// cellar column it shows, how it is shown, and its width when nothing is remembered.
+struct ListColumn {
+    QString caption;
+    QString column;
+    enum class Kind { Text, Number, Date } kind = Kind::Text;
+    int widthTwips = 1200;
+};
+
+// The eleven columns, in the order the list shows them.
+const std::vector<ListColumn>& listColumns();
+
+// The rows of the main window's view, one per bottle, in the view's order. The view's
+// keys come from the data control; the fields are read from the cellar file by window:
+// a page of rows is read when a row of it is first wanted and a few pages are kept, so
+// the list never holds the whole view, however large.
+class BottleListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kPageRows = 64;
+    static constexpr int kKeptPages = 16;
+
+    BottleListModel(db::DataControl& dataControl, QLocale locale, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The view's rows changed: what is kept is read again when next wanted.
+    void viewChanged();
+
+    // How many rows have been read from the file since the list opened.
+    qint64 rowsRead() const { return rowsRead_; }
+    // The failure to read rows that readFailed announced, once; nothing after.
+    std::optional<db::Error> takeReadFailure();
+
+signals:
+    // Rows could not be read from the file; said once until the view changes.
+    void readFailed();
+
+private:
+    using ShownRow = std::array<QString, 11>;
+    struct Page {
+        int first = 0;  // the position of its first row in the view
+        std::vector<ShownRow> rows;
+    };
+
+    const ShownRow* rowAt(int position) const;
+    const Page& pageAt(int first) const;
+    Page readPage(int first) const;
+    db::Status prepareReader() const;
+    ShownRow shownRow(const db::Statement& row) const;
+    QString shownField(const ListColumn& column, const QString& stored) const;
+    void noteReadFailure(const db::Error& error) const;
+
+    db::DataControl& Data1;
+    QLocale locale_;
+    int rows_ = 0;
+    // Read lazily on a connection of its own that only reads; no lock outlives a page.
+    mutable db::Database reader_;
+    mutable db::Statement rowByKey_;
+    mutable std::list<Page> pages_;  // most recently used first
+    mutable qint64 rowsRead_ = 0;
+    mutable std::optional<db::Error> readFailure_;     // since the view last changed
+    mutable std::optional<db::Error> pendingFailure_;  // not yet told
+};
+
+}  // namespace vt::browse

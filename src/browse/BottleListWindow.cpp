@@ -1,0 +1,346 @@
+#include "browse/BottleListWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "browse/BottleListModel.h"
+#include "browse/ViewTotal.h"
+#include "data/Settings.h"
+#include "db/DataControl.h"
+#include "platform/Prompter.h"
+#include "platform/Threed.h"
+#include "platform/Twips.h"
+
+namespace vt::browse {
+
+namespace {
+
+const QString kSection = QStringLiteral("BottleList");
+const QString kLeftKey = QStringLiteral("Left");
+const QString kTopKey = QStringLiteral("Top");
+const QString kWidthKey = QStringLiteral("Width");
+const QString kHeightKey = QStringLiteral("Height");
+const QString kColumnsKey = QStringLiteral("Columns");
+const QString kOpenKey = QStringLiteral("Open");
+const QString kDataError = QStringLiteral("Data error event hit err:");
+
+// The narrowest list that still shows a few columns; beside the owner it takes what
+// room there is up to the width of all its columns.
+constexpr int kNarrowestPixels = 360;
+constexpr qreal kPoints = 9.75;
+
+std::optional<int> readNumber(const QString& settingsFile, const QString& key) {
+    bool ok = false;
+    const int number = data::ReadIniValue(settingsFile, kSection, key).toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+}  // namespace
+
+BottleListWindow::BottleListWindow(db::DataControl& dataControl, const BottleListContext& context,
+                                   QWidget* owner)
+    : QWidget(owner, Qt::Window), Data1(dataControl), context_(context) {
+    setObjectName(QStringLiteral("frmList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Bottle List"));
+    setFont(platform::designFont(kPoints));
+    buildWindow();
+    chooseTimer_.setSingleShot(true);
+    chooseTimer_.setInterval(0);
+    connect(&chooseTimer_, &QTimer::timeout, this, &BottleListWindow::chooseCurrentRow);
+}
+
+BottleListWindow::~BottleListWindow() = default;
+
+// ---- Building the window --------------------------------------------------------------
+
+void BottleListWindow::buildWindow() {
+    model_ = new BottleListModel(Data1, context_.locale, this);
+    connect(model_, &BottleListModel::readFailed, this, &BottleListWindow::tellReadFailure);
+    total_ = new ViewTotal(this);
+    connect(total_, &ViewTotal::finished, this, &BottleListWindow::showCount);
+
+    lstBottles = new QTableView(this);
+    lstBottles->setObjectName(QStringLiteral("lstBottles"));
+    lstBottles->setAccessibleName(QStringLiteral("Bottle List"));
+    lstBottles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstBottles->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstBottles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstBottles->setTabKeyNavigation(false);
+    lstBottles->setWordWrap(false);
+    lstBottles->setAlternatingRowColors(true);
+    lstBottles->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Rows of one height: the list never asks a row's contents for its size, so only
+    // the rows in sight are read. Set before the rows come, each setting would otherwise
+    // pass over every row of the view.
+    QHeaderView* rows = lstBottles->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    lstBottles->setModel(model_);
+    QHeaderView* columns = lstBottles->horizontalHeader();
+    columns->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    columns->setHighlightSections(false);
+    const std::vector<ListColumn>& listed = listColumns();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        lstBottles->setColumnWidth(int(i), platform::twipsToPixels(listed[i].widthTwips));
+    }
+
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setFont(platform::designFont(kPoints, true));
+
+    auto layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(lstBottles, 1);
+    layout->addWidget(lblCount);
+
+    connect(lstBottles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &BottleListWindow::currentRowChanged);
+    connect(lstBottles, &QAbstractItemView::activated, this, &BottleListWindow::rowActivated);
+    connect(columns, &QHeaderView::sectionClicked, this, &BottleListWindow::orderBy);
+    connect(lstBottles, &QWidget::customContextMenuRequested, this,
+            &BottleListWindow::popUpOrderMenu);
+}
+
+// ---- Place and size -------------------------------------------------------------------
+
+void BottleListWindow::open() {
+    if (!isVisible()) {
+        restoreColumnWidths();
+        if (!restorePlace()) placeBesideOwner();
+        total_->start(Data1.databaseName(), Data1.recordSource(), Data1.catalog());
+        showCount();
+        followCurrentBottle();
+    }
+    show();
+    raise();
+    activateWindow();
+    lstBottles->setFocus();
+}
+
+// To the right of the owner where the screen has room, else to its left, else over the
+// right edge of the screen; as high as the owner.
+void BottleListWindow::placeBesideOwner() {
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const QRect ownerFrame = owner ? owner->frameGeometry() : QRect(room.topLeft(), QSize());
+    // The desktop frames this window as it frames its owner.
+    const QSize frame = owner ? owner->frameGeometry().size() - owner->size() : QSize();
+    int allColumns = 0;
+    for (int i = 0; i < model_->columnCount(); ++i) allColumns += lstBottles->columnWidth(i);
+    const int wanted = allColumns + lstBottles->verticalScrollBar()->sizeHint().width() + 20;
+    const int rightRoom = room.right() - ownerFrame.right();
+    const int leftRoom = ownerFrame.left() - room.left();
+    const int width =
+        std::max(kNarrowestPixels, std::min(wanted + frame.width(), std::max(rightRoom, leftRoom)));
+    const int height = std::min(std::max(ownerFrame.height(), 300), room.height());
+    int left = room.right() + 1 - width;
+    if (rightRoom >= width) {
+        left = ownerFrame.right() + 1;
+    } else if (leftRoom >= width) {
+        left = ownerFrame.left() - width;
+    }
+    const int top = std::clamp(ownerFrame.top(), room.top(), room.bottom() + 1 - height);
+    resize(width - frame.width(), height - frame.height());
+    move(left, top);
+}
+
+// The place and size last left, when they still lie on a screen.
+bool BottleListWindow::restorePlace() {
+    const QString& file = context_.settingsFile;
+    const auto left = readNumber(file, kLeftKey), top = readNumber(file, kTopKey);
+    const auto width = readNumber(file, kWidthKey), height = readNumber(file, kHeightKey);
+    if (!left || !top || !width || !height || *width < 100 || *height < 100) return false;
+    const QRect place(*left, *top, *width, *height);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(place);
+        if (seen.width() >= 100 && seen.height() >= 50) {
+            setGeometry(place);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BottleListWindow::restoreColumnWidths() {
+    const QStringList widths =
+        data::ReadIniValue(context_.settingsFile, kSection, kColumnsKey).split(QLatin1Char(','));
+    if (widths.size() != model_->columnCount()) return;
+    for (int i = 0; i < widths.size(); ++i) {
+        bool ok = false;
+        const int width = widths[i].trimmed().toInt(&ok);
+        if (ok && width > 0 && width < 2000) lstBottles->setColumnWidth(i, width);
+    }
+}
+
+void BottleListWindow::savePlace() const {
+    const QString& file = context_.settingsFile;
+    const QRect place = geometry();
+    data::WriteIniValue(file, kSection, kLeftKey, QString::number(place.left()));
+    data::WriteIniValue(file, kSection, kTopKey, QString::number(place.top()));
+    data::WriteIniValue(file, kSection, kWidthKey, QString::number(place.width()));
+    data::WriteIniValue(file, kSection, kHeightKey, QString::number(place.height()));
+    QStringList widths;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        widths << QString::number(lstBottles->columnWidth(i));
+    }
+    data::WriteIniValue(file, kSection, kColumnsKey, widths.join(QLatin1Char(',')));
+    data::WriteIniValue(file, kSection, kOpenKey,
+                        leftOpen_ ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+bool BottleListWindow::wasLeftOpen(const QString& settingsFile) {
+    return data::ReadIniValue(settingsFile, kSection, kOpenKey) == QLatin1String("True");
+}
+
+void BottleListWindow::closeWithOwner() {
+    leftOpen_ = true;
+    close();
+}
+
+void BottleListWindow::closeEvent(QCloseEvent* event) {
+    chooseTimer_.stop();
+    savePlace();
+    event->accept();
+}
+
+void BottleListWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Following the main window --------------------------------------------------------
+
+void BottleListWindow::viewChanged() {
+    const bool wasFollowing = following_;
+    following_ = true;
+    model_->viewChanged();
+    following_ = wasFollowing;
+    showOrderIndicator();
+    if (isVisible()) total_->start(Data1.databaseName(), Data1.recordSource(), Data1.catalog());
+    showCount();
+    followCurrentBottle();
+}
+
+void BottleListWindow::followCurrentBottle() {
+    const bool wasFollowing = following_;
+    following_ = true;
+    const int position = Data1.absolutePosition();
+    if (position < 0 || position >= model_->rowCount()) {
+        lstBottles->selectionModel()->clear();
+    } else {
+        const int column = std::max(lstBottles->currentIndex().column(), 0);
+        const QModelIndex row = model_->index(position, column);
+        lstBottles->selectionModel()->setCurrentIndex(
+            row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lstBottles->scrollTo(row);
+    }
+    following_ = wasFollowing;
+}
+
+// The click or key that moved the row finishes first; then the main window moves, with
+// its change check, and the list follows wherever the main window ends up.
+void BottleListWindow::currentRowChanged(const QModelIndex& current) {
+    if (following_ || !current.isValid()) return;
+    chooseTimer_.start();
+}
+
+void BottleListWindow::chooseCurrentRow() {
+    chooseTimer_.stop();
+    const QModelIndex current = lstBottles->currentIndex();
+    const std::optional<qint64> key = current.isValid() ? Data1.keyAt(current.row()) : std::nullopt;
+    if (key && key != Data1.bookmark()) Data1.setBookmark(*key);
+    followCurrentBottle();
+}
+
+// Enter and a double-click show the chosen bottle in the main window, ready to work on.
+void BottleListWindow::rowActivated() {
+    chooseCurrentRow();
+    const QModelIndex current = lstBottles->currentIndex();
+    if (!current.isValid() || Data1.absolutePosition() != current.row()) return;
+    if (QWidget* owner = parentWidget()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+}
+
+// ---- Ordering -------------------------------------------------------------------------
+
+// A second click on the column the list ordered by reverses the order.
+void BottleListWindow::orderBy(int section) {
+    if (section < 0 || section >= model_->columnCount() || !context_.host) return;
+    const bool again = section == orderedSection_ && Data1.recordSource() == orderedView_;
+    const bool descending = again && !orderedDescending_;
+    if (context_.host->orderViewBy(listColumns()[size_t(section)].column, descending)) {
+        orderedSection_ = section;
+        orderedDescending_ = descending;
+        orderedView_ = Data1.recordSource();
+    }
+    showOrderIndicator();
+}
+
+// The arrow stands on the column the list ordered by until another view replaces it.
+void BottleListWindow::showOrderIndicator() {
+    QHeaderView* header = lstBottles->horizontalHeader();
+    if (orderedSection_ >= 0 && Data1.recordSource() == orderedView_) {
+        header->setSortIndicator(orderedSection_,
+                                 orderedDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
+}
+
+// The same orders from the keyboard: the menu key or Shift+F10 lists the columns.
+void BottleListWindow::popUpOrderMenu(const QPoint& position) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuOrder"));
+    const std::vector<ListColumn>& columns = listColumns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        QAction* entry = menu.addAction(columns[i].caption);
+        entry->setCheckable(true);
+        entry->setChecked(int(i) == orderedSection_ && Data1.recordSource() == orderedView_);
+        connect(entry, &QAction::triggered, this, [this, i] { orderBy(int(i)); });
+    }
+    menu.exec(lstBottles->viewport()->mapToGlobal(position));
+}
+
+// ---- The count line -------------------------------------------------------------------
+
+void BottleListWindow::showCount() {
+    const int count = Data1.recordCount();
+    QString line =
+        count == 1 ? QStringLiteral("1 bottle in this view")
+                   : QStringLiteral("%1 bottles in this view").arg(context_.locale.toString(count));
+    if (const std::optional<double> worth = total_->value()) {
+        line += QStringLiteral("      Total value: $") + context_.locale.toString(*worth, 'f', 2);
+    }
+    lblCount->setText(line);
+}
+
+qint64 BottleListWindow::rowsRead() const {
+    return model_->rowsRead();
+}
+
+void BottleListWindow::tellReadFailure() {
+    if (const std::optional<db::Error> failure = model_->takeReadFailure()) {
+        if (context_.prompter) context_.prompter->tell(kDataError + failure->message);
+    }
+}
+
+}  // namespace vt::browse

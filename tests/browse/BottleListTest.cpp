@@ -1,0 +1,433 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "BottleListFixture.h"
+#include "app/MainWindowHost.h"
+#include "data/Cellar.h"
+#include "data/LocaleDates.h"
+#include "data/Settings.h"
+#include "db/Sqlite.h"
+
+namespace vt::test {
+namespace {
+
+using platform::Answer;
+
+const QString kChanged =
+    "You have changed information about this bottle.Would you like to save change(s)??";
+const QString kDeleteQuestion =
+    "Are you sure you want to remove this bottle? If you answer Yes, this record will be "
+    "permanently deleted.";
+const QString kLeave = "Are you sure you want to leave your cellar?";
+
+// Totals as the main window works them out, so that browsing writes nothing.
+const std::vector<Bottle> kBottles = {
+    {{"Winery", "Caymus"},
+     {"Type", "Cabernet"},
+     {"Year", "1992"},
+     {"Appelation", "Napa"},
+     {"Cellar", "B2"},
+     {"Stock", 3},
+     {"Cost", 40},
+     {"value", 55.5},
+     {"Rating", 88},
+     {"Mature", "2026"},
+     {"PDate", "2019-04-07"},
+     {"TotalCost", 120},
+     {"TotalValue", 166.5}},
+    {{"Winery", "Acacia"},
+     {"Type", "Pinot Noir"},
+     {"Year", "1995"},
+     {"Cellar", "A1"},
+     {"Stock", 2},
+     {"Cost", 22},
+     {"value", 30},
+     {"Rating", 91},
+     {"TotalCost", 44},
+     {"TotalValue", 60}},
+    {{"Winery", "Beaulieu"},
+     {"Type", "Merlot"},
+     {"Year", "1990"},
+     {"Cellar", "C3"},
+     {"Stock", 12},
+     {"Cost", 1200},
+     {"value", 1234.5},
+     {"Rating", 85},
+     {"TotalCost", 14400},
+     {"TotalValue", 14814}},
+};
+const QStringList kByWinery = {"Acacia", "Beaulieu", "Caymus"};
+const QStringList kCaptions = {"Winery",          "Type of Wine",    "Vintage",
+                               "Appelation",      "Cellar Location", "Bottles On Hand",
+                               "Cost Per Bottle", "Bottle Value",    "Rating",
+                               "Best Enjoyed In", "Purchase Date"};
+constexpr int kRatingColumn = 8;
+
+QStringList headers(const QAbstractItemModel& model, int role) {
+    QStringList texts;
+    for (int i = 0; i < model.columnCount(); ++i) {
+        texts << model.headerData(i, Qt::Horizontal, role).toString();
+    }
+    return texts;
+}
+
+TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
+    makeCellar(kBottles);
+    openWindow();
+    const QList<QAction*> sortEntries = find<QMenu>("mnuSort")->actions();
+    ASSERT_EQ(sortEntries.size(), 3);
+    EXPECT_EQ(sortEntries.last()->text(), "&Bottle List");  // below the entries there were
+    EXPECT_EQ(sortEntries.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    browse::BottleListWindow* opened = openList();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowTitle(), "Bottle List");
+    EXPECT_TRUE(opened->isWindow());
+    EXPECT_EQ(opened->parentWidget(), window.data());  // owned by the main window
+    EXPECT_FALSE(opened->property(app::kProgramFormProperty).toBool());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(opened->geometry()))
+        << opened->geometry().x() << "," << opened->geometry().y() << " "
+        << opened->geometry().width() << "x" << opened->geometry().height();
+
+    EXPECT_EQ(headers(*table()->model(), Qt::DisplayRole), kCaptions);
+    EXPECT_EQ(headers(*table()->model(), Qt::AccessibleTextRole), kCaptions);
+    EXPECT_EQ(table()->accessibleName(), "Bottle List");
+    EXPECT_EQ(column(0), kByWinery);
+    const QStringList caymus = {"Caymus",
+                                "Cabernet",
+                                "1992",
+                                "Napa",
+                                "B2",
+                                "3",
+                                "40",
+                                "55.5",
+                                "88",
+                                "2026",
+                                data::formatShortDate(QDate(2019, 4, 7), locale)};
+    QStringList shown;
+    for (int i = 0; i < kCaptions.size(); ++i) shown << cell(2, i);
+    EXPECT_EQ(shown, caymus);
+    EXPECT_EQ(cell(1, 7), "1234.5");
+    const auto alignment = [this](int column) {
+        return table()->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (int number : {5, 6, 7, 8}) EXPECT_EQ(alignment(number), Qt::AlignRight) << number;
+    for (int text : {0, 1, 2, 3, 4, 9, 10}) EXPECT_EQ(alignment(text), Qt::AlignLeft) << text;
+    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15,040.50");
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(BottleListTest, NumbersAndDatesInTheLocalesForm) {
+    locale = QLocale(QLocale::German, QLocale::Germany);
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    EXPECT_EQ(cell(2, 7), "55,5");
+    EXPECT_EQ(cell(2, 10), data::formatShortDate(QDate(2019, 4, 7), locale));
+    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15.040,50");
+}
+
+TEST_F(BottleListTest, FollowsTheMainWindowAndMovesItBothWays) {
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    click("cmdForward");
+    EXPECT_EQ(currentRow(), 1);
+
+    clickRow(2);
+    EXPECT_EQ(text("txtWinery"), "Caymus");
+    EXPECT_EQ(currentRow(), 2);
+    keyInList(Qt::Key_Up);
+    EXPECT_EQ(text("txtWinery"), "Beaulieu");
+    keyInList(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text("txtWinery"), "Acacia");
+    EXPECT_EQ(text("mnuCount"), "1995 Pinot Noir    Bin Location:  A1");  // the display ran
+
+    // Enter shows the chosen bottle in the main window, ready to work on.
+    keyInList(Qt::Key_Down);
+    keyInList(Qt::Key_Return);
+    EXPECT_EQ(text("txtWinery"), "Beaulieu");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+struct LeavingCase {
+    const char* what;
+    std::vector<Answer> answers;
+    bool refuseWrites;
+    QString shownAfter;    // the main window's winery after the row is chosen
+    int rowAfter;          // the list's row
+    QString storedWinery;  // of the bottle that was changed
+};
+
+class LeavingForARowTest : public BottleListTest,
+                           public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingForARowTest, ChangedBottleIsCheckedBeforeTheChosenRowIsShown) {
+    const LeavingCase& c = GetParam();
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    typeInMainWindow("txtWinery", " Estate");
+    if (c.refuseWrites) {
+        db::Database other;
+        ASSERT_FALSE(other.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_FALSE(other.exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON cabernet BEGIN SELECT RAISE(ABORT, 'The "
+            "disk is full.'); END"));
+    }
+    prompter.expect(kChanged, c.answers[0]);
+    for (size_t i = 1; i < c.answers.size(); ++i) prompter.answer(c.answers[i]);
+    clickRow(2);
+    EXPECT_EQ(text("txtWinery"), c.shownAfter);
+    EXPECT_EQ(currentRow(), c.rowAfter);
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE Type = 'Pinot Noir'"), c.storedWinery);
+    if (c.refuseWrites) {
+        EXPECT_TRUE(prompter.lastText().contains("Go on anyway"));
+    }
+    // The list shows the bottle as the file holds it.
+    EXPECT_EQ(cell(0, 0), c.storedWinery);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LeavingForARowTest,
+    ::testing::Values(
+        LeavingCase{"yes", {Answer::Yes}, false, "Caymus", 2, "Acacia Estate"},
+        LeavingCase{"no", {Answer::No}, false, "Caymus", 2, "Acacia"},
+        LeavingCase{
+            "failedWriteStay", {Answer::Yes, Answer::No}, true, "Acacia Estate", 0, "Acacia"},
+        LeavingCase{"failedWriteGoOn", {Answer::Yes, Answer::Yes}, true, "Caymus", 2, "Acacia"}),
+    [](const auto& test) { return std::string(test.param.what); });
+
+TEST_F(BottleListTest, SearchNewBottleAndDeleteUpdateTheList) {
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    click("cmdFind");
+    QWidget* search = window->findChild<QWidget*>("frmFind");
+    search->findChild<QLineEdit*>("Text1")->setText("Cay");
+    QTest::mouseClick(search->findChild<QAbstractButton*>("SSCommand1"), Qt::LeftButton);
+    search->close();
+    QApplication::processEvents();
+    EXPECT_EQ(column(0), QStringList{"Caymus"});
+    EXPECT_EQ(currentRow(), 0);
+    waitForTotal();
+    EXPECT_EQ(countLine(), "1 bottle in this view      Total value: $166.50");
+
+    click("cmdRefresh");
+    EXPECT_EQ(column(0), kByWinery);
+
+    click("cmdNew");  // the list waits while a bottle is new
+    EXPECT_FALSE(list()->isEnabled());
+    EXPECT_EQ(currentRow(), -1);
+    typeInMainWindow("txtWinery", "Zinfandel House");
+    click("cmdSave");
+    EXPECT_TRUE(list()->isEnabled());
+    EXPECT_EQ(column(0), QStringList(kByWinery) << "Zinfandel House");  // joins the end
+    EXPECT_EQ(currentRow(), 3);
+
+    clickRow(0);
+    prompter.expect(kDeleteQuestion, Answer::Yes);
+    click("cmdDelete");
+    EXPECT_EQ(column(0), QStringList({"Beaulieu", "Caymus", "Zinfandel House"}));
+    EXPECT_EQ(currentRow(), 0);
+    waitForTotal();
+    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $14,980.50");
+}
+
+TEST_F(BottleListTest, HeaderOrdersTheViewWithoutSavingItAndRefreshGoesBack) {
+    makeCellar(kBottles);
+    writeSettings("[DefaultView]\r\nYesNo=True\r\n");
+    openWindow();
+    openList();
+    clickHeader(kRatingColumn);
+    EXPECT_EQ(recordSource(), "SELECT * FROM cabernet ORDER BY Rating Asc");
+    EXPECT_EQ(column(0), QStringList({"Beaulieu", "Caymus", "Acacia"}));
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(text("txtWinery"), "Beaulieu");
+    QHeaderView* header = table()->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), kRatingColumn);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    clickHeader(kRatingColumn);  // a second click reverses it
+    EXPECT_EQ(recordSource(), "SELECT * FROM cabernet ORDER BY Rating Desc");
+    EXPECT_EQ(column(0), QStringList({"Acacia", "Caymus", "Beaulieu"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(10);
+    EXPECT_EQ(recordSource(), "SELECT * FROM cabernet ORDER BY PDate Asc");
+    EXPECT_EQ(data::ReadIniValue(folder.filePath(data::kSettingsFile), "DefaultView", "Sort"),
+              QString());  // not the saved view
+
+    click("cmdRefresh");
+    EXPECT_EQ(recordSource(), data::kDefaultView);
+    EXPECT_EQ(column(0), kByWinery);
+    EXPECT_EQ(header->sortIndicatorSection(), -1);
+    clickHeader(kRatingColumn);  // starts again from ascending
+    EXPECT_EQ(recordSource(), "SELECT * FROM cabernet ORDER BY Rating Asc");
+}
+
+TEST_F(BottleListTest, HeaderOrderAsksAboutAChangedBottleFirst) {
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    typeInMainWindow("txtWinery", " Estate");
+    prompter.expect(kChanged, Answer::Yes);
+    clickHeader(kRatingColumn);
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE Type = 'Pinot Noir'"), "Acacia Estate");
+    EXPECT_EQ(column(0), QStringList({"Beaulieu", "Caymus", "Acacia Estate"}));
+}
+
+struct EndKeyCase {
+    const char* what;
+    bool changed;
+    Answer answer;
+    QString storedWinery;
+};
+
+class EndKeysTest : public BottleListTest, public ::testing::WithParamInterface<EndKeyCase> {};
+
+TEST_P(EndKeysTest, CtrlEndAndCtrlHomeGoToTheLastAndTheFirstBottle) {
+    const EndKeyCase& c = GetParam();
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    if (c.changed) {
+        typeInMainWindow("txtWinery", " Estate");
+        prompter.expect(kChanged, c.answer);
+        focus("cmdForward");
+    }
+    keyInMainWindow(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(text("txtWinery"), "Caymus");
+    EXPECT_EQ(text("mnuCount"), "1992 Cabernet    Bin Location:  B2");
+    EXPECT_EQ(currentRow(), 2);
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE Type = 'Pinot Noir'"), c.storedWinery);
+    keyInMainWindow(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(text("txtWinery"), c.storedWinery);
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(prompter.texts().size(), c.changed ? 1 : 0);  // no notice at the ends
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, EndKeysTest,
+                         ::testing::Values(EndKeyCase{"unchanged", false, Answer::No, "Acacia"},
+                                           EndKeyCase{"savedYes", true, Answer::Yes,
+                                                      "Acacia Estate"},
+                                           EndKeyCase{"droppedNo", true, Answer::No, "Acacia"}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
+TEST_F(BottleListTest, EndKeysAndTheListWaitWhileABottleIsNew) {
+    makeCellar(kBottles);
+    openWindow();
+    click("cmdNew");
+    keyInMainWindow(Qt::Key_Home, Qt::ControlModifier);
+    keyInMainWindow(Qt::Key_End, Qt::ControlModifier);
+    keyInMainWindow(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(window->layout(), app::MainWindow::Layout::NewBottle);
+    EXPECT_TRUE(window->dataControl().isAdding());
+    EXPECT_EQ(list(), nullptr);
+    click("cmdCancel");
+    EXPECT_EQ(text("txtWinery"), "Acacia");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(BottleListTest, EmptyViewHasNoEndsToGoTo) {
+    makeCellar({});
+    openWindow();
+    keyInMainWindow(Qt::Key_End, Qt::ControlModifier);
+    keyInMainWindow(Qt::Key_L, Qt::ControlModifier);  // like the hidden "&Sort" menu
+    EXPECT_EQ(window->layout(), app::MainWindow::Layout::EmptyCellar);
+    EXPECT_EQ(list(), nullptr);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(BottleListTest, DeletingTheLastBottleEmptiesTheList) {
+    makeCellar({kBottles[0]});
+    openWindow();
+    openList();
+    prompter.expect(kDeleteQuestion, Answer::Yes);
+    click("cmdDelete");
+    EXPECT_EQ(table()->model()->rowCount(), 0);
+    EXPECT_EQ(currentRow(), -1);
+    waitForTotal();
+    EXPECT_EQ(countLine(), "0 bottles in this view      Total value: $0.00");
+}
+
+TEST_F(BottleListTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
+    makeCellar(kBottles);
+    openWindow();
+    QPointer<browse::BottleListWindow> first = openList();
+    first->setGeometry(40, 50, 420, 300);
+    table()->setColumnWidth(0, 250);
+    keyInList(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    const QString ini = folder.filePath(data::kSettingsFile);
+    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Width"), "420");
+    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Open"), "False");
+    EXPECT_TRUE(data::ReadIniValue(ini, "BottleList", "Columns").startsWith("250,"));
+
+    openList();
+    EXPECT_EQ(list()->geometry(), QRect(40, 50, 420, 300));
+    EXPECT_EQ(table()->columnWidth(0), 250);
+}
+
+// The maintenance window closes the main window and loads it again; so does a new start.
+TEST_F(BottleListTest, ListLeftOpenComesBackWithTheMainWindow) {
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    clickRow(2);
+    prompter.expect(kLeave, Answer::Yes);
+    click("cmdExit");
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isNull());
+    EXPECT_EQ(data::ReadIniValue(folder.filePath(data::kSettingsFile), "BottleList", "Open"),
+              "True");
+
+    openWindow();
+    ASSERT_NE(list(), nullptr);
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(column(0), kByWinery);
+    EXPECT_EQ(currentRow(), 0);  // the view opens on its first bottle, as always
+}
+
+// A list of a large view reads the rows in sight, never the whole view, and reaches its
+// last row at once.
+TEST_F(BottleListTest, LargeCellarIsReadByWindow) {
+    constexpr int kBottleCount = 100'000;
+    makeCellar({});
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
+        const QString count = QString::number(kBottleCount);
+        ASSERT_FALSE(db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
+            ") INSERT INTO cabernet (Winery, Type, Stock, Cost, value, TotalCost, TotalValue) "
+            "SELECT printf('Winery %06d', (i * 7919) % " +
+            count + "), 'Merlot', i % 5, 10, i % 90, 10 * (i % 5), (i % 90) * (i % 5) FROM n"));
+    }
+    openWindow();
+    openList();
+    EXPECT_EQ(table()->model()->rowCount(), kBottleCount);
+    const qint64 onOpening = list()->rowsRead();
+    EXPECT_GT(onOpening, 0);
+    EXPECT_LE(onOpening, 2 * browse::BottleListModel::kPageRows);
+
+    keyInList(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(currentRow(), kBottleCount - 1);
+    EXPECT_EQ(window->dataControl().absolutePosition(), kBottleCount - 1);
+    EXPECT_EQ(cell(kBottleCount - 1, 0), text("txtWinery"));
+    EXPECT_LE(list()->rowsRead(), onOpening + 2 * browse::BottleListModel::kPageRows);
+
+    const double worth = stored("SELECT total(value * Stock) FROM cabernet").toDouble();
+    EXPECT_EQ(countLine(), QString("100,000 bottles in this view      Total value: $") +
+                               locale.toString(worth, 'f', 2));
+}
+
+}  // namespace
+}  // namespace vt::test
