@@ -124,6 +124,8 @@ private:
 
     // The summary and About windows, and help.
     void mnuSum_Click();
+    void mnuExport_Click();
+    void mnuImport_Click();
     void mnuAbout_Click();
     void setHelpContexts();
 
@@ -203,6 +205,8 @@ private:
     QMenu* mnuMaintenance = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuSummary = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuImport = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
