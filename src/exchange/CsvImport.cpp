@@ -229,7 +229,9 @@ db::Result<DateOrderFinding> findDateOrder(const CsvFile& file, const ColumnMapp
             if (readOrderedDate(date, order)) still.push_back(order);
         }
         // A date that fits no order left is a problem of its row, not a clue.
-        if (!still.empty()) finding.fitting = std::move(still);
+        if (still.empty()) continue;
+        finding.fitting = std::move(still);
+        finding.anyDate = true;
     }
     return finding;
 }

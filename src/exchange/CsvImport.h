@@ -57,7 +57,9 @@ IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& head
 // month/day/year, which is then taken where it fits).
 struct DateOrderFinding {
     std::vector<DateOrder> fitting;
+    bool anyDate = false;  // without dates, any order will do
     std::optional<DateOrder> found() const {
+        if (!anyDate) return DateOrder::YearMonthDay;
         return fitting.size() == 1 ? std::optional<DateOrder>(fitting.front()) : std::nullopt;
     }
 };

@@ -144,13 +144,19 @@ bool ImportDialog::openFile(const QString& path) {
                                                     : QStringLiteral("Vintrove's columns")));
     showPreview();
     showMapping();
+    if (!findDates()) return false;
+    checkRows();
+    return true;
+}
+
+// The order is found again whenever another column becomes the purchase date.
+bool ImportDialog::findDates() {
     const db::Result<DateOrderFinding> finding = findDateOrder(*file_, mapping_);
     if (!finding) {
         prompter_.tell(finding.error().message);
         return false;
     }
     showDateOrder(*finding);
-    checkRows();
     return true;
 }
 
@@ -194,7 +200,8 @@ void ImportDialog::showMapping() {
 
 void ImportDialog::showDateOrder(const DateOrderFinding& finding) {
     std::optional<DateOrder> order = finding.found();
-    QString note = QStringLiteral("Found from the dates of the file.");
+    QString note = finding.anyDate ? QStringLiteral("Found from the dates of the file.")
+                                   : QStringLiteral("No purchase dates are imported.");
     const bool fitsService = std::find(finding.fitting.begin(), finding.fitting.end(),
                                        DateOrder::MonthDayYear) != finding.fitting.end();
     if (!order && mapping_.set == ColumnSet::Service && fitsService) {
@@ -217,7 +224,10 @@ std::optional<DateOrder> ImportDialog::chosenDateOrder() const {
 }
 
 void ImportDialog::mappingChanged(int column, int choice) {
+    const QString date = QStringLiteral("PDate");
+    const bool datesMoved = mapping_.fieldOfColumn[column] == date;
     mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
+    if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
     checkRows();
 }
 

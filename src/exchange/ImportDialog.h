@@ -41,6 +41,7 @@ private:
     void browse();
     void showPreview();
     void showMapping();
+    bool findDates();
     void showDateOrder(const DateOrderFinding& finding);
     void mappingChanged(int column, int choice);
     void checkRows();
