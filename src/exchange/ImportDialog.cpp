@@ -79,6 +79,7 @@ void ImportDialog::build() {
         makeTable(this, "mappingTable",
                   {QStringLiteral("Column of the file"), QStringLiteral("Field of the bottle")});
     mappingTable_->setMinimumHeight(180);
+    mappingTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     middle->addWidget(mappingTable_, 1, 0, 3, 1);
     auto* dates = new QFormLayout;
     dateOrderBox_ = new QComboBox(this);
@@ -195,7 +196,6 @@ void ImportDialog::showMapping() {
                 [this, column](int index) { mappingChanged(column, index); });
         mappingTable_->setCellWidget(column, 1, choice);
     }
-    mappingTable_->resizeColumnToContents(0);
 }
 
 void ImportDialog::showDateOrder(const DateOrderFinding& finding) {
