@@ -223,6 +223,22 @@ QString insertStatement() {
         .arg(data::kTable, columns.join(u','), marks.join(u','));
 }
 
+// Each added bottle goes into the table and its fifteen indexes, whose pages a large
+// import would read from disk again and again. Past this many rows the indexes are
+// dropped, inside the import's transaction, and built again after the last row, as a new
+// cellar builds them.
+constexpr qint64 kRowsBeforeIndexesAreDropped = 20'000;
+
+db::Status dropCellarIndexes(db::Database& cellar) {
+    for (const QString& name : data::cellarIndexNames()) {
+        if (db::Status status =
+                cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name))) {
+            return status;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 const QStringList& bottleFields() {
@@ -336,8 +352,15 @@ db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& s
     db::Result<db::Statement> insert = cellar.prepare(insertStatement());
     if (!insert) return insert.error();
     db::Statement& statement = insert.value();
+    qint64 rows = 0;
+    bool indexesDropped = false;
     db::Result<ImportOutcome> outcome =
-        walkBottles(source, order, progress, [&statement](const CheckedBottle& bottle) {
+        walkBottles(source, order, progress, [&](const CheckedBottle& bottle) -> db::Status {
+            if (++rows == kRowsBeforeIndexesAreDropped) {
+                statement.rewind();
+                if (db::Status status = dropCellarIndexes(cellar)) return status;
+                indexesDropped = true;
+            }
             statement.rewind();
             for (size_t i = 0; i < bottle.values.size(); ++i) {
                 if (db::Status status = statement.bind(int(i) + 1, bottle.values[i])) {
@@ -353,6 +376,9 @@ db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& s
         return result;  // the transaction rolls back as it ends
     }
     if (progress && !progress(result.added + result.rowsWithProblems)) return cancelled();
+    if (indexesDropped) {
+        if (db::Status status = data::buildCellarIndexes(cellar)) return *status;
+    }
     if (db::Status status = transaction.commit()) return *status;
     return result;
 }

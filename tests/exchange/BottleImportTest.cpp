@@ -220,6 +220,32 @@ TEST_F(ExchangeTest, GoodRowsOnlyWhenAskedAndACancelAddsNothing) {
     EXPECT_EQ(count(cellar), 2502);
 }
 
+// A large import builds the indexes after its rows; a failed one leaves them as they were.
+TEST_F(ExchangeTest, LargeImportsKeepTheCellarsIndexes) {
+    db::Database cellar;
+    openCellar(cellar, "cellar");
+    std::vector<IncomingBottle> bottles;
+    for (int i = 0; i < 20'500; ++i)
+        bottles.push_back({i + 2, {{"Winery", QString::number(i)}}, {}});
+    const auto indexes = [&cellar] {
+        auto statement = cellar.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+        EXPECT_TRUE(statement.ok() && statement.value().step().value());
+        return statement.value().int64(0);
+    };
+    const qint64 before = indexes();
+    const auto cancelled =
+        exchange::addBottles(cellar, exchange::bottlesFrom(bottles), DateOrder::YearMonthDay,
+                             BadRows::AddNothing, [](qint64 done) { return done < 20'400; });
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(count(cellar), 0);
+    const auto added = exchange::addBottles(cellar, exchange::bottlesFrom(bottles),
+                                            DateOrder::YearMonthDay, BadRows::AddNothing);
+    ASSERT_TRUE(added.ok());
+    EXPECT_EQ(count(cellar), 20'500);
+    EXPECT_EQ(indexes(), before);
+}
+
 TEST_F(ExchangeTest, ExportOfAViewKeepsItsOrderAndItsBottles) {
     db::Database cellar;
     openCellar(cellar, "cellar",
