@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# vintrove-cli query beside SQLite's own shell (sqlite3 -csv) on one sample cellar: the
-# same view printed as CSV by both, the default order, another order and a search, the
-# shell given the statement that vintrove-cli compiles. Each run of ours and of the shell
+# vintrove-cli query and export beside SQLite's own shell (sqlite3 -csv) on one sample
+# cellar: the same view printed as CSV by both, the default order, another order and a
+# search, the shell given the statement that vintrove-cli compiles; and the export of the
+# whole cellar beside the shell printing the same columns. Each run of ours and of the shell
 # goes in turn, first one then the other, and the medians are printed as
 # "NAME: ours X ms, bare Y ms, ratio Z" lines like the other benchmarks.
 #
@@ -41,18 +42,19 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-for i in "${!names[@]}"; do
-    ours_command=("$cli" query "$folder" "${sources[i]}")
-    bare_command=(sqlite3 -readonly -csv -header "$database" "${statements[i]}")
+# Prints one line of figures for our command beside SQLite's shell; both are named as
+# arrays (ours_command, bare_command) set by the caller.
+measure() {
+    local name=$1
     # Both print the same rows: a line count apart would make the figures meaningless.
+    local ours_lines bare_lines
     ours_lines=$("${ours_command[@]}" | wc -l)
     bare_lines=$("${bare_command[@]}" | wc -l)
     if [ "$ours_lines" != "$bare_lines" ]; then
-        echo "cli-query-${names[i]}-$label: ours printed $ours_lines lines, sqlite3 $bare_lines" >&2
+        echo "$name: ours printed $ours_lines lines, sqlite3 $bare_lines" >&2
         exit 1
     fi
-    ours=()
-    bare=()
+    local ours=() bare=()
     for ((run = 0; run < runs; run++)); do
         if ((run % 2)); then
             bare+=("$(milliseconds "${bare_command[@]}")")
@@ -62,8 +64,22 @@ for i in "${!names[@]}"; do
             bare+=("$(milliseconds "${bare_command[@]}")")
         fi
     done
-    awk -v name="cli-query-${names[i]}-$label" \
+    awk -v name="$name" \
         -v ours="$(printf '%s\n' "${ours[@]}" | median)" \
         -v bare="$(printf '%s\n' "${bare[@]}" | median)" \
         'BEGIN { printf "%s: ours %.1f ms, bare %.1f ms, ratio %.2f\n", name, ours, bare, ours / bare }'
+}
+
+for i in "${!names[@]}"; do
+    ours_command=("$cli" query "$folder" "${sources[i]}")
+    bare_command=(sqlite3 -readonly -csv -header "$database" "${statements[i]}")
+    measure "cli-query-${names[i]}-$label"
 done
+
+# vintrove-cli export of the whole cellar in Vintrove's fourteen columns, in the order the
+# bottles were entered, beside the shell printing the same columns in the same order.
+fields='"Type","Winery","Year","Appelation","PurchasePlace","Cost","Stock","PDate","value",'
+fields+='"TasteLocation","Comments","Rating","Mature","Cellar"'
+ours_command=("$cli" export "$folder")
+bare_command=(sqlite3 -readonly -csv -header "$database" "SELECT $fields FROM \"cabernet\" ORDER BY \"ID\"")
+measure "cli-export-$label"

@@ -5,7 +5,7 @@
 # new one, and only the main window's benchmark, which opens its copy as the program
 # does, adds them). Arguments go to Google Benchmark, for instance
 # --benchmark_filter=100k. Last, vintrove-cli query is timed beside SQLite's own shell on
-# the largest cellar.
+# the largest cellar, and so is vintrove-cli export.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh

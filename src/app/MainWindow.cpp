@@ -22,6 +22,8 @@
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
+#include "exchange/ExportDialog.h"
+#include "exchange/ImportDialog.h"
 #include "extras/AboutWindow.h"
 #include "extras/SummaryWindow.h"
 #include "find/FindDialog.h"
@@ -376,6 +378,10 @@ void MainWindow::buildMenus() {
     mnuSummary->setObjectName(QStringLiteral("mnuSummary"));
     mnuCharts = mnuFile->addAction(QStringLiteral("Cellar C&harts..."));
     mnuCharts->setObjectName(QStringLiteral("mnuCharts"));
+    mnuExport = mnuFile->addAction(QStringLiteral("Ex&port Bottles..."));
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuImport = mnuFile->addAction(QStringLiteral("&Import Bottles..."));
+    mnuImport->setObjectName(QStringLiteral("mnuImport"));
     mnuExit = mnuFile->addAction(QStringLiteral("&Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
@@ -431,6 +437,8 @@ void MainWindow::buildMenus() {
     connect(mnuDatabase, &QAction::triggered, this, &MainWindow::mnuDatabase_Click);
     connect(mnuSummary, &QAction::triggered, this, &MainWindow::mnuSum_Click);
     connect(mnuCharts, &QAction::triggered, this, &MainWindow::mnuCharts_Click);
+    connect(mnuExport, &QAction::triggered, this, &MainWindow::mnuExport_Click);
+    connect(mnuImport, &QAction::triggered, this, &MainWindow::mnuImport_Click);
     connect(mnuAbout, &QAction::triggered, this, &MainWindow::mnuAbout_Click);
     connect(mnuHelpContents, &QAction::triggered, this, [this] { context_.help->showContents(); });
     connect(mnuSearchHelp, &QAction::triggered, this, [this] { context_.help->showSearch(); });
@@ -784,6 +792,23 @@ void MainWindow::mnuCharts_Click() {
     showViewDialog(frmCharts);
 }
 
+// The bottle on show is left first, its changes offered for saving, so that what is
+// exported or shown afterwards is what the cellar holds.
+void MainWindow::mnuExport_Click() {
+    if (!find::readyToChangeView(Data1, *context_.prompter)) return;
+    exchange::ExportDialog dialog(Data1.database(), Data1.recordSource(), *context_.prompter, this);
+    dialog.exec();
+}
+
+// Afterwards the view is read again, so that the new bottles are there to browse.
+void MainWindow::mnuImport_Click() {
+    if (!find::readyToChangeView(Data1, *context_.prompter)) return;
+    exchange::ImportDialog dialog(Data1.database(), *context_.prompter, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    find::showView(Data1, Data1.recordSource());
+    setLayout(Data1.recordCount() > 0 ? Layout::Browsing : Layout::EmptyCellar);
+}
+
 void MainWindow::mnuAbout_Click() {
     auto* about = new extras::AboutWindow(context_.folder, context_.sounds, this);
     about->setProperty(kProgramFormProperty, true);
@@ -960,6 +985,8 @@ void MainWindow::setLayout(Layout layout) {
     // cannot be read is mended by restoring its backup from there.
     mnuMaintenance->menuAction()->setVisible(true);
     mnuMaintenance->menuAction()->setEnabled(!adding);
+    mnuExport->setEnabled(browsing);
+    mnuImport->setEnabled(!adding);
     mnuExit->setEnabled(!adding);
     mnuAbout->setEnabled(!adding);
     mnuCharts->setEnabled(!adding);

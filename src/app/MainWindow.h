@@ -130,6 +130,8 @@ private:
     // The summary and About windows, and help.
     void mnuSum_Click();
     void mnuCharts_Click();
+    void mnuExport_Click();
+    void mnuImport_Click();
     void mnuAbout_Click();
     void setHelpContexts();
 
@@ -212,6 +214,8 @@ private:
     QMenu* mnuHelp = nullptr;
     QAction* mnuSummary = nullptr;
     QAction* mnuCharts = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* mnuImport = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;

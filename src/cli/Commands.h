@@ -26,6 +26,11 @@ bool isCareCommand(const QString& command);
 // copied to the drive; 2 refused, nothing changed.
 int careCommand(const QStringList& arguments);
 
+// export and import: bottles out of the cellar as CSV and into it. The arguments from the
+// command name on; exit status 0 done, 1 rows with problems (import), 2 refused.
+bool isExchangeCommand(const QString& command);
+int exchangeCommand(const QStringList& arguments);
+
 // vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
 // application object exists, since a report needs a GUI application of its own.
 int reportCommand(int argc, char* argv[]);

@@ -38,6 +38,11 @@ const char kUsageText[] =
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
     "       vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "       vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
+    "                    [--out FILE]\n"
+    "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
+    "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
+    "                    [--skip-bad-rows] [--dry-run]\n"
     "       vintrove-cli --help | --version\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
@@ -57,6 +62,11 @@ const char kUsageText[] =
     "restore replaces the cellar with the backup FILE, once FILE is checked\n"
     "report  lays out the report file FILE (such as winewinery.rpt) on the cellar in\n"
     "        FOLDER and writes it to a PDF file, or prints the texts of its pages\n"
+    "export  writes the bottles of the cellar in FOLDER (or of a record source, in its\n"
+    "        order) as CSV, in Vintrove's columns or the cellar services'\n"
+    "import  adds the bottles of the CSV file FILE to the cellar in FOLDER, all or none:\n"
+    "        status 1 when rows have problems (listed; nothing is added unless\n"
+    "        --skip-bad-rows), 2 when the import is refused\n"
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
     "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
     "        or prints its figures as CSV\n"
@@ -173,6 +183,9 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && vt::cli::isCareCommand(arguments[0])) {
         return vt::cli::careCommand(arguments);
+    }
+    if (!arguments.isEmpty() && vt::cli::isExchangeCommand(arguments[0])) {
+        return vt::cli::exchangeCommand(arguments);
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("find")) {
         return vt::cli::findCommand(arguments.mid(1));

@@ -166,6 +166,10 @@ db::Error alreadyThere(const QString& path) {
 
 }  // namespace
 
+db::Status buildCellarIndexes(db::Database& db) {
+    return db.exec(createIndexesSql());
+}
+
 QStringList cellarIndexNames() {
     QStringList names;
     for (const IndexDefinition& index : kIndexes) names << QLatin1String(index.name);

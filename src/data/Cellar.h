@@ -38,6 +38,9 @@ db::Status createCellar(const QString& path, const CellarFill& fill = {});
 
 // The indexes that serve every first-level view order, both directions, and the searches.
 QStringList cellarIndexNames();
+// Builds those of them the cellar lacks, inside the caller's transaction: a large addition
+// of rows drops them first and builds them after its rows, far faster than row by row.
+db::Status buildCellarIndexes(db::Database& db);
 
 // What opening a cellar did about its indexes.
 enum class IndexUpgrade {

@@ -1,0 +1,237 @@
+// vintrove-cli export and import: bottles out of the cellar as CSV and into it from CSV,
+// through the very code of the export and import dialogs.
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "exchange/CsvExport.h"
+#include "exchange/CsvImport.h"
+
+namespace vt::cli {
+namespace {
+
+namespace ex = vt::exchange;
+
+enum ExchangeExit { kDone = 0, kProblems = 1, kRefused = 2 };
+
+const char kExchangeUsage[] =
+    "usage: vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
+    "                    [--out FILE]\n"
+    "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
+    "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
+    "                    [--skip-bad-rows] [--dry-run]\n";
+
+void tell(FILE* stream, const QString& text) {
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+int refuse(const QString& message) {
+    tell(stderr, QStringLiteral("vintrove-cli: ") + message);
+    return kRefused;
+}
+
+int usage() {
+    std::fputs(kExchangeUsage, stderr);
+    return kRefused;
+}
+
+// Options of the form --name VALUE after the positional arguments.
+struct Options {
+    QStringList positional;
+    QList<std::pair<QString, QString>> valued;
+    QStringList flags;
+    bool bad = false;
+};
+
+Options readOptions(const QStringList& arguments, const QStringList& valuedNames,
+                    const QStringList& flagNames) {
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (valuedNames.contains(argument) && i + 1 < arguments.size()) {
+            options.valued.append({argument, arguments[++i]});
+        } else if (flagNames.contains(argument)) {
+            options.flags << argument;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            options.bad = true;
+        } else {
+            options.positional << argument;
+        }
+    }
+    return options;
+}
+
+QString lastValue(const Options& options, const QString& name, const QString& otherwise = {}) {
+    QString value = otherwise;
+    for (const auto& [option, text] : options.valued) {
+        if (option == name) value = text;
+    }
+    return value;
+}
+
+// The cellar of a folder, opened as the command needs it; an error names what is wrong.
+db::Status openCellar(const QString& folder, db::Database& cellar, db::Database::OpenMode mode) {
+    if (!QFileInfo(folder).isDir()) {
+        return db::Error{1, QStringLiteral("The folder '%1' does not exist.").arg(folder)};
+    }
+    return cellar.open(data::findProgramFile(folder, data::kDatabaseFile), mode);
+}
+
+int exportCommand(const QStringList& arguments) {
+    const Options options = readOptions(
+        arguments,
+        {QStringLiteral("--columns"), QStringLiteral("--source"), QStringLiteral("--out")}, {});
+    if (options.bad || options.positional.size() != 1) return usage();
+    const QString columns =
+        lastValue(options, QStringLiteral("--columns"), QStringLiteral("vintrove"));
+    if (columns != u"vintrove" && columns != u"service") return usage();
+    const ex::ExportRequest request{
+        lastValue(options, QStringLiteral("--source")),
+        columns == u"service" ? ex::ColumnSet::Service : ex::ColumnSet::Vintrove};
+    db::Database cellar;
+    if (db::Status status =
+            openCellar(options.positional[0], cellar, db::Database::OpenMode::ExistingReadOnly)) {
+        return refuse(status->message);
+    }
+    const QString outPath = lastValue(options, QStringLiteral("--out"));
+    if (!outPath.isEmpty()) {
+        const db::Result<qint64> written = ex::exportBottlesToFile(cellar, request, outPath);
+        if (!written) return refuse(written.error().message);
+        tell(stderr, QStringLiteral("Exported %1 bottles to %2.").arg(*written).arg(outPath));
+        return kDone;
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) return refuse(out.errorString());
+    const db::Result<qint64> written = ex::exportBottles(cellar, request, out);
+    out.flush();
+    if (!written) return refuse(written.error().message);
+    return kDone;
+}
+
+void listProblems(const ex::ImportOutcome& outcome) {
+    for (const ex::RowProblem& problem : outcome.problems) {
+        const QString where = problem.column.isEmpty()
+                                  ? QStringLiteral("row %1").arg(problem.row)
+                                  : QStringLiteral("row %1, %2 \"%3\"")
+                                        .arg(problem.row)
+                                        .arg(problem.column, problem.value.left(80));
+        tell(stderr, QStringLiteral("%1: %2").arg(where, problem.what));
+    }
+    const qint64 unlisted = outcome.rowsWithProblems - qint64(outcome.problems.size());
+    if (unlisted > 0) {
+        tell(stderr, QStringLiteral("... and more problems, not listed"));
+    }
+}
+
+std::optional<ex::HeaderReading> headerReading(const QString& text) {
+    if (text == u"auto") return ex::HeaderReading::Auto;
+    if (text == u"vintrove") return ex::HeaderReading::Vintrove;
+    if (text == u"service") return ex::HeaderReading::Service;
+    return std::nullopt;
+}
+
+// The date order given, or found from the file; a service file writes month/day/year.
+db::Result<ex::DateOrder> dateOrder(const Options& options, const ex::CsvFile& file,
+                                    const ex::ColumnMapping& mapping) {
+    const QString given = lastValue(options, QStringLiteral("--date-order"));
+    if (!given.isEmpty()) {
+        if (auto order = ex::dateOrderFromCode(given)) return *order;
+        return db::Error{
+            1, QStringLiteral("--date-order takes ymd, mdy or dmy, not \"%1\".").arg(given)};
+    }
+    const db::Result<ex::DateOrderFinding> finding = ex::findDateOrder(file, mapping);
+    if (!finding) return finding.error();
+    if (auto order = finding->found()) return *order;
+    const auto& fitting = finding->fitting;
+    if (mapping.set == ex::ColumnSet::Service &&
+        std::find(fitting.begin(), fitting.end(), ex::DateOrder::MonthDayYear) != fitting.end()) {
+        return ex::DateOrder::MonthDayYear;
+    }
+    QStringList names;
+    for (ex::DateOrder order : fitting) names << ex::dateOrderName(order);
+    return db::Error{
+        1, QStringLiteral("The dates of %1 read as %2 alike; give --date-order ymd, mdy or dmy.")
+               .arg(file.name(), names.join(QStringLiteral(" or ")))};
+}
+
+int importCommand(const QStringList& arguments) {
+    const Options options = readOptions(
+        arguments,
+        {QStringLiteral("--columns"), QStringLiteral("--map"), QStringLiteral("--date-order")},
+        {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run")});
+    if (options.bad || options.positional.size() != 2) return usage();
+    const std::optional<ex::HeaderReading> reading =
+        headerReading(lastValue(options, QStringLiteral("--columns"), QStringLiteral("auto")));
+    if (!reading) return usage();
+    const bool dryRun = options.flags.contains(QStringLiteral("--dry-run"));
+
+    db::Database cellar;
+    if (db::Status status = openCellar(options.positional[0], cellar,
+                                       dryRun ? db::Database::OpenMode::ExistingReadOnly
+                                              : db::Database::OpenMode::ExistingReadWrite)) {
+        return refuse(status->message);
+    }
+    db::Result<ex::CsvFile> file = ex::CsvFile::open(options.positional[1]);
+    if (!file) return refuse(file.error().message);
+    const QStringList& header = file->header();
+    ex::ColumnMapping mapping = ex::mappingFromHeader(header, *reading);
+    for (const auto& [option, text] : options.valued) {
+        if (option != u"--map") continue;
+        const qsizetype equals = text.lastIndexOf(u'=');
+        if (equals < 0)
+            return refuse(QStringLiteral("--map takes \"HEADER=FIELD\", not \"%1\".").arg(text));
+        if (db::Status status =
+                ex::remapColumn(mapping, header, text.left(equals), text.mid(equals + 1))) {
+            return refuse(status->message);
+        }
+    }
+    if (const std::optional<QString> problem = ex::mappingProblem(mapping, header)) {
+        return refuse(*problem);
+    }
+    const db::Result<ex::DateOrder> order = dateOrder(options, *file, mapping);
+    if (!order) return refuse(order.error().message);
+
+    const ex::BottleSource bottles = ex::csvBottles(*file, mapping);
+    const db::Result<ex::ImportOutcome> outcome =
+        dryRun ? ex::checkBottles(bottles, *order)
+               : ex::addBottles(cellar, bottles, *order,
+                                options.flags.contains(QStringLiteral("--skip-bad-rows"))
+                                    ? ex::BadRows::SkipThem
+                                    : ex::BadRows::AddNothing);
+    if (!outcome) return refuse(outcome.error().message);
+    listProblems(*outcome);
+    const bool skipBadRows = options.flags.contains(QStringLiteral("--skip-bad-rows"));
+    if (dryRun) {
+        tell(stdout, QStringLiteral("%1 bottles can be added; %2 rows have problems.")
+                         .arg(outcome->added)
+                         .arg(outcome->rowsWithProblems));
+    } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
+        tell(stdout, QStringLiteral("Nothing was added: %1 rows have problems "
+                                    "(--skip-bad-rows adds the good rows only).")
+                         .arg(outcome->rowsWithProblems));
+    } else if (outcome->rowsWithProblems > 0) {
+        tell(stdout, QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
+                         .arg(outcome->added)
+                         .arg(outcome->rowsWithProblems));
+    } else {
+        tell(stdout, QStringLiteral("Added %1 bottles.").arg(outcome->added));
+    }
+    return outcome->rowsWithProblems > 0 ? kProblems : kDone;
+}
+
+}  // namespace
+
+bool isExchangeCommand(const QString& command) {
+    return command == u"export" || command == u"import";
+}
+
+int exchangeCommand(const QStringList& arguments) {
+    return arguments[0] == u"export" ? exportCommand(arguments.mid(1))
+                                     : importCommand(arguments.mid(1));
+}
+
+}  // namespace vt::cli

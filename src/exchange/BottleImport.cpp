@@ -1,0 +1,386 @@
+#include "exchange/BottleImport.h"
+
+#include <QRegularExpression>
+
+#include "data/Cellar.h"
+#include "data/EntryRules.h"
+#include "data/LocaleDates.h"
+#include "db/BoundField.h"
+
+namespace vt::exchange {
+
+namespace {
+
+// How each field is checked and stored, as the main window's box for it does.
+enum class Kind { Text, Number, Date, Year, Digits };
+
+struct FieldRule {
+    const char* name;
+    Kind kind;
+    int maxLength;  // 0: the box takes any length
+};
+
+// In the order of bottleFields().
+constexpr FieldRule kRules[] = {
+    {"Type", Kind::Text, 0},
+    {"Winery", Kind::Text, 255},
+    {"Year", Kind::Year, 4},
+    {"Appelation", Kind::Text, 255},
+    {"PurchasePlace", Kind::Text, 255},
+    {"Cost", Kind::Number, 0},
+    {"Stock", Kind::Number, 0},
+    {"PDate", Kind::Date, 0},
+    {"value", Kind::Number, 0},
+    {"TasteLocation", Kind::Text, 255},
+    {"Comments", Kind::Text, 0},
+    {"Rating", Kind::Number, 3},
+    {"Mature", Kind::Digits, 4},
+    {"Cellar", Kind::Text, 20},
+};
+constexpr int kFieldCount = int(std::size(kRules));
+constexpr qint64 kProgressStep = 1000;
+
+int fieldIndex(const QString& name) {
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (name.compare(QLatin1StringView(kRules[i].name), Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+// A text that the box's numeric key filter takes key by key, typed from the left.
+bool typableAsNumber(const QString& text, data::NumericVariation variation) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (data::numericKeyVerdict(text.left(i), text[i], variation) == data::KeyVerdict::Refuse) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isNumberValue(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The number stored for a box's text: whole numbers as integers, others as doubles, as
+// the main window stores them.
+QVariant storedNumber(const QString& plain) {
+    bool integral = false;
+    const qlonglong whole = plain.toLongLong(&integral);
+    if (integral) return whole;
+    return plain.toDouble();
+}
+
+struct Checked {
+    QVariant stored;     // invalid for an empty field
+    QString storedText;  // the plain number text of a number field
+    std::optional<QString> problem;
+};
+
+Checked checkNumber(const QVariant& value, const FieldRule& rule) {
+    if (isNumberValue(value)) {
+        const QString plain = db::displayText(value.typeId() == QMetaType::Double ||
+                                                      value.typeId() == QMetaType::Float
+                                                  ? QVariant(value.toDouble())
+                                                  : QVariant(value.toLongLong()));
+        if (rule.maxLength > 0 && plain.size() > rule.maxLength) {
+            return {
+                {},
+                {},
+                QStringLiteral("is longer than the box takes (%1 characters)").arg(rule.maxLength)};
+        }
+        return {storedNumber(plain), plain, {}};
+    }
+    const QString text = value.toString();
+    if (!data::isNumericText(text)) return {{}, {}, QStringLiteral("is not a number")};
+    const QString plain = *data::storedNumberText(text, QLocale::c());
+    if (rule.maxLength > 0 && text.trimmed().size() > rule.maxLength) {
+        return {{},
+                {},
+                QStringLiteral("is longer than the box takes (%1 characters)").arg(rule.maxLength)};
+    }
+    const QVariant stored = storedNumber(plain);
+    if (stored.typeId() == QMetaType::Double && !std::isfinite(stored.toDouble())) {
+        return {{}, {}, QStringLiteral("is too large a number")};
+    }
+    return {stored, plain, {}};
+}
+
+Checked checkDate(const QVariant& value, DateOrder order) {
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDate date = value.toDate();
+        if (!date.isValid()) return {{}, {}, QStringLiteral("is not a valid date")};
+        return {data::toStoredDate(date), {}, {}};
+    }
+    const std::optional<QDate> date = readOrderedDate(value.toString(), order);
+    if (!date) return {{}, {}, QStringLiteral("is not a valid date")};
+    return {data::toStoredDate(*date), {}, {}};
+}
+
+Checked checkText(const QVariant& value, const FieldRule& rule) {
+    const QString text = isNumberValue(value) ? db::displayText(value) : value.toString();
+    if (rule.maxLength > 0 && text.size() > rule.maxLength) {
+        return {{},
+                {},
+                QStringLiteral("is longer than the box takes (%1 characters)").arg(rule.maxLength)};
+    }
+    if (rule.kind == Kind::Year) {
+        if (text.size() != 4)
+            return {{}, {}, QStringLiteral("is not a complete year such as 1992")};
+        if (!typableAsNumber(text, data::NumericVariation::FirstCharacterFree)) {
+            return {{}, {}, QStringLiteral("is not a number")};
+        }
+    }
+    if (rule.kind == Kind::Digits && !typableAsNumber(text, data::NumericVariation::None)) {
+        return {{}, {}, QStringLiteral("is not a number")};
+    }
+    return {text, {}, {}};
+}
+
+Checked checkValue(const QVariant& value, const FieldRule& rule, DateOrder order) {
+    switch (rule.kind) {
+        case Kind::Number:
+            return checkNumber(value, rule);
+        case Kind::Date:
+            return checkDate(value, order);
+        default:
+            return checkText(value, rule);
+    }
+}
+
+bool isEmptyValue(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return true;
+    return !isNumberValue(value) && value.typeId() != QMetaType::QDate &&
+           value.typeId() != QMetaType::QDateTime && value.toString().isEmpty();
+}
+
+// The two totals, as the main window works them out whenever it shows a bottle whose
+// stock and value are both filled: cost and value times the bottles on hand.
+void workOutTotals(const std::vector<QString>& numbers, std::vector<QVariant>& values) {
+    const QString& cost = numbers[5];
+    const QString& stock = numbers[6];
+    const QString& value = numbers[8];
+    if (stock.isEmpty() || value.isEmpty()) return;
+    if (auto total = data::totalText(cost, stock)) values[kFieldCount] = *total;
+    if (auto total = data::totalText(value, stock)) values[kFieldCount + 1] = *total;
+}
+
+bool keepProblem(ImportOutcome& outcome, std::vector<RowProblem>& found) {
+    for (RowProblem& problem : found) {
+        if (qsizetype(outcome.problems.size()) >= kMostProblemsKept) break;
+        outcome.problems.push_back(std::move(problem));
+    }
+    found.clear();
+    return true;
+}
+
+db::Error cancelled() {
+    return db::Error{kImportCancelled,
+                     QStringLiteral("The import was cancelled; nothing was added.")};
+}
+
+// Walks the source, checking every bottle and handing the good ones to `good`.
+db::Result<ImportOutcome> walkBottles(const BottleSource& source, DateOrder order,
+                                      const ImportProgress& progress,
+                                      const std::function<db::Status(const CheckedBottle&)>& good) {
+    ImportOutcome outcome;
+    std::vector<RowProblem> found;
+    for (qint64 done = 0;; ++done) {
+        if (progress && done % kProgressStep == 0 && !progress(done)) return cancelled();
+        db::Result<std::optional<IncomingBottle>> next = source();
+        if (!next) return next.error();
+        if (!next->has_value()) break;
+        const std::optional<CheckedBottle> bottle = checkBottle(next->value(), order, found);
+        if (!bottle) {
+            ++outcome.rowsWithProblems;
+            keepProblem(outcome, found);
+            continue;
+        }
+        if (db::Status status = good(*bottle)) return *status;
+        ++outcome.added;
+    }
+    return outcome;
+}
+
+QString insertStatement() {
+    QStringList columns;
+    QStringList marks;
+    for (const QString& column : data::cellarColumns()) {
+        columns << QLatin1Char('"') + column + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(data::kTable, columns.join(u','), marks.join(u','));
+}
+
+// Each added bottle goes into the table and its fifteen indexes, whose pages a large
+// import would read from disk again and again. Past this many rows the indexes are
+// dropped, inside the import's transaction, and built again after the last row, as a new
+// cellar builds them.
+constexpr qint64 kRowsBeforeIndexesAreDropped = 20'000;
+
+db::Status dropCellarIndexes(db::Database& cellar) {
+    for (const QString& name : data::cellarIndexNames()) {
+        if (db::Status status =
+                cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name))) {
+            return status;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+const QStringList& bottleFields() {
+    static const QStringList fields = [] {
+        QStringList names;
+        for (const FieldRule& rule : kRules) names << QString::fromLatin1(rule.name);
+        return names;
+    }();
+    return fields;
+}
+
+QString bottleField(const QString& name) {
+    const int index = fieldIndex(name.trimmed());
+    return index < 0 ? QString() : bottleFields()[index];
+}
+
+std::optional<QDate> readOrderedDate(const QString& text, DateOrder order) {
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(\d{1,4})([-/.])(\d{1,2})\2(\d{1,4})(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?\s*(?:[AaPp][Mm])?)?\s*$)"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) return std::nullopt;
+    const QString first = match.captured(1);
+    const QString second = match.captured(3);
+    const QString third = match.captured(4);
+    int year = 0, month = 0, day = 0;
+    QString yearText;
+    switch (order) {
+        case DateOrder::YearMonthDay:
+            if (first.size() != 4 || third.size() > 2) return std::nullopt;
+            yearText = first, month = second.toInt(), day = third.toInt();
+            break;
+        case DateOrder::MonthDayYear:
+            if (first.size() > 2) return std::nullopt;
+            yearText = third, month = first.toInt(), day = second.toInt();
+            break;
+        case DateOrder::DayMonthYear:
+            if (first.size() > 2) return std::nullopt;
+            yearText = third, month = second.toInt(), day = first.toInt();
+            break;
+    }
+    if (yearText.size() == 4) {
+        year = yearText.toInt();
+    } else if (yearText.size() == 2) {
+        const int twoDigits = yearText.toInt();
+        year = twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder order,
+                                         std::vector<RowProblem>& problems) {
+    CheckedBottle checked;
+    checked.values.resize(size_t(kFieldCount + 2));
+    std::vector<QString> numbers(static_cast<size_t>(kFieldCount));
+    std::vector<bool> given(static_cast<size_t>(kFieldCount), false);
+    bool good = bottle.sourceProblems.empty();
+    problems.insert(problems.end(), bottle.sourceProblems.begin(), bottle.sourceProblems.end());
+    const auto problem = [&](const QString& column, const QVariant& value, const QString& what) {
+        problems.push_back({bottle.row, column, db::displayText(value), what});
+        good = false;
+    };
+    for (const auto& [name, value] : bottle.fields) {
+        const int index = fieldIndex(name);
+        if (index < 0) {
+            problem(name, value, QStringLiteral("is not a field of a bottle"));
+            continue;
+        }
+        if (given[size_t(index)]) {
+            problem(name, value, QStringLiteral("is given twice for this bottle"));
+            continue;
+        }
+        given[size_t(index)] = true;
+        if (isEmptyValue(value)) continue;
+        Checked result = checkValue(value, kRules[index], order);
+        if (result.problem) {
+            problem(bottleFields()[index], value, *result.problem);
+            continue;
+        }
+        checked.values[size_t(index)] = std::move(result.stored);
+        numbers[size_t(index)] = std::move(result.storedText);
+    }
+    if (!good) return std::nullopt;
+    // The table's order is that of the fields; the totals follow them.
+    workOutTotals(numbers, checked.values);
+    return checked;
+}
+
+BottleSource bottlesFrom(const std::vector<IncomingBottle>& bottles) {
+    auto next = std::make_shared<size_t>(0);
+    return [&bottles, next]() -> db::Result<std::optional<IncomingBottle>> {
+        if (*next >= bottles.size()) return std::optional<IncomingBottle>();
+        return std::optional<IncomingBottle>(bottles[(*next)++]);
+    };
+}
+
+db::Result<ImportOutcome> checkBottles(const BottleSource& source, DateOrder order,
+                                       const ImportProgress& progress) {
+    return walkBottles(source, order, progress, [](const CheckedBottle&) { return db::Status(); });
+}
+
+db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
+                                     DateOrder order, BadRows badRows,
+                                     const ImportProgress& progress) {
+    if (!cellar.isOpen()) return db::notOpenError();
+    if (cellar.isReadOnly()) return db::readOnlyCellarError();
+    db::Transaction transaction(cellar);
+    if (transaction.beginStatus()) return *transaction.beginStatus();
+    db::Result<db::Statement> insert = cellar.prepare(insertStatement());
+    if (!insert) return insert.error();
+    db::Statement& statement = insert.value();
+    qint64 rows = 0;
+    bool indexesDropped = false;
+    db::Result<ImportOutcome> outcome =
+        walkBottles(source, order, progress, [&](const CheckedBottle& bottle) -> db::Status {
+            if (++rows == kRowsBeforeIndexesAreDropped) {
+                statement.rewind();
+                if (db::Status status = dropCellarIndexes(cellar)) return status;
+                indexesDropped = true;
+            }
+            statement.rewind();
+            for (size_t i = 0; i < bottle.values.size(); ++i) {
+                if (db::Status status = statement.bind(int(i) + 1, bottle.values[i])) {
+                    return status;
+                }
+            }
+            return statement.run();
+        });
+    if (!outcome) return outcome.error();
+    ImportOutcome result = std::move(outcome).value();
+    if (result.rowsWithProblems > 0 && badRows == BadRows::AddNothing) {
+        result.added = 0;
+        return result;  // the transaction rolls back as it ends
+    }
+    if (progress && !progress(result.added + result.rowsWithProblems)) return cancelled();
+    if (indexesDropped) {
+        if (db::Status status = data::buildCellarIndexes(cellar)) return *status;
+    }
+    if (db::Status status = transaction.commit()) return *status;
+    return result;
+}
+
+}  // namespace vt::exchange

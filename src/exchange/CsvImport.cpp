@@ -1,0 +1,253 @@
+#include "exchange/CsvImport.h"
+
+#include <QHash>
+#include <memory>
+
+namespace vt::exchange {
+
+namespace {
+
+const QString kCellar = QStringLiteral("Cellar");
+const QString kAppelation = QStringLiteral("Appelation");
+const QString kYear = QStringLiteral("Year");
+const QString kDate = QStringLiteral("PDate");
+
+// The service's columns and the fields they go into; "" for the ones left out.
+const QHash<QString, QString>& serviceFields() {
+    static const QHash<QString, QString> fields = {
+        {QStringLiteral("producer"), QStringLiteral("Winery")},
+        {QStringLiteral("varietal"), QStringLiteral("Type")},
+        {QStringLiteral("vintage"), kYear},
+        {QStringLiteral("appellation"), kAppelation},
+        {QStringLiteral("region"), kAppelation},
+        {QStringLiteral("storename"), QStringLiteral("PurchasePlace")},
+        {QStringLiteral("price"), QStringLiteral("Cost")},
+        {QStringLiteral("quantity"), QStringLiteral("Stock")},
+        {QStringLiteral("purchasedate"), kDate},
+        {QStringLiteral("valuation"), QStringLiteral("value")},
+        {QStringLiteral("location"), kCellar},
+        {QStringLiteral("bin"), kCellar},
+        {QStringLiteral("my"), QStringLiteral("Rating")},
+        {QStringLiteral("beginconsume"), QStringLiteral("Mature")},
+        {QStringLiteral("bottlenote"), QStringLiteral("Comments")},
+    };
+    return fields;
+}
+
+// The service's vintage of a wine without one.
+const QString kNonVintage = QStringLiteral("1001");
+
+bool looksLikeService(const QStringList& header) {
+    for (const QString& name : header) {
+        const QString key = normalizedHeaderName(name);
+        if (key == u"producer" || key == u"varietal" || key == u"iwine") return true;
+    }
+    return false;
+}
+
+QString fieldFor(const QString& headerName, ColumnSet set) {
+    const QString key = normalizedHeaderName(headerName);
+    if (set == ColumnSet::Service) return serviceFields().value(key);
+    return bottleField(key);
+}
+
+// Columns that share one field in a service file, first the one that counts first.
+bool mayShareField(ColumnSet set, const QString& field, const QStringList& headerKeys) {
+    if (set != ColumnSet::Service || headerKeys.size() != 2) return false;
+    const QStringList sorted = [&] {
+        QStringList keys = headerKeys;
+        keys.sort();
+        return keys;
+    }();
+    if (field == kCellar)
+        return sorted == QStringList{QStringLiteral("bin"), QStringLiteral("location")};
+    if (field == kAppelation) {
+        return sorted == QStringList{QStringLiteral("appellation"), QStringLiteral("region")};
+    }
+    return false;
+}
+
+// Location before Bin; Appellation before Region.
+int shareRank(const QString& headerKey) {
+    return headerKey == u"bin" || headerKey == u"region" ? 1 : 0;
+}
+
+db::Error refusal(const QString& message) {
+    return db::Error{1, message};
+}
+
+}  // namespace
+
+const QStringList& serviceColumns() {
+    static const QStringList columns = {
+        QStringLiteral("Producer"),     QStringLiteral("Varietal"),     QStringLiteral("Vintage"),
+        QStringLiteral("Appellation"),  QStringLiteral("StoreName"),    QStringLiteral("Price"),
+        QStringLiteral("Quantity"),     QStringLiteral("PurchaseDate"), QStringLiteral("Valuation"),
+        QStringLiteral("Location"),     QStringLiteral("Bin"),          QStringLiteral("MY"),
+        QStringLiteral("BeginConsume"), QStringLiteral("BottleNote")};
+    return columns;
+}
+
+QString normalizedHeaderName(const QString& name) {
+    QString key;
+    key.reserve(name.size());
+    for (QChar c : name) {
+        if (!c.isSpace()) key += c.toLower();
+    }
+    return key;
+}
+
+ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading) {
+    ColumnMapping mapping;
+    const bool service = reading == HeaderReading::Service ||
+                         (reading == HeaderReading::Auto && looksLikeService(header));
+    mapping.set = service ? ColumnSet::Service : ColumnSet::Vintrove;
+    for (const QString& name : header) mapping.fieldOfColumn << fieldFor(name, mapping.set);
+    return mapping;
+}
+
+std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header) {
+    QHash<QString, QList<int>> columnsOf;
+    for (int column = 0; column < mapping.fieldOfColumn.size(); ++column) {
+        const QString& field = mapping.fieldOfColumn[column];
+        if (!field.isEmpty()) columnsOf[field] << column;
+    }
+    if (columnsOf.isEmpty()) {
+        return QStringLiteral("No column of the file is mapped to a field of the bottle.");
+    }
+    for (const QString& field : bottleFields()) {
+        const QList<int> columns = columnsOf.value(field);
+        if (columns.size() < 2) continue;
+        QStringList names;
+        QStringList keys;
+        for (int column : columns) {
+            names << QStringLiteral("\"%1\"").arg(header.value(column));
+            keys << normalizedHeaderName(header.value(column));
+        }
+        if (mayShareField(mapping.set, field, keys)) continue;
+        return QStringLiteral("The columns %1 are all mapped to %2: a field takes one column.")
+            .arg(names.join(QStringLiteral(", ")), field);
+    }
+    return std::nullopt;
+}
+
+db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
+                       const QString& field) {
+    const QString key = normalizedHeaderName(column);
+    int index = -1;
+    for (int i = 0; i < header.size(); ++i) {
+        if (normalizedHeaderName(header[i]) == key) index = i;
+    }
+    if (index < 0) return refusal(QStringLiteral("The file has no column \"%1\".").arg(column));
+    const bool ignore =
+        field.trimmed().isEmpty() || field.trimmed().compare(u"ignore", Qt::CaseInsensitive) == 0;
+    const QString target = ignore ? QString() : bottleField(field);
+    if (!ignore && target.isEmpty()) {
+        return refusal(QStringLiteral("\"%1\" is not a field of a bottle; the fields are %2.")
+                           .arg(field, bottleFields().join(QStringLiteral(", "))));
+    }
+    mapping.fieldOfColumn[index] = target;
+    return {};
+}
+
+IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& header,
+                                const ColumnMapping& mapping) {
+    IncomingBottle bottle;
+    bottle.row = record.row;
+    if (record.fields.size() != header.size()) {
+        bottle.sourceProblems.push_back({record.row, QString(), QString(),
+                                         QStringLiteral("has %1 fields where the header has %2")
+                                             .arg(record.fields.size())
+                                             .arg(header.size())});
+        return bottle;
+    }
+    // Columns sharing one field (service files only) come together here.
+    QHash<QString, QList<int>> sharing;
+    for (int column = 0; column < header.size(); ++column) {
+        const QString& field = mapping.fieldOfColumn[column];
+        if (field.isEmpty()) continue;
+        QString value = record.fields[column];
+        if (mapping.set == ColumnSet::Service && field == kYear && value.trimmed() == kNonVintage) {
+            value.clear();
+        }
+        if (field == kCellar || field == kAppelation) {
+            sharing[field] << column;
+            continue;
+        }
+        bottle.fields.emplace_back(field, value);
+    }
+    for (auto it = sharing.cbegin(); it != sharing.cend(); ++it) {
+        QList<int> columns = it.value();
+        std::sort(columns.begin(), columns.end(), [&](int a, int b) {
+            return shareRank(normalizedHeaderName(header[a])) <
+                   shareRank(normalizedHeaderName(header[b]));
+        });
+        QStringList parts;
+        for (int column : columns) {
+            if (!record.fields[column].isEmpty()) parts << record.fields[column];
+        }
+        // Location and Bin join with one blank; the region only stands in for the appellation.
+        const QString value = it.key() == kCellar ? parts.join(u' ') : parts.value(0);
+        bottle.fields.emplace_back(it.key(), value);
+    }
+    return bottle;
+}
+
+QString dateOrderName(DateOrder order) {
+    switch (order) {
+        case DateOrder::YearMonthDay:
+            return QStringLiteral("year-month-day");
+        case DateOrder::MonthDayYear:
+            return QStringLiteral("month/day/year");
+        case DateOrder::DayMonthYear:
+            return QStringLiteral("day.month.year");
+    }
+    return {};
+}
+
+std::optional<DateOrder> dateOrderFromCode(const QString& code) {
+    if (code == u"ymd") return DateOrder::YearMonthDay;
+    if (code == u"mdy") return DateOrder::MonthDayYear;
+    if (code == u"dmy") return DateOrder::DayMonthYear;
+    return std::nullopt;
+}
+
+db::Result<DateOrderFinding> findDateOrder(const CsvFile& file, const ColumnMapping& mapping) {
+    const qsizetype dateColumn = mapping.fieldOfColumn.indexOf(kDate);
+    DateOrderFinding finding{
+        {DateOrder::YearMonthDay, DateOrder::MonthDayYear, DateOrder::DayMonthYear}};
+    if (dateColumn < 0) return finding;
+    CsvFile::Reader rows = file.rows();
+    while (finding.fitting.size() > 1) {
+        db::Result<std::optional<CsvRecord>> record = rows.next();
+        if (!record) return record.error();
+        if (!record->has_value()) break;
+        const QString date = record->value().fields.value(dateColumn).trimmed();
+        if (date.isEmpty()) continue;
+        std::vector<DateOrder> still;
+        for (DateOrder order : finding.fitting) {
+            if (readOrderedDate(date, order)) still.push_back(order);
+        }
+        // A date that fits no order left is a problem of its row, not a clue.
+        if (still.empty()) continue;
+        finding.fitting = std::move(still);
+        finding.anyDate = true;
+    }
+    return finding;
+}
+
+BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping) {
+    auto rows = std::make_shared<CsvFile::Reader>(file.rows());
+    return [rows, &file, mapping]() -> db::Result<std::optional<IncomingBottle>> {
+        for (;;) {
+            db::Result<std::optional<CsvRecord>> record = rows->next();
+            if (!record) return record.error();
+            if (!record->has_value()) return std::optional<IncomingBottle>();
+            if (record->value().fields.isEmpty()) continue;  // an empty line
+            return std::optional<IncomingBottle>(
+                bottleFromRecord(record->value(), file.header(), mapping));
+        }
+    };
+}
+
+}  // namespace vt::exchange

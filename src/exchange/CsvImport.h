@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "db/Error.h"
+#include "exchange/BottleImport.h"
+#include "exchange/Csv.h"
+
+// A CSV file of bottles read into the cellar: which column of the file goes into which
+// field of a bottle, found from the header and changeable, and the order of its dates.
+namespace vt::exchange {
+
+// The two sets of column names a file may come with.
+enum class ColumnSet { Vintrove, Service };
+// How a header is read: as whichever set it shows, or as one set.
+enum class HeaderReading { Auto, Vintrove, Service };
+
+// The columns the cellar services write, in the order they are exported.
+const QStringList& serviceColumns();
+
+// A header name without regard to case or blanks.
+QString normalizedHeaderName(const QString& name);
+
+// For each column of the file, the bottle field it goes into ("" for a column ignored).
+struct ColumnMapping {
+    ColumnSet set = ColumnSet::Vintrove;
+    QStringList fieldOfColumn;
+};
+
+// The mapping a header shows. A header is read as the service's when it has a column
+// Producer, Varietal or iWine: its own Type and Wine then stay unmapped, Region stands in
+// for an empty Appellation, Location and Bin go into Cellar together, and its other
+// columns are ignored. Vintrove's column names are read otherwise; TotalCost and
+// TotalValue are ignored (the totals are worked out anew).
+ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading);
+
+// Why a mapping cannot be used (two columns in one field, no column mapped); nothing when
+// it can. Location and Bin of a service file share Cellar, Appellation and Region share
+// Appelation.
+std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header);
+
+// Maps the column whose header reads `header` (without regard to case or blanks) to the
+// field `field` ("" or "ignore" for none). Refuses an unknown header or field.
+db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
+                       const QString& field);
+
+// The bottle a record of the file gives through a mapping. A record with another number
+// of fields than the header fails with a problem of its own.
+IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& header,
+                                const ColumnMapping& mapping);
+
+// The date orders that every date of the purchase-date column reads in. One order: it is
+// found. Several: the dates leave a doubt, and the user is asked (a service file writes
+// month/day/year, which is then taken where it fits).
+struct DateOrderFinding {
+    std::vector<DateOrder> fitting;
+    bool anyDate = false;  // without dates, any order will do
+    std::optional<DateOrder> found() const {
+        if (!anyDate) return DateOrder::YearMonthDay;
+        return fitting.size() == 1 ? std::optional<DateOrder>(fitting.front()) : std::nullopt;
+    }
+};
+db::Result<DateOrderFinding> findDateOrder(const CsvFile& file, const ColumnMapping& mapping);
+
+QString dateOrderName(DateOrder order);
+// "ymd", "mdy", "dmy".
+std::optional<DateOrder> dateOrderFromCode(const QString& code);
+
+// The bottles of the file through the mapping, row by row.
+BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping);
+
+}  // namespace vt::exchange

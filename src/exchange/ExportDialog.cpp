@@ -1,0 +1,123 @@
+#include "exchange/ExportDialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "exchange/CsvExport.h"
+#include "exchange/WorkProgress.h"
+#include "platform/Prompter.h"
+
+namespace vt::exchange {
+
+namespace {
+
+QRadioButton* addChoice(QGroupBox* group, const char* name, const QString& caption) {
+    auto* button = new QRadioButton(caption, group);
+    button->setObjectName(QString::fromLatin1(name));
+    group->layout()->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(db::Database& cellar, QString currentView, platform::Prompter& prompter,
+                           QWidget* parent)
+    : QDialog(parent), cellar_(cellar), currentView_(std::move(currentView)), prompter_(prompter) {
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(QStringLiteral("Export Bottles"));
+    build();
+}
+
+void ExportDialog::build() {
+    auto* layout = new QVBoxLayout(this);
+    auto* fileRow = new QGridLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("Save the bottles to:"), this), 0, 0, 1, 2);
+    fileEdit_ = new QLineEdit(QDir::home().filePath(QStringLiteral("Cellar.csv")), this);
+    fileEdit_->setObjectName(QStringLiteral("fileEdit"));
+    fileEdit_->setMinimumWidth(420);
+    fileRow->addWidget(fileEdit_, 1, 0);
+    auto* browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    fileRow->addWidget(browseButton, 1, 1);
+    layout->addLayout(fileRow);
+
+    auto* bottles = new QGroupBox(QStringLiteral("Bottles"), this);
+    bottles->setLayout(new QVBoxLayout);
+    viewButton_ = addChoice(bottles, "viewButton",
+                            QStringLiteral("The bottles of the current &view, in its order"));
+    wholeButton_ = addChoice(bottles, "wholeButton", QStringLiteral("The &whole cellar"));
+    viewButton_->setChecked(true);
+    layout->addWidget(bottles);
+
+    auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
+    columns->setLayout(new QVBoxLayout);
+    vintroveButton_ = addChoice(columns, "vintroveButton",
+                                QStringLiteral("V&introve's columns (read back by this program)"));
+    serviceButton_ =
+        addChoice(columns, "serviceButton",
+                  QStringLiteral("Cellar-&service columns (Producer, Varietal, Vintage, ...)"));
+    vintroveButton_->setChecked(true);
+    layout->addWidget(columns);
+
+    auto* buttons = new QDialogButtonBox(this);
+    exportButton_ = buttons->addButton(QStringLiteral("&Export"), QDialogButtonBox::AcceptRole);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_->setDefault(true);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+
+    connect(browseButton, &QPushButton::clicked, this, &ExportDialog::browse);
+    connect(exportButton_, &QPushButton::clicked, this, &ExportDialog::exportBottles);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ExportDialog::browse() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export Bottles"), fileEdit_->text(),
+                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty()) return;
+    fileEdit_->setText(path);
+    browsedPath_ = path;
+}
+
+// A file that is there already is replaced only when the user says so.
+bool ExportDialog::mayWrite(const QString& path) {
+    if (path == browsedPath_ || !QFileInfo::exists(path)) return true;
+    return prompter_.ask(QStringLiteral("%1 already exists. Do you want to replace it?").arg(path),
+                         platform::Buttons::YesNoDefaultNo,
+                         platform::Icon::Question) == platform::Answer::Yes;
+}
+
+void ExportDialog::exportBottles() {
+    const QString path = fileEdit_->text().trimmed();
+    if (path.isEmpty()) {
+        prompter_.tell(QStringLiteral("Choose the file to save the bottles to."));
+        return;
+    }
+    if (!mayWrite(path)) return;
+    const ExportRequest request{
+        viewButton_->isChecked() ? currentView_ : QString(),
+        serviceButton_->isChecked() ? ColumnSet::Service : ColumnSet::Vintrove};
+    WorkProgress progress(this, QStringLiteral("Exporting bottles..."), 0, progressDelay_);
+    const db::Result<qint64> written = exportBottlesToFile(
+        cellar_, request, path, [&progress](qint64 done) { return progress.report(done); });
+    if (!written) {
+        prompter_.tell(written.error().message);
+        return;
+    }
+    prompter_.tell(QStringLiteral("%1 bottles were exported to %2.").arg(*written).arg(path));
+    accept();
+}
+
+}  // namespace vt::exchange

@@ -1,0 +1,298 @@
+#include "exchange/ImportDialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "exchange/WorkProgress.h"
+#include "platform/Prompter.h"
+
+namespace vt::exchange {
+
+namespace {
+
+constexpr int kPreviewRows = 8;
+const QString kIgnored = QStringLiteral("(not imported)");
+constexpr DateOrder kDateOrders[] = {DateOrder::YearMonthDay, DateOrder::MonthDayYear,
+                                     DateOrder::DayMonthYear};
+
+QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, int(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+QTableWidgetItem* cell(const QString& text) {
+    QString shown = text;
+    shown.replace(u'\n', u' ').replace(u'\r', u' ');
+    return new QTableWidgetItem(shown.left(200));
+}
+
+}  // namespace
+
+ImportDialog::ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), cellar_(cellar), prompter_(prompter) {
+    setObjectName(QStringLiteral("frmImport"));
+    setWindowTitle(QStringLiteral("Import Bottles"));
+    build();
+}
+
+ImportDialog::~ImportDialog() = default;
+
+void ImportDialog::build() {
+    auto* layout = new QVBoxLayout(this);
+    auto* fileRow = new QGridLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("File of bottles (CSV or tab-separated):"), this),
+                       0, 0, 1, 2);
+    fileEdit_ = new QLineEdit(this);
+    fileEdit_->setObjectName(QStringLiteral("fileEdit"));
+    fileEdit_->setReadOnly(true);
+    fileRow->addWidget(fileEdit_, 1, 0);
+    auto* browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    fileRow->addWidget(browseButton, 1, 1);
+    layout->addLayout(fileRow);
+    formatLabel_ = new QLabel(this);
+    formatLabel_->setObjectName(QStringLiteral("formatLabel"));
+    layout->addWidget(formatLabel_);
+
+    layout->addWidget(new QLabel(QStringLiteral("The first rows of the file:"), this));
+    previewTable_ = makeTable(this, "previewTable", {});
+    previewTable_->setMinimumHeight(150);
+    layout->addWidget(previewTable_);
+
+    auto* middle = new QGridLayout;
+    middle->addWidget(new QLabel(QStringLiteral("Where each column goes:"), this), 0, 0);
+    mappingTable_ =
+        makeTable(this, "mappingTable",
+                  {QStringLiteral("Column of the file"), QStringLiteral("Field of the bottle")});
+    mappingTable_->setMinimumHeight(180);
+    mappingTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    middle->addWidget(mappingTable_, 1, 0, 3, 1);
+    auto* dates = new QFormLayout;
+    dateOrderBox_ = new QComboBox(this);
+    dateOrderBox_->setObjectName(QStringLiteral("dateOrderBox"));
+    for (DateOrder order : kDateOrders) dateOrderBox_->addItem(dateOrderName(order));
+    dateOrderBox_->setCurrentIndex(-1);
+    dates->addRow(QStringLiteral("&Dates are written:"), dateOrderBox_);
+    middle->addLayout(dates, 1, 1);
+    dateOrderLabel_ = new QLabel(this);
+    dateOrderLabel_->setObjectName(QStringLiteral("dateOrderLabel"));
+    dateOrderLabel_->setWordWrap(true);
+    middle->addWidget(dateOrderLabel_, 2, 1, Qt::AlignTop);
+    layout->addLayout(middle);
+
+    summaryLabel_ = new QLabel(this);
+    summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
+    summaryLabel_->setWordWrap(true);
+    layout->addWidget(summaryLabel_);
+    problemsTable_ = makeTable(this, "problemsTable",
+                               {QStringLiteral("Row"), QStringLiteral("Column"),
+                                QStringLiteral("Value"), QStringLiteral("What is wrong")});
+    problemsTable_->setMinimumHeight(120);
+    layout->addWidget(problemsTable_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    addButton_ = buttons->addButton(QStringLiteral("&Add Bottles"), QDialogButtonBox::AcceptRole);
+    addButton_->setObjectName(QStringLiteral("addButton"));
+    addButton_->setEnabled(false);
+    QPushButton* nothing =
+        buttons->addButton(QStringLiteral("Add &Nothing"), QDialogButtonBox::RejectRole);
+    nothing->setObjectName(QStringLiteral("nothingButton"));
+    layout->addWidget(buttons);
+    resize(760, 720);
+
+    connect(browseButton, &QPushButton::clicked, this, &ImportDialog::browse);
+    connect(addButton_, &QPushButton::clicked, this, &ImportDialog::addBottles);
+    connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dateOrderBox_, &QComboBox::activated, this, [this] { checkRows(); });
+}
+
+void ImportDialog::browse() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Import Bottles"), fileEdit_->text(),
+                                     QStringLiteral("Bottles (*.csv *.tsv *.txt);;All files (*)"));
+    if (!path.isEmpty()) openFile(path);
+}
+
+bool ImportDialog::openFile(const QString& path) {
+    db::Result<CsvFile> file = CsvFile::open(path);
+    if (!file) {
+        prompter_.tell(file.error().message);
+        return false;
+    }
+    file_ = std::move(file).value();
+    fileEdit_->setText(path);
+    mapping_ = mappingFromHeader(file_->header(), HeaderReading::Auto);
+    formatLabel_->setText(
+        QStringLiteral("Separated by %1; %2; %3; %4.")
+            .arg(separatorName(file_->separator()), encodingName(file_->encoding()),
+                 file_->quoted() ? QStringLiteral("fields in double quotes where needed")
+                                 : QStringLiteral("no quoted fields"),
+                 mapping_.set == ColumnSet::Service ? QStringLiteral("a cellar service's columns")
+                                                    : QStringLiteral("Vintrove's columns")));
+    showPreview();
+    showMapping();
+    if (!findDates()) return false;
+    checkRows();
+    return true;
+}
+
+// The order is found again whenever another column becomes the purchase date.
+bool ImportDialog::findDates() {
+    const db::Result<DateOrderFinding> finding = findDateOrder(*file_, mapping_);
+    if (!finding) {
+        prompter_.tell(finding.error().message);
+        return false;
+    }
+    showDateOrder(*finding);
+    return true;
+}
+
+void ImportDialog::showPreview() {
+    const QStringList& header = file_->header();
+    previewTable_->clear();
+    previewTable_->setColumnCount(int(header.size()));
+    previewTable_->setHorizontalHeaderLabels(header);
+    previewTable_->setRowCount(0);
+    CsvFile::Reader rows = file_->rows();
+    while (previewTable_->rowCount() < kPreviewRows) {
+        db::Result<std::optional<CsvRecord>> record = rows.next();
+        if (!record || !record->has_value()) break;  // the check lists what is wrong
+        if (record->value().fields.isEmpty()) continue;
+        const int row = previewTable_->rowCount();
+        previewTable_->insertRow(row);
+        const QStringList& fields = record->value().fields;
+        for (int column = 0; column < std::min(int(fields.size()), int(header.size())); ++column) {
+            previewTable_->setItem(row, column, cell(fields[column]));
+        }
+    }
+}
+
+void ImportDialog::showMapping() {
+    const QStringList& header = file_->header();
+    mappingTable_->setRowCount(int(header.size()));
+    for (int column = 0; column < header.size(); ++column) {
+        mappingTable_->setItem(column, 0, cell(header[column]));
+        auto* choice = new QComboBox(mappingTable_);
+        choice->setObjectName(QStringLiteral("mapping%1").arg(column));
+        choice->addItem(kIgnored);
+        choice->addItems(bottleFields());
+        const qsizetype field = bottleFields().indexOf(mapping_.fieldOfColumn[column]);
+        choice->setCurrentIndex(int(field) + 1);
+        connect(choice, &QComboBox::activated, this,
+                [this, column](int index) { mappingChanged(column, index); });
+        mappingTable_->setCellWidget(column, 1, choice);
+    }
+}
+
+void ImportDialog::showDateOrder(const DateOrderFinding& finding) {
+    std::optional<DateOrder> order = finding.found();
+    QString note = finding.anyDate ? QStringLiteral("Found from the dates of the file.")
+                                   : QStringLiteral("No purchase dates are imported.");
+    const bool fitsService = std::find(finding.fitting.begin(), finding.fitting.end(),
+                                       DateOrder::MonthDayYear) != finding.fitting.end();
+    if (!order && mapping_.set == ColumnSet::Service && fitsService) {
+        order = DateOrder::MonthDayYear;
+        note = QStringLiteral("The cellar services write month/day/year.");
+    } else if (!order) {
+        note = QStringLiteral("The dates of the file read more than one way: choose their order.");
+    }
+    dateOrderBox_->setCurrentIndex(
+        order ? int(std::find(std::begin(kDateOrders), std::end(kDateOrders), *order) -
+                    std::begin(kDateOrders))
+              : -1);
+    dateOrderLabel_->setText(note);
+}
+
+std::optional<DateOrder> ImportDialog::chosenDateOrder() const {
+    const int index = dateOrderBox_->currentIndex();
+    if (index < 0) return std::nullopt;
+    return kDateOrders[index];
+}
+
+void ImportDialog::mappingChanged(int column, int choice) {
+    const QString date = QStringLiteral("PDate");
+    const bool datesMoved = mapping_.fieldOfColumn[column] == date;
+    mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
+    if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
+    checkRows();
+}
+
+void ImportDialog::checkRows() {
+    goodRows_ = badRows_ = 0;
+    addButton_->setEnabled(false);
+    problemsTable_->setRowCount(0);
+    if (!file_) return;
+    if (const std::optional<QString> problem = mappingProblem(mapping_, file_->header())) {
+        summaryLabel_->setText(*problem);
+        return;
+    }
+    const std::optional<DateOrder> order = chosenDateOrder();
+    if (!order) {
+        summaryLabel_->setText(QStringLiteral("Choose the order in which the dates are written."));
+        return;
+    }
+    WorkProgress progress(this, QStringLiteral("Checking the rows..."), 0, progressDelay_);
+    const db::Result<ImportOutcome> outcome =
+        checkBottles(csvBottles(*file_, mapping_), *order,
+                     [&progress](qint64 done) { return progress.report(done); });
+    if (!outcome) {
+        summaryLabel_->setText(outcome.error().message);
+        return;
+    }
+    showProblems(*outcome);
+}
+
+void ImportDialog::showProblems(const ImportOutcome& outcome) {
+    goodRows_ = outcome.added;
+    badRows_ = outcome.rowsWithProblems;
+    summaryLabel_->setText(QStringLiteral("%1 bottles can be added; %2 rows have problems")
+                               .arg(goodRows_)
+                               .arg(badRows_));
+    problemsTable_->setRowCount(int(outcome.problems.size()));
+    for (int row = 0; row < int(outcome.problems.size()); ++row) {
+        const RowProblem& problem = outcome.problems[size_t(row)];
+        problemsTable_->setItem(row, 0, cell(QString::number(problem.row)));
+        problemsTable_->setItem(row, 1, cell(problem.column));
+        problemsTable_->setItem(row, 2, cell(problem.value));
+        problemsTable_->setItem(row, 3, cell(problem.what));
+    }
+    problemsTable_->resizeColumnsToContents();
+    addButton_->setText(badRows_ > 0 ? QStringLiteral("Add the &Good Rows Only")
+                                     : QStringLiteral("&Add Bottles"));
+    addButton_->setEnabled(goodRows_ > 0);
+}
+
+void ImportDialog::addBottles() {
+    const std::optional<DateOrder> order = chosenDateOrder();
+    if (!file_ || !order || goodRows_ == 0) return;
+    WorkProgress progress(this, QStringLiteral("Adding the bottles..."), goodRows_ + badRows_,
+                          progressDelay_);
+    const db::Result<ImportOutcome> outcome =
+        exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
+                             [&progress](qint64 done) { return progress.report(done); });
+    if (!outcome) {
+        prompter_.tell(outcome.error().code == kImportCancelled
+                           ? outcome.error().message
+                           : QStringLiteral("Nothing was added: ") + outcome.error().message);
+        return;
+    }
+    added_ = outcome->added;
+    prompter_.tell(QStringLiteral("%1 bottles were added to the cellar.").arg(added_));
+    accept();
+}
+
+}  // namespace vt::exchange

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "db/Sqlite.h"
+#include "exchange/CsvImport.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace vt::platform {
+class Prompter;
+}
+
+namespace vt::exchange {
+
+// "Import Bottles": a CSV or tab-separated file, a preview of its first rows, the field
+// each of its columns goes into (found from the header, changeable), the order of its
+// dates, and the rows with problems; then the good rows only, or nothing, go into the
+// cellar in one transaction.
+class ImportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent = nullptr);
+    ~ImportDialog() override;
+
+    // Reads the file as "Browse..." does once the user has chosen it. False when it
+    // cannot be used (the user has been told why).
+    bool openFile(const QString& path);
+    // How long work runs before its progress bar shows; tests set 0.
+    void setProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
+    qint64 bottlesAdded() const { return added_; }
+
+private:
+    void build();
+    void browse();
+    void showPreview();
+    void showMapping();
+    bool findDates();
+    void showDateOrder(const DateOrderFinding& finding);
+    void mappingChanged(int column, int choice);
+    void checkRows();
+    void showProblems(const ImportOutcome& outcome);
+    void addBottles();
+    std::optional<DateOrder> chosenDateOrder() const;
+
+    db::Database& cellar_;
+    platform::Prompter& prompter_;
+    int progressDelay_ = 1000;
+    std::optional<CsvFile> file_;
+    ColumnMapping mapping_;
+    qint64 goodRows_ = 0;
+    qint64 badRows_ = 0;
+    qint64 added_ = 0;
+
+    QLineEdit* fileEdit_ = nullptr;
+    QLabel* formatLabel_ = nullptr;
+    QTableWidget* previewTable_ = nullptr;
+    QTableWidget* mappingTable_ = nullptr;
+    QComboBox* dateOrderBox_ = nullptr;
+    QLabel* dateOrderLabel_ = nullptr;
+    QLabel* summaryLabel_ = nullptr;
+    QTableWidget* problemsTable_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+};
+
+}  // namespace vt::exchange

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "RunCli.h"
+#include "data/Cellar.h"
+#include "db/Sqlite.h"
+#include "support/CellarWithBottles.h"
+#include "support/TempFolder.h"
+
+namespace vt::cli {
+namespace {
+
+// A cellar folder and files beside it, for export and import from the command line.
+class ExchangeCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(cellarFolder()));
+        freshCellar();
+    }
+    // A cellar of one bottle, made anew.
+    void freshCellar() {
+        QFile::remove(cellarFolder() + "/Wine.mdb");
+        test::makeCellarWithBottles(cellarFolder() + "/Wine.mdb", {{{"Winery", "Kept"}}});
+    }
+    QString cellarFolder() const { return folder.filePath("cellar"); }
+    QString file(const QByteArray& bytes) {
+        EXPECT_TRUE(folder.write("in.csv", bytes));
+        return folder.filePath("in.csv");
+    }
+    QVariant stored(const QString& sql) const {
+        db::Database db;
+        EXPECT_FALSE(
+            db.open(cellarFolder() + "/Wine.mdb", db::Database::OpenMode::ExistingReadOnly));
+        auto statement = db.prepare(sql);
+        EXPECT_TRUE(statement.ok());
+        return statement.ok() && statement.value().step().value() ? statement.value().value(0)
+                                                                  : QVariant();
+    }
+    qint64 bottles() const { return stored("SELECT count(*) FROM cabernet").toLongLong(); }
+
+    test::TempFolder folder;
+};
+
+const QByteArray kServiceFile =
+    "iWine,Producer,Varietal,Vintage,Appellation,StoreName,Price,Quantity,PurchaseDate,Location,"
+    "Bin,MY,BottleNote\r\n"
+    "1,Ch\xC3\xA2teau Margaux,Cabernet Sauvignon,1001,Margaux,\"Smith, Jones\",450,2,3/4/2019,"
+    "Cellar A,B12,96,\"Deep, long\"\r\n";
+
+TEST_F(ExchangeCommandsTest, ImportsAServiceFileWithTheRightFields) {
+    const Outcome outcome = runCli({"import", cellarFolder(), file(kServiceFile)});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out.trimmed(), "Added 1 bottles.");
+    EXPECT_EQ(bottles(), 2);
+    EXPECT_EQ(stored("SELECT Winery || '|' || Type || '|' || ifnull(Year, 'none') || '|' || "
+                     "PurchasePlace || '|' || PDate || '|' || Cellar || '|' || Comments "
+                     "FROM cabernet WHERE Cost = 450")
+                  .toString(),
+              QString::fromUtf8("Ch\xC3\xA2teau Margaux|Cabernet Sauvignon|none|Smith, Jones|"
+                                "2019-03-04|Cellar A B12|Deep, long"));
+}
+
+TEST_F(ExchangeCommandsTest, StatusesSayWhatWasDone) {
+    const QByteArray good = "Winery,Cost\r\nA,1\r\n";
+    const QByteArray mixed = "Winery,Cost\r\nA,1\r\nB,cheap\r\n";
+    const struct {
+        QStringList extra;
+        QByteArray bytes;
+        int status;
+        qint64 bottlesAfter;
+        QString errorPart;
+    } cases[] = {
+        {{"--dry-run"}, good, 0, 1, ""},
+        {{}, mixed, 1, 1, "row 3, Cost \"cheap\": is not a number"},
+        {{"--dry-run"}, mixed, 1, 1, "row 3, Cost"},
+        {{"--skip-bad-rows"}, mixed, 1, 2, "row 3"},
+        {{"--map", "Cost=Bottles"}, good, 2, 1, "\"Bottles\" is not a field of a bottle"},
+        {{"--map", "Price=Cost"}, good, 2, 1, "The file has no column \"Price\"."},
+        {{"--map", "Cost=Winery"}, good, 2, 1, "are all mapped to Winery"},
+        {{"--map", "cost=ignore", "--map", "winery=Comments"}, good, 0, 2, ""},
+        {{"--date-order", "ydm"}, good, 2, 1, "--date-order takes ymd, mdy or dmy"},
+        {{}, "", 2, 1, "is empty"},
+        {{}, good, 0, 2, ""},
+    };
+    for (const auto& c : cases) {
+        freshCellar();
+        const Outcome outcome =
+            runCli(QStringList{"import", cellarFolder(), file(c.bytes)} + c.extra);
+        const std::string name = c.extra.join(' ').toStdString() + " " + c.bytes.toStdString();
+        EXPECT_EQ(outcome.exitCode, c.status) << name << outcome.err.toStdString();
+        EXPECT_EQ(bottles(), c.bottlesAfter) << name;
+        EXPECT_TRUE(outcome.err.contains(c.errorPart)) << name << outcome.err.toStdString();
+    }
+    const Outcome missing = runCli({"import", folder.filePath("nowhere"), file(good)});
+    EXPECT_EQ(missing.exitCode, 2);
+}
+
+TEST_F(ExchangeCommandsTest, ExportThenImportIntoAnEmptyCellarGivesTheSameFile) {
+    const QString first = folder.filePath("first.csv");
+    const Outcome exported = runCli({"export", cellarFolder(), "--out", first});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("empty")));
+    test::makeCellarWithBottles(folder.filePath("empty/Wine.mdb"), {});
+    ASSERT_EQ(runCli({"import", folder.filePath("empty"), first}).exitCode, 0);
+    const Outcome again = runCli({"export", folder.filePath("empty")});
+    ASSERT_EQ(again.exitCode, 0);
+    QFile written(first);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.out.toUtf8(), written.readAll());
+
+    EXPECT_EQ(runCli({"export", cellarFolder(), "--source", "select * from wines"}).exitCode, 2);
+    EXPECT_EQ(runCli({"export", cellarFolder(), "--columns", "other"}).exitCode, 2);
+    const Outcome service = runCli({"export", cellarFolder(), "--columns", "service"});
+    EXPECT_TRUE(service.out.startsWith("Producer,Varietal,"));
+    EXPECT_TRUE(service.out.endsWith("Kept,,1001,,,,,,,,,,,\r\n"));
+}
+
+}  // namespace
+}  // namespace vt::cli

@@ -1,0 +1,217 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "MainWindowFixture.h"
+#include "exchange/ExportDialog.h"
+#include "exchange/ImportDialog.h"
+
+namespace vt::test {
+namespace {
+
+const QByteArray kOwnHeadedFile =
+    "Name,Grape,Cost,Bought\r\n"
+    "Caymus,Zinfandel,12.5,3/14/2019\r\n"
+    "Beaulieu,Merlot,cheap,1/2/2020\r\n"
+    "Acacia,Pinot Noir,20,12/1/2020\r\n";
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString cellText(QTableWidget* table, int row, int column) {
+    QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// Picks a field as the user does: the arrow keys through the column's list.
+void chooseField(exchange::ImportDialog& dialog, int column, const QString& field) {
+    auto* box = child<QComboBox>(&dialog, QStringLiteral("mapping%1").arg(column).toLatin1());
+    const int target = box->findText(field);
+    ASSERT_GE(target, 0) << field.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
+}
+
+// A click on the round button of a choice, where a user clicks.
+void clickChoice(QRadioButton* choice) {
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+}
+
+class ExchangeDialogsTest : public MainWindowTest {
+protected:
+    QString writeFile(const QByteArray& bytes) {
+        EXPECT_TRUE(folder.write("bottles.csv", bytes));
+        return folder.filePath("bottles.csv");
+    }
+    db::Database& cellar() { return window->dataControl().database(); }
+
+    // Runs `step` on the modal dialog of type T once the menu entry has opened it.
+    template <typename T>
+    void withDialog(const char* entry, std::function<void(T&)> step) {
+        bool ran = false;
+        QTimer::singleShot(0, window, [&] {
+            T* dialog = window->findChild<T*>();
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            step(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        action(entry)->trigger();
+        EXPECT_TRUE(ran) << entry;
+    }
+};
+
+TEST_F(ExchangeDialogsTest, FileMenuHoldsTheEntriesBeforeExitWithKeysOfTheirOwn) {
+    makeCellar({{{"Winery", "Caymus"}}});
+    openWindow();
+    QStringList captions;
+    QStringList keys;
+    for (QAction* entry : find<QMenu>("mnuFile")->actions()) {
+        captions << entry->text();
+        const qsizetype amp = entry->text().indexOf(u'&');
+        keys << entry->text().mid(amp + 1, 1).toLower();
+    }
+    EXPECT_EQ(captions.first(), "&Cellar Summary");
+    EXPECT_EQ(captions.last(), "&Exit");
+    EXPECT_LT(captions.indexOf("Ex&port Bottles..."), captions.indexOf("&Import Bottles..."));
+    EXPECT_LT(captions.indexOf("&Cellar Summary"), captions.indexOf("Ex&port Bottles..."));
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+        << keys.join(' ').toStdString();
+}
+
+TEST_F(ExchangeDialogsTest, MappingChangedByTheUserListsTheProblemsAndAddsTheGoodRows) {
+    makeCellar({});
+    openWindow();
+    EXPECT_FALSE(action("mnuExport")->isEnabled());  // an empty cellar has nothing to export
+    ASSERT_TRUE(action("mnuImport")->isEnabled());
+    const QString path = writeFile(kOwnHeadedFile);
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* preview = child<QTableWidget>(&dialog, "previewTable");
+        EXPECT_EQ(preview->rowCount(), 3);
+        EXPECT_EQ(cellText(preview, 1, 0), "Beaulieu");
+        EXPECT_EQ(child<QLabel>(&dialog, "formatLabel")->text(),
+                  "Separated by comma; UTF-8; no quoted fields; Vintrove's columns.");
+        // Only Cost is found from this header: the user maps the rest.
+        EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled() &&
+                     child<QComboBox>(&dialog, "mapping0")->currentIndex() != 0);
+        chooseField(dialog, 0, "Winery");
+        chooseField(dialog, 1, "Type");
+        chooseField(dialog, 3, "PDate");
+        EXPECT_EQ(child<QComboBox>(&dialog, "dateOrderBox")->currentText(), "month/day/year");
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "2 bottles can be added; 1 rows have problems");
+        auto* problems = child<QTableWidget>(&dialog, "problemsTable");
+        ASSERT_EQ(problems->rowCount(), 1);
+        EXPECT_EQ(QStringList({cellText(problems, 0, 0), cellText(problems, 0, 1),
+                               cellText(problems, 0, 2), cellText(problems, 0, 3)}),
+                  QStringList({"3", "Cost", "cheap", "is not a number"}));
+        // Two columns in one field cannot be added.
+        chooseField(dialog, 1, "Winery");
+        EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled());
+        EXPECT_TRUE(child<QLabel>(&dialog, "summaryLabel")->text().startsWith("The columns"));
+        chooseField(dialog, 1, "Winery");  // already there: nothing moves
+        auto* grape = child<QComboBox>(&dialog, "mapping1");
+        while (grape->currentIndex() > 1) QTest::keyClick(grape, Qt::Key_Up);
+        auto* add = child<QPushButton>(&dialog, "addButton");
+        ASSERT_TRUE(add->isEnabled());
+        EXPECT_EQ(add->text(), "Add the &Good Rows Only");
+        QTest::mouseClick(add, Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(), "2 bottles were added to the cellar.");
+    EXPECT_EQ(bottleCount(), 2);
+    EXPECT_EQ(window->layout(), app::MainWindow::Layout::Browsing);
+    EXPECT_EQ(text("txtWinery"), "Acacia");  // the view shows the new bottles, by winery
+    EXPECT_EQ(stored("SELECT PDate FROM cabernet WHERE Winery = 'Caymus'").toString(),
+              "2019-03-14");
+    EXPECT_EQ(stored("SELECT Type FROM cabernet WHERE Winery = 'Acacia'").toString(), "Pinot Noir");
+}
+
+TEST_F(ExchangeDialogsTest, AddNothingAndACancelledImportLeaveTheCellarAsItWas) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openWindow();
+    const QString path = writeFile("Winery,Cost\r\nA,1\r\nB,2\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "2 bottles can be added; 0 rows have problems");
+        QTest::mouseClick(child<QPushButton>(&dialog, "nothingButton"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(bottleCount(), 1);
+
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        dialog.setProgressDelay(0);
+        // Cancel on the progress bar as soon as it is there.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            auto* progress = dialog.findChild<QProgressDialog*>("workProgress");
+            ASSERT_NE(progress, nullptr);
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), "The import was cancelled; nothing was added.");
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(bottleCount(), 1);
+}
+
+TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
+    makeCellar({});
+    openWindow();
+    const QString path = writeFile("Winery,Cost\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        EXPECT_FALSE(dialog.openFile(path));
+        EXPECT_EQ(prompter.lastText(), "The file bottles.csv has only a header and no bottles.");
+        EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled());
+    });
+    EXPECT_EQ(bottleCount(), 0);
+}
+
+TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumns) {
+    makeCellar({{{"Winery", "Caymus"}, {"Year", "2001"}},
+                {{"Winery", "Acacia"}, {"Cost", 9.5}, {"value", 9.5}}});
+    openWindow();
+    const QString path = folder.filePath("out.csv");
+    withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("2 bottles were exported to %1.").arg(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              "Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,value,TasteLocation,"
+              "Comments,Rating,Mature,Cellar\r\n,Acacia,,,,9.5,,,9.5,,,,,\r\n,Caymus,2001,,,,,,,,,,"
+              ",\r\n");
+    file.close();
+
+    // A file that is there is replaced only on Yes.
+    prompter.expect(QStringLiteral("%1 already exists. Do you want to replace it?").arg(path),
+                    platform::Answer::Yes);
+    withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+        clickChoice(child<QRadioButton>(&dialog, "wholeButton"));
+        clickChoice(child<QRadioButton>(&dialog, "serviceButton"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(),
+              "Producer,Varietal,Vintage,Appellation,StoreName,Price,Quantity,PurchaseDate,"
+              "Valuation,Location,Bin,MY,BeginConsume,BottleNote\r\n"
+              "Caymus,,2001,,,,,,,,,,,\r\nAcacia,,1001,,,9.5,,,9.5,,,,,\r\n");
+}
+
+}  // namespace
+}  // namespace vt::test
