@@ -20,6 +20,10 @@ bool isCareCommand(const QString& command);
 // 1 a damaged cellar (check) or one repaired with bottles lost, 2 refused.
 int careCommand(const QStringList& arguments);
 
+// vintrove-cli convert FOLDER: the arguments after "convert". Exit status 0 converted, 1
+// converted with columns or values left out, 2 refused with nothing changed.
+int convertCommand(const QStringList& arguments);
+
 // vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
 // application object exists, since a report needs a GUI application of its own.
 int reportCommand(int argc, char* argv[]);

@@ -268,7 +268,8 @@ void MaintenanceWindow::restoreFromProgramFolder() {
         return;
     }
     setStatus(kRestoringStatus);
-    if (const FileStatus failure = RestoreCellarFrom(folder, backup, *context_.files)) {
+    if (const FileStatus failure =
+            RestoreCellarFrom(folder, backup, *context_.files, context_.foreignCellars)) {
         clearStatus();
         context_.prompter->tell(failure->message + kKeptAfterRestoreFailure);
         return;
@@ -298,7 +299,10 @@ void MaintenanceWindow::RestoreFromFloppy() {
     setStatus(kDriveRestoringStatus);
     if (!diskStep(
             DiskColumn::DriveRestore, *drive,
-            [&] { return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files); },
+            [&] {
+                return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files,
+                                         context_.foreignCellars);
+            },
             kKeptAfterRestoreFailure)) {
         return;
     }
