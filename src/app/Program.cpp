@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "exchange/JetCellar.h"
 #include "maintenance/DriveChooser.h"
 #include "platform/FileOps.h"
 
@@ -68,6 +69,7 @@ void Program::openMaintenanceWindow() {
     context.drives = driveChooser_;
     context.host = this;
     context.locale = context_.locale;
+    context.foreignCellars = &exchange::jetCellarFormat();
     maintenance_ = new maintenance::MaintenanceWindow(context);
     maintenance_->load();
 }

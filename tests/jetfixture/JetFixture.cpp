@@ -703,6 +703,32 @@ QStringList cellarJetQueries() {
             QStringLiteral("TotalValue")};
 }
 
+QString sampleLongNote() {
+    return QStringLiteral("Tr\u00e8s bon, \u201cd\u00e9licieux\u201d. ").repeated(300);
+}
+
+JetDatabase sampleJetCellar(JetVersion version) {
+    JetDatabase database;
+    database.version = version;
+    database.queries = cellarJetQueries();
+    JetTable table{QStringLiteral("cabernet"), cellarJetColumns(), {}};
+    const auto v = [](const char* text) { return JetValue(QString::fromUtf8(text)); };
+    const JetValue null;
+    table.rows = {
+        {v("Cabernet Sauvignon"), v("Ch\u00e2teau Montelena"), v("1990"), v("Napa Valley"),
+         v("Wine Shop"), v("30.25"), v("2"), v("1995-03-04 10:30:00"), v("45.10"), v("Home"),
+         sampleLongNote(), v("92"), v("2000"), v("A1"), v("999"), v("1")},
+        {v("Pinot Noir"), v("Acacia"), v("1995"), null, null, v("0.07"), v("3"), null, null, null,
+         null, null, null, null, null, null},
+        JetRow(16),
+        {v("Riesling"), v("Weingut M\u00fcller \u2013 St\u00e4nder"), v("2001"), v("Mosel"),
+         v("Caf\u00e9"), v("19.99"), v("12"), v("2002-11-30"), v("25"), null, v("Short note"),
+         v("88"), v("2010"), v("Rack 7"), null, null},
+    };
+    database.tables << table;
+    return database;
+}
+
 namespace {
 
 // One CSV record from `at`: fields in double quotes may hold commas, quotes ("") and line

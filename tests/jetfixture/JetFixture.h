@@ -64,6 +64,13 @@ QList<JetColumn> cellarJetColumns();
 // The three stored queries of that program's cellar.
 QStringList cellarJetQueries();
 
+// The earlier program's cellar with four bottles that carry what a conversion must keep:
+// accents and code-page punctuation, NULLs, cents, a purchase date with a time of day, a
+// memo longer than a page, and totals in the file that disagree with cost and stock.
+JetDatabase sampleJetCellar(JetVersion version);
+// The memo of the first sample bottle.
+QString sampleLongNote();
+
 // Reads a CSV file of the cellar's export columns (a header line naming the columns,
 // then one bottle a line) into the rows of `cabernet` with the columns above; columns the
 // header lacks stay NULL, an empty field is NULL.
