@@ -87,6 +87,7 @@ JetConversion::JetConversion(const QList<JetColumnInfo>& columns) : columns_(col
         if (!found.isEmpty() && target_.contains(found)) found.clear();
         if (found.isEmpty()) leftOut_ << column.name;
         target_ << found;
+        into_ << int(kindOfCellarColumn(found));
     }
 }
 
@@ -95,7 +96,7 @@ CellarRow JetConversion::convert(const JetRowValues& values) {
     CellarRow row;
     for (qsizetype i = 0; i < values.size() && i < target_.size(); ++i) {
         if (target_[i].isEmpty() || values[i].null) continue;
-        const QVariant converted = convertValue(target_[i], values[i]);
+        const QVariant converted = convertValue(i, values[i]);
         if (converted.isValid()) {
             row.insert(target_[i], converted);
         } else {
@@ -120,9 +121,9 @@ CellarRow JetConversion::convert(const JetRowValues& values) {
     return row;
 }
 
-QVariant JetConversion::convertValue(const QString& column, const JetValue& value) {
-    const JetKind kind = columns_[target_.indexOf(column)].kind;
-    const CellarKind into = kindOfCellarColumn(column);
+QVariant JetConversion::convertValue(qsizetype column, const JetValue& value) const {
+    const JetKind kind = columns_[column].kind;
+    const auto into = CellarKind(into_[column]);
     if (kind == JetKind::Other) return {};
     if (kind == JetKind::DateTime) {
         const QString date = jetDateText(value.days);

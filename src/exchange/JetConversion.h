@@ -38,11 +38,12 @@ public:
     bool leftSomethingOut() const { return !leftOut_.isEmpty() || valuesLeftOutCount_ > 0; }
 
 private:
-    QVariant convertValue(const QString& column, const JetValue& value);
+    QVariant convertValue(qsizetype column, const JetValue& value) const;
     void leaveOut(const QString& column, const QString& shown);
 
     QList<JetColumnInfo> columns_;
     QStringList target_;  // per Jet column: the cellar column, or "" when it has none
+    QList<int> into_;     // per Jet column: the kind of its cellar column
     QStringList leftOut_;
     QStringList valuesLeftOut_;
     qint64 valuesLeftOutCount_ = 0;
