@@ -7,6 +7,7 @@ vintrove_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
     libsqlite3-dev
+    mdbtools-dev mdbtools
     libgtest-dev libgmock-dev libbenchmark-dev
     # The windows' typeface (Liberation Serif for Times New Roman), and DejaVu Sans, the
     # sans-serif face of menus, message boxes and help where the desktop offers none.

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "app/HelpBinding.h"
+#include "app/JetStartup.h"
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
 #include "charts/ChartsWindow.h"
@@ -546,6 +547,8 @@ void MainWindow::readDefaultView() {
 // Makes the cellar on the first start and opens the view. A saved view that does not read
 // falls back to the default view once it is reported.
 void MainWindow::openView() {
+    // The earlier program's cellar is offered a conversion before it meets the data error.
+    OfferJetConversion(context_.folder.path(), *context_.prompter);
     const db::Result<bool> created = data::createCellarOnFirstStart(context_.folder.path());
     if (!created) {
         bool suppress = true;

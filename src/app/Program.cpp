@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "exchange/JetCellar.h"
 #include "maintenance/DriveChooser.h"
 #include "platform/FileOps.h"
 
@@ -79,6 +80,7 @@ void Program::openMaintenanceWindow() {
     context.drives = driveChooser_;
     context.host = this;
     context.locale = context_.locale;
+    context.foreignCellars = &exchange::jetCellarFormat();
     maintenance_ = new maintenance::MaintenanceWindow(context);
     maintenance_->load();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "exchange/JetCellar.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 
@@ -81,7 +82,8 @@ int backup(const QString& folder, const std::optional<QString>& drive) {
 }
 
 int restore(const QString& folder, const QString& source) {
-    if (platform::FileStatus status = care::RestoreCellarFrom(folder, source)) {
+    if (platform::FileStatus status = care::RestoreCellarFrom(
+            folder, source, platform::systemFileOps(), nullptr, &exchange::jetCellarFormat())) {
         return refuse(status->message + QStringLiteral(" Your database has not been changed."));
     }
     say(QStringLiteral("Your database has been restored from '%1'.").arg(source));

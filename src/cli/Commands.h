@@ -31,6 +31,10 @@ int careCommand(const QStringList& arguments);
 bool isExchangeCommand(const QString& command);
 int exchangeCommand(const QStringList& arguments);
 
+// vintrove-cli convert FOLDER: the arguments after "convert". Exit status 0 converted, 1
+// converted with columns or values left out, 2 refused with nothing changed.
+int convertCommand(const QStringList& arguments);
+
 // vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
 // application object exists, since a report needs a GUI application of its own.
 int reportCommand(int argc, char* argv[]);

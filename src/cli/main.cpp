@@ -34,6 +34,7 @@ const char kUsageText[] =
     "       vintrove-cli check|compact|repair FOLDER\n"
     "       vintrove-cli backup FOLDER [--to DIR]\n"
     "       vintrove-cli restore FOLDER --from FILE\n"
+    "       vintrove-cli convert FOLDER\n"
     "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
@@ -59,7 +60,11 @@ const char kUsageText[] =
     "repair  rebuilds a damaged cellar from every bottle that can be read, keeping the\n"
     "        damaged file beside it\n"
     "backup  writes the backup winebak.mdb in FOLDER, and copies it to DIR with --to\n"
-    "restore replaces the cellar with the backup FILE, once FILE is checked\n"
+    "restore replaces the cellar with the backup FILE, once FILE is checked (a backup\n"
+    "        of the earlier cellar program is converted)\n"
+    "convert converts the earlier cellar program's Wine.mdb in FOLDER into a cellar of\n"
+    "        Vintrove, keeping the original unchanged beside it; status 1 when columns\n"
+    "        or values were left out\n"
     "report  lays out the report file FILE (such as winewinery.rpt) on the cellar in\n"
     "        FOLDER and writes it to a PDF file, or prints the texts of its pages\n"
     "export  writes the bottles of the cellar in FOLDER (or of a record source, in its\n"
@@ -186,6 +191,9 @@ int main(int argc, char* argv[]) {
     }
     if (!arguments.isEmpty() && vt::cli::isExchangeCommand(arguments[0])) {
         return vt::cli::exchangeCommand(arguments);
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("convert")) {
+        return vt::cli::convertCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("find")) {
         return vt::cli::findCommand(arguments.mid(1));

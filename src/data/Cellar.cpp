@@ -286,4 +286,14 @@ db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {
     return true;
 }
 
+QString insertBottleStatement() {
+    QStringList columns, marks;
+    for (const QString& column : cellarColumns()) {
+        columns << QLatin1Char('"') + column + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(kTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
 }  // namespace vt::data

@@ -27,6 +27,9 @@ const QStringList& cellarColumns();
 // What the query language may name in the cellar.
 const db::Catalog& cellarCatalog();
 
+// INSERT of one bottle, its sixteen columns bound in the table's order.
+QString insertBottleStatement();
+
 // Adds rows to a cellar being made, before its indexes are built.
 using CellarFill = std::function<db::Status(db::Database& db)>;
 

@@ -239,16 +239,6 @@ private:
     std::mt19937 random_;
 };
 
-QString insertStatement() {
-    QStringList columns, marks;
-    for (const QString& column : cellarColumns()) {
-        columns << QLatin1Char('"') + column + QLatin1Char('"');
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(kTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
 db::Error folderHoldsCellar(const QString& path) {
     return db::Error{db::ErrSqliteBase,
                      QStringLiteral("'%1' already holds a cellar; choose an empty folder.")
@@ -256,7 +246,7 @@ db::Error folderHoldsCellar(const QString& path) {
 }
 
 db::Status insertBottles(db::Database& db, int count, quint32 seed) {
-    db::Result<db::Statement> prepared = db.prepare(insertStatement());
+    db::Result<db::Statement> prepared = db.prepare(insertBottleStatement());
     if (!prepared) return prepared.error();
     db::Statement& insert = prepared.value();
     BottleMaker maker(seed);

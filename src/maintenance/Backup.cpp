@@ -153,14 +153,19 @@ FileStatus ReadDriveRestoreDates(const QString& programFolder, const RemovableDr
 }
 
 FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup,
-                             platform::FileOps& files, QStringList* foundOnTheWay) {
+                             platform::FileOps& files, QStringList* foundOnTheWay,
+                             const data::ForeignCellarFormat* foreign) {
     if (!files.exists(backup)) {
         return FileError{DiskCondition::NotFound,
                          QStringLiteral("There is no backup '%1'.").arg(backup)};
     }
+    // A backup of the earlier program is converted into the copy; the backup stays as it is.
+    const bool converted = foreign && foreign->recognises(backup);
     qint64 bottles = 0;
-    if (FileStatus status = checkedCellar(backup, QStringLiteral("The backup"), &bottles)) {
-        return status;
+    if (!converted) {
+        if (FileStatus status = checkedCellar(backup, QStringLiteral("The backup"), &bottles)) {
+            return status;
+        }
     }
     QStringList notices;
     const FileStatus settled = settleLeftoverCopy(programFolder, files, notices);
@@ -171,7 +176,9 @@ FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup
                                : data::joinProgramPath(programFolder, data::kDatabaseFile);
     return replaceSafely(
         files, cellar, compactCopyPath(programFolder),
-        [&](const QString& temp) { return files.copy(backup, temp); },
+        [&](const QString& temp) {
+            return converted ? foreign->convert(backup, temp, bottles) : files.copy(backup, temp);
+        },
         [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
 }
 

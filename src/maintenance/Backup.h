@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/SafeReplace.h"
 #include "platform/FileOps.h"
 #include "platform/RemovableDrive.h"
 
@@ -70,12 +71,14 @@ platform::FileStatus ReadDriveRestoreDates(const QString& programFolder,
 
 // Replaces the cellar with the backup at `backup` (the program folder's or the drive's):
 // the backup is checked to be a readable cellar first, copied beside the cellar, checked
-// again, and renamed over it. Nothing is changed when any step fails.
+// again, and renamed over it. Nothing is changed when any step fails. A backup in a
+// `foreign` format (the earlier program's) is converted into the copy instead.
 // What it found and dealt with on the way (a copy left by an earlier failure, set aside or
 // put back) is added to foundOnTheWay, whether the restore then succeeds or not.
 platform::FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup,
                                        platform::FileOps& files = platform::systemFileOps(),
-                                       QStringList* foundOnTheWay = nullptr);
+                                       QStringList* foundOnTheWay = nullptr,
+                                       const data::ForeignCellarFormat* foreign = nullptr);
 
 // The removable drive: A: on Windows; elsewhere the folder remembered in Wine.ini
 // ([Backup] Drive), not chosen yet when nothing is remembered.

@@ -289,7 +289,8 @@ void MaintenanceWindow::restoreFromProgramFolder() {
     }
     setStatus(kRestoringStatus);
     QStringList notices;
-    const FileStatus failure = RestoreCellarFrom(folder, backup, *context_.files, &notices);
+    const FileStatus failure =
+        RestoreCellarFrom(folder, backup, *context_.files, &notices, context_.foreignCellars);
     if (failure) {
         clearStatus();
         showOutcome(notices, failure->message + kKeptAfterRestoreFailure);
@@ -322,7 +323,8 @@ void MaintenanceWindow::RestoreFromFloppy() {
     const bool restored = diskStep(
         DiskColumn::DriveRestore, *drive,
         [&] {
-            return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files, &notices);
+            return RestoreCellarFrom(folder, driveBackupPath(*drive), *context_.files, &notices,
+                                     context_.foreignCellars);
         },
         kKeptAfterRestoreFailure);
     if (!restored) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "data/ProgramFolder.h"
+#include "data/SafeReplace.h"
 #include "maintenance/DiskErrors.h"
 
 class QLabel;
@@ -40,6 +41,8 @@ struct MaintenanceContext {
     DriveChooser* drives = nullptr;
     MaintenanceHost* host = nullptr;
     QLocale locale;
+    // Backups of the earlier program that the restore converts; none when not given.
+    const data::ForeignCellarFormat* foreignCellars = nullptr;
 };
 
 // frmMaint, the maintenance window: compaction, repair, backup and restore of the cellar

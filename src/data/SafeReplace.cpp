@@ -1,4 +1,4 @@
-#include "maintenance/SafeReplace.h"
+#include "data/SafeReplace.h"
 
 #include <sqlite3.h>
 
@@ -10,7 +10,7 @@
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
 
-namespace vt::maintenance {
+namespace vt::data {
 namespace {
 
 using platform::DiskCondition;
@@ -158,10 +158,10 @@ FileStatus settleJournals(FileOps& files, const QString& path) {
     for (const char* suffix : kJournalSuffixes) {
         const QString journal = path + QLatin1String(suffix);
         if (!files.exists(journal)) continue;
-        const QString aside = data::joinProgramPath(
-            info.absolutePath(),
-            asideName(files, info.absolutePath(), info.fileName() + QLatin1String(suffix),
-                      QStringLiteral("old")));
+        const QString aside =
+            joinProgramPath(info.absolutePath(), asideName(files, info.absolutePath(),
+                                                           info.fileName() + QLatin1String(suffix),
+                                                           QStringLiteral("old")));
         if (FileStatus status = files.renameOver(journal, aside)) return status;
     }
     return {};
@@ -173,7 +173,7 @@ QString asideName(FileOps& files, const QString& folder, const QString& stem, co
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = QStringLiteral("%1-%2-%3%4").arg(base, what, stamp, suffix);
-    for (int n = 2; files.exists(data::joinProgramPath(folder, name)); ++n) {
+    for (int n = 2; files.exists(joinProgramPath(folder, name)); ++n) {
         name = QStringLiteral("%1-%2-%3-%4%5").arg(base, what, stamp).arg(n).arg(suffix);
     }
     return name;
@@ -181,15 +181,14 @@ QString asideName(FileOps& files, const QString& folder, const QString& stem, co
 
 FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
                          db::CheckDepth depth) {
-    const db::Result<db::IntegrityReport> report =
-        db::checkIntegrity(path, data::cellarCatalog(), depth);
+    const db::Result<db::IntegrityReport> report = db::checkIntegrity(path, cellarCatalog(), depth);
     if (!report) return engineFailure(report.error());
     if (!report->sound) {
         return FileError{DiskCondition::Other,
                          QStringLiteral("%1 '%2' is damaged or is not a cellar database: %3")
                              .arg(what, path, report->problems.join(QStringLiteral("; ")))};
     }
-    const db::Result<qint64> count = db::countRows(path, data::cellarCatalog());
+    const db::Result<qint64> count = db::countRows(path, cellarCatalog());
     if (!count) return engineFailure(count.error());
     if (bottles) *bottles = *count;
     return {};
@@ -209,4 +208,4 @@ FileStatus checkFreshCopy(const QString& copy, qint64 bottles) {
                          .arg(bottles)};
 }
 
-}  // namespace vt::maintenance
+}  // namespace vt::data

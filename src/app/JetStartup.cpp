@@ -1,0 +1,34 @@
+#include "app/JetStartup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "data/Cellar.h"
+#include "data/ProgramFolder.h"
+#include "exchange/JetCellar.h"
+#include "platform/Prompter.h"
+
+namespace vt::app {
+
+QString jetConversionQuestion(const QString& cellarName, const QString& keepName) {
+    return QStringLiteral(
+               "Your cellar '%1' was made by the earlier cellar program. Vintrove can convert "
+               "it into its own format and keep the original unchanged beside it as '%2'. "
+               "Would you like to convert it now?")
+        .arg(cellarName, keepName);
+}
+
+bool OfferJetConversion(const QString& programFolder, platform::Prompter& prompter) {
+    if (!exchange::cellarIsJet(programFolder)) return false;
+    const QString cellarName =
+        QFileInfo(data::findProgramFile(programFolder, data::kDatabaseFile)).fileName();
+    const QString keepName = exchange::jetKeepName(programFolder);
+    if (!prompter.askYesNo(jetConversionQuestion(cellarName, keepName))) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(programFolder, keepName);
+    QApplication::restoreOverrideCursor();
+    prompter.tell(outcome.message);
+    return outcome.converted;
+}
+
+}  // namespace vt::app
