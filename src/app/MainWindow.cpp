@@ -536,9 +536,13 @@ void MainWindow::load() {
     }
 }
 
-// Steps 6 and 7 of the load: the check mark and the view from the settings file.
+// Steps 6 and 7 of the load: the check mark and the view from the settings file. A file
+// under that name that cannot be used is told about once per load; the defaults then apply.
 void MainWindow::readDefaultView() {
     const QString settings = context_.folder.file(data::kSettingsFile);
+    if (const std::optional<QString> problem = data::settingsFileProblem(settings)) {
+        context_.prompter->ask(*problem, Buttons::Ok, Icon::Exclamation);
+    }
     mnuViewPref->setChecked(find::readShowSavedView(settings));
     savedView_ = find::readSavedView(settings);
     Data1.setRecordSource(find::defaultView(savedView_, mnuViewPref->isChecked()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace vt::data {
 
@@ -21,5 +22,10 @@ void WriteIniValue(const QString& iniPath, const QString& section, const QString
 // written, which leaves it as it was.
 bool WriteIniValueChecked(const QString& iniPath, const QString& section, const QString& key,
                           const QString& value);
+
+// What keeps the settings file from being used (not a regular file, too large, unreadable),
+// said for the user with what the program then does; nothing when the file is missing or
+// usable. Such a file reads as missing and is never written.
+std::optional<QString> settingsFileProblem(const QString& iniPath);
 
 }  // namespace vt::data

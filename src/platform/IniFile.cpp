@@ -78,19 +78,27 @@ void insertLine(ProfileText& text, qsizetype position, const QString& line) {
     text.lines.insert(position, {line, end});
 }
 
-// Far above any settings file the program writes (a few hundred bytes).
 constexpr qint64 kLargestSettingsFile = 1024 * 1024;
 
-// Nothing when the file does not exist or cannot be read. Only a regular file of a
-// settings file's size is read: a device or a pipe under the name would give no end, or
-// no first byte, and the program would wait for ever.
-std::optional<ProfileText> loadProfile(const QString& filePath) {
-    const QFileInfo info(filePath);
-    if (!info.isFile() || info.size() > kLargestSettingsFile) {
-        return std::nullopt;
+// Opens the file for reading when it can be used as a settings file.
+ProfileFile openProfile(QFile& file) {
+    const QFileInfo info(file.fileName());
+    if (!info.exists() && !info.isSymLink()) {
+        return ProfileFile::Missing;
     }
+    if (!info.isFile()) {
+        return ProfileFile::NotARegularFile;  // a dangling link too: it cannot be replaced
+    }
+    if (info.size() > kLargestSettingsFile) {
+        return ProfileFile::TooLarge;
+    }
+    return file.open(QIODevice::ReadOnly) ? ProfileFile::Usable : ProfileFile::Unreadable;
+}
+
+// Nothing when the file is missing or cannot be used.
+std::optional<ProfileText> loadProfile(const QString& filePath) {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (openProfile(file) != ProfileFile::Usable) {
         return std::nullopt;
     }
     return parseProfile(file.read(kLargestSettingsFile));
@@ -224,6 +232,11 @@ bool replaceFile(const QString& filePath, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+ProfileFile checkProfileFile(const QString& filePath) {
+    QFile file(filePath);
+    return openProfile(file);
+}
 
 QString readProfileString(const QString& filePath, const QString& section, const QString& key,
                           const QString& defaultValue, int maxChars) {

@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <functional>
 
 #include "MainWindowFixture.h"
 #include "app/Program.h"
@@ -164,6 +167,59 @@ TEST_F(MainWindowTest, SettingsChooseTheView) {
             EXPECT_TRUE(prompter.texts()[i].startsWith(c.messages[i]))
                 << prompter.texts()[i].toStdString();
         }
+        EXPECT_EQ(bottleCount(), 2);
+        window->dataControl().close();
+        delete window.data();
+    }
+}
+
+// A pipe under the settings file's name would block the start for ever, and a huge file
+// would fill the memory: the window says why the file is not used, goes on with the
+// default view and never writes into that file.
+TEST_F(MainWindowTest, SettingsFileThatCannotBeUsedIsReportedAndLeftAlone) {
+    const QString iniPath = folder.filePath("Wine.ini");
+    const QByteArray savedView =
+        "[DefaultView]\r\nYesNo=True\r\nSort=SELECT * FROM cabernet ORDER BY Winery Desc\r\n";
+    const qint64 twoMegabytes = 2 * 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString why;
+        bool regularFile;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return mkfifo(iniPath.toLocal8Bit().constData(), 0600) == 0; },
+         "it is not a regular file", false},
+        {"a 2 MB file",
+         [&] {
+             QFile file(iniPath);
+             return file.open(QIODevice::WriteOnly) && file.write(savedView) > 0 &&
+                    file.resize(twoMegabytes);
+         },
+         "it is larger than 1 MB, far more than a settings file holds", true},
+    };
+    makeCellar(kTwoBottles);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath);
+        ASSERT_TRUE(c.make());
+        prompter.clear();
+        openWindow();
+        ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(prompter.texts()[0],
+                  "The settings file " + iniPath + " cannot be used: " + c.why +
+                      ". Vintrove goes on with its default settings and will not change that "
+                      "file, so settings you change now are not kept. To keep your settings "
+                      "again, leave Vintrove, remove or replace that file, and start Vintrove "
+                      "again.");
+        EXPECT_EQ(prompter.icons()[0], platform::Icon::Exclamation);
+        EXPECT_EQ(window->dataControl().recordSource(),
+                  "SELECT * FROM cabernet ORDER BY Winery Asc");
+        EXPECT_EQ(text("txtWinery"), "Acacia");
+        action("mnuViewPref")->trigger();  // a setting changed now is not written
+        const QFileInfo after(iniPath);
+        EXPECT_EQ(after.isFile(), c.regularFile);
+        EXPECT_EQ(after.size(), c.regularFile ? twoMegabytes : 0);
         EXPECT_EQ(bottleCount(), 2);
         window->dataControl().close();
         delete window.data();

@@ -238,5 +238,39 @@ TEST_F(IniFileTest, ANameThatIsNoRegularFileOrIsHugeReadsAsMissingAndIsNotWritte
     EXPECT_EQ(QFileInfo(path("huge.ini")).size(), 2 * 1024 * 1024);
 }
 
+TEST_F(IniFileTest, CheckSaysWhetherAndWhyTheFileCanBeUsed) {
+    ASSERT_EQ(mkfifo(path("pipe.ini").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.ini")));
+    ASSERT_TRUE(QFile::link(path("gone.ini"), path("dangling.ini")));
+    ASSERT_TRUE(QDir().mkdir(path("folder.ini")));
+    {
+        QFile huge(path("huge.ini"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(1024 * 1024 + 1));
+        QFile largest(path("largest.ini"));
+        ASSERT_TRUE(largest.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(largest.resize(1024 * 1024));
+    }
+    writeRaw("[Backup]\nDrive=/media/stick\n");
+    const std::pair<const char*, ProfileFile> cases[] = {
+        {"missing.ini", ProfileFile::Missing},
+        {"Wine.ini", ProfileFile::Usable},
+        {"largest.ini", ProfileFile::Usable},
+        {"pipe.ini", ProfileFile::NotARegularFile},
+        {"zero.ini", ProfileFile::NotARegularFile},
+        {"dangling.ini", ProfileFile::NotARegularFile},
+        {"folder.ini", ProfileFile::NotARegularFile},
+        {"huge.ini", ProfileFile::TooLarge},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(checkProfileFile(path(name)), expected) << name;
+    }
+    ASSERT_TRUE(QFile::copy(path(), path("locked.ini")));
+    ASSERT_TRUE(QFile::setPermissions(path("locked.ini"), QFileDevice::Permissions()));
+    if (QFile locked(path("locked.ini")); !locked.open(QIODevice::ReadOnly)) {  // else root
+        EXPECT_EQ(checkProfileFile(path("locked.ini")), ProfileFile::Unreadable);
+    }
+}
+
 }  // namespace
 }  // namespace vt::platform
