@@ -10,6 +10,8 @@
 #include "data/ProgramFolder.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
+#include "exchange/JetFile.h"
+#include "exchange/JetImport.h"
 
 namespace vt::cli {
 namespace {
@@ -158,6 +160,48 @@ db::Result<ex::DateOrder> dateOrder(const Options& options, const ex::CsvFile& f
                .arg(file.name(), names.join(QStringLiteral(" or ")))};
 }
 
+// Adds the bottles (or, with --dry-run, only checks them), lists the rows with problems and
+// says what was done: status 0 all added, 1 rows with problems, 2 refused.
+int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOrder order,
+               const Options& options) {
+    const bool dryRun = options.flags.contains(QStringLiteral("--dry-run"));
+    const bool skipBadRows = options.flags.contains(QStringLiteral("--skip-bad-rows"));
+    const db::Result<ex::ImportOutcome> outcome =
+        dryRun ? ex::checkBottles(bottles, order)
+               : ex::addBottles(cellar, bottles, order,
+                                skipBadRows ? ex::BadRows::SkipThem : ex::BadRows::AddNothing);
+    if (!outcome) return refuse(outcome.error().message);
+    listProblems(*outcome);
+    if (dryRun) {
+        tell(stdout, QStringLiteral("%1 bottles can be added; %2 rows have problems.")
+                         .arg(outcome->added)
+                         .arg(outcome->rowsWithProblems));
+    } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
+        tell(stdout, QStringLiteral("Nothing was added: %1 rows have problems "
+                                    "(--skip-bad-rows adds the good rows only).")
+                         .arg(outcome->rowsWithProblems));
+    } else if (outcome->rowsWithProblems > 0) {
+        tell(stdout, QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
+                         .arg(outcome->added)
+                         .arg(outcome->rowsWithProblems));
+    } else {
+        tell(stdout, QStringLiteral("Added %1 bottles.").arg(outcome->added));
+    }
+    return outcome->rowsWithProblems > 0 ? kProblems : kDone;
+}
+
+// The bottles of the earlier program's cellar: its columns are known by name, its dates are
+// read as they are stored, so the CSV options of columns, mapping and date order do not apply.
+int importJetCellar(db::Database& cellar, const QString& path, const Options& options) {
+    const db::Result<ex::JetBottles> jet = ex::readJetBottles(path);
+    if (!jet) return refuse(jet.error().message);
+    if (!jet->columnsLeftOut.isEmpty()) {
+        tell(stderr, QStringLiteral("Columns the cellar has no place for were left out: %1.")
+                         .arg(jet->columnsLeftOut.join(QStringLiteral(", "))));
+    }
+    return addOrCheck(cellar, ex::bottlesFrom(jet->bottles), ex::DateOrder::YearMonthDay, options);
+}
+
 int importCommand(const QStringList& arguments) {
     const Options options = readOptions(
         arguments,
@@ -174,6 +218,14 @@ int importCommand(const QStringList& arguments) {
                                        dryRun ? db::Database::OpenMode::ExistingReadOnly
                                               : db::Database::OpenMode::ExistingReadWrite)) {
         return refuse(status->message);
+    }
+    const ex::JetSignature signature = ex::jetSignatureOf(options.positional[1]);
+    if (ex::isJetCellar(signature)) return importJetCellar(cellar, options.positional[1], options);
+    if (signature == ex::JetSignature::Ace) {
+        return refuse(QStringLiteral("%1 is an Access 2007 (or later) database, a format that "
+                                     "cannot be read here. Save it in the Access 2000-2003 "
+                                     "format, or export its bottles as CSV, and import that.")
+                          .arg(options.positional[1]));
     }
     db::Result<ex::CsvFile> file = ex::CsvFile::open(options.positional[1]);
     if (!file) return refuse(file.error().message);
@@ -195,32 +247,7 @@ int importCommand(const QStringList& arguments) {
     const db::Result<ex::DateOrder> order = dateOrder(options, *file, mapping);
     if (!order) return refuse(order.error().message);
 
-    const ex::BottleSource bottles = ex::csvBottles(*file, mapping);
-    const db::Result<ex::ImportOutcome> outcome =
-        dryRun ? ex::checkBottles(bottles, *order)
-               : ex::addBottles(cellar, bottles, *order,
-                                options.flags.contains(QStringLiteral("--skip-bad-rows"))
-                                    ? ex::BadRows::SkipThem
-                                    : ex::BadRows::AddNothing);
-    if (!outcome) return refuse(outcome.error().message);
-    listProblems(*outcome);
-    const bool skipBadRows = options.flags.contains(QStringLiteral("--skip-bad-rows"));
-    if (dryRun) {
-        tell(stdout, QStringLiteral("%1 bottles can be added; %2 rows have problems.")
-                         .arg(outcome->added)
-                         .arg(outcome->rowsWithProblems));
-    } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
-        tell(stdout, QStringLiteral("Nothing was added: %1 rows have problems "
-                                    "(--skip-bad-rows adds the good rows only).")
-                         .arg(outcome->rowsWithProblems));
-    } else if (outcome->rowsWithProblems > 0) {
-        tell(stdout, QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
-                         .arg(outcome->added)
-                         .arg(outcome->rowsWithProblems));
-    } else {
-        tell(stdout, QStringLiteral("Added %1 bottles.").arg(outcome->added));
-    }
-    return outcome->rowsWithProblems > 0 ? kProblems : kDone;
+    return addOrCheck(cellar, ex::csvBottles(*file, mapping), *order, options);
 }
 
 }  // namespace

@@ -49,5 +49,42 @@ TEST(ConvertCommand, StatusSaysWhatBecameOfTheCellar) {
     EXPECT_EQ(cli::runCli({"convert"}).exitCode, 2);
 }
 
+// The bottles of the earlier program's cellar join a cellar that already has bottles, through
+// the same checks and the one transaction as a CSV file; the old file is only read.
+TEST(ImportCommand, AddsTheBottlesOfAJetCellarAllOrNone) {
+    TempFolder folder;
+    ASSERT_EQ(cli::runCli({"sample", folder.path(), "3"}).exitCode, 0);
+    const QString jetPath = folder.filePath("old.mdb");
+    jf::JetDatabase bad = jf::sampleJetCellar(jf::JetVersion::Jet4);
+    bad.tables[0].rows[1][2] = QStringLiteral("NV");  // a vintage the vintage box refuses
+    ASSERT_FALSE(jf::writeJetDatabase(jetPath, bad));
+    const auto bottles = [&] {
+        return cli::runCli({"query", folder.path(), "SELECT * FROM cabernet"}).out.count('\n') - 1;
+    };
+
+    cli::Outcome outcome = cli::runCli({"import", folder.path(), jetPath});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains("row 2, Year \"NV\"")) << outcome.err.toStdString();
+    EXPECT_EQ(bottles(), 3);
+
+    outcome = cli::runCli({"import", folder.path(), jetPath, "--skip-bad-rows"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.out.contains("Added 3 bottles")) << outcome.out.toStdString();
+    EXPECT_EQ(bottles(), 6);
+
+    ASSERT_FALSE(jf::writeJetDatabase(jetPath, jf::sampleJetCellar(jf::JetVersion::Jet3)));
+    QFile jet(jetPath);
+    ASSERT_TRUE(jet.open(QIODevice::ReadOnly));
+    const QByteArray before = jet.readAll();
+    jet.close();
+    EXPECT_EQ(cli::runCli({"import", folder.path(), jetPath}).exitCode, 0);
+    EXPECT_EQ(bottles(), 10);
+    ASSERT_TRUE(jet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(jet.readAll(), before);
+    EXPECT_TRUE(cli::runCli({"query", folder.path(),
+                             "SELECT * FROM cabernet WHERE Winery LIKE \"Ch\u00e2teau Montelena\""})
+                    .out.contains("30.25"));
+}
+
 }  // namespace
 }  // namespace vt::test

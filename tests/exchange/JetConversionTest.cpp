@@ -148,7 +148,7 @@ TEST_F(JetExchangeTest, RestoreConvertsAJetBackup) {
     const QByteArray backup = contents().value("winebak.mdb");
     ASSERT_FALSE(data::createCellar(folder.filePath("Wine.mdb")));
     EXPECT_FALSE(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
-                                                platform::systemFileOps(),
+                                                platform::systemFileOps(), nullptr,
                                                 &exchange::jetCellarFormat()));
     EXPECT_EQ(rows(folder.filePath("Wine.mdb"), "SELECT count(*), sum(Stock) FROM cabernet")[0],
               QStringList({"4", "17"}));
