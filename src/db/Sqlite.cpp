@@ -209,6 +209,14 @@ bool Database::fileWasReplaced() const {
     return moved != 0;
 }
 
+bool Database::hasStatementInProgress() const {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle_, nullptr); statement;
+         statement = sqlite3_next_stmt(handle_, statement)) {
+        if (sqlite3_stmt_busy(statement)) return true;
+    }
+    return false;
+}
+
 qint64 Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(handle_);
 }

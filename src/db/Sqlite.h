@@ -47,6 +47,9 @@ public:
     Status exec(const QString& sql);  // one or more statements without parameters
     Result<Statement> prepare(const QString& sql) const;
     qint64 lastInsertId() const;
+    // True while a statement of this connection is part way through its rows (a view read
+    // page by page): the tables it reads cannot then be changed in their schema.
+    bool hasStatementInProgress() const;
     int changes() const;
 
     Error lastError(const QString& context = {}) const;

@@ -226,7 +226,8 @@ QString insertStatement() {
 // Each added bottle goes into the table and its fifteen indexes, whose pages a large
 // import would read from disk again and again. Past this many rows the indexes are
 // dropped, inside the import's transaction, and built again after the last row, as a new
-// cellar builds them.
+// cellar builds them. Not while another statement of the connection is reading the table
+// (the main window's view, read as it is browsed): its indexes cannot go from under it.
 constexpr qint64 kRowsBeforeIndexesAreDropped = 20'000;
 
 db::Status dropCellarIndexes(db::Database& cellar) {
@@ -354,9 +355,10 @@ db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& s
     db::Statement& statement = insert.value();
     qint64 rows = 0;
     bool indexesDropped = false;
+    const bool mayDropIndexes = !cellar.hasStatementInProgress();
     db::Result<ImportOutcome> outcome =
         walkBottles(source, order, progress, [&](const CheckedBottle& bottle) -> db::Status {
-            if (++rows == kRowsBeforeIndexesAreDropped) {
+            if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
                 statement.rewind();
                 if (db::Status status = dropCellarIndexes(cellar)) return status;
                 indexesDropped = true;

@@ -175,12 +175,10 @@ TEST_P(LeavingForARowTest, ChangedBottleIsCheckedBeforeTheChosenRowIsShown) {
     openWindow();
     openList();
     typeInMainWindow("txtWinery", " Estate");
+    db::Database other;  // another program, holding the cellar's write lock
     if (c.refuseWrites) {
-        db::Database other;
         ASSERT_FALSE(other.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(other.exec(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON cabernet BEGIN SELECT RAISE(ABORT, 'The "
-            "disk is full.'); END"));
+        ASSERT_FALSE(other.exec("BEGIN IMMEDIATE"));
     }
     prompter.expect(kChanged, c.answers[0]);
     for (size_t i = 1; i < c.answers.size(); ++i) prompter.answer(c.answers[i]);

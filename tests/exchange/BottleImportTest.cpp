@@ -244,6 +244,16 @@ TEST_F(ExchangeTest, LargeImportsKeepTheCellarsIndexes) {
     ASSERT_TRUE(added.ok());
     EXPECT_EQ(count(cellar), 20'500);
     EXPECT_EQ(indexes(), before);
+
+    // The main window reads its view page by page on the same connection: the import still
+    // goes in whole, around the view's statement.
+    auto view = cellar.prepare("SELECT ID FROM cabernet ORDER BY Winery");
+    ASSERT_TRUE(view.ok() && view.value().step().value());
+    const auto again = exchange::addBottles(cellar, exchange::bottlesFrom(bottles),
+                                            DateOrder::YearMonthDay, BadRows::AddNothing);
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_EQ(count(cellar), 41'000);
+    EXPECT_EQ(indexes(), before);
 }
 
 TEST_F(ExchangeTest, ExportOfAViewKeepsItsOrderAndItsBottles) {
