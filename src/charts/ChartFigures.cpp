@@ -275,11 +275,14 @@ QString chartStatement(ChartKind kind) {
                                .arg(kOnHand);
     const QString from = QStringLiteral(" FROM ") + data::kTable + QStringLiteral(" GROUP BY 1");
     // Types group without regard to case, as the cellar compares them; a bar is named by
-    // the first spelling in code-point order, so every reading names it alike.
+    // the first spelling in code-point order, so every reading names it alike. The table is
+    // read straight through: grouping along the type index would look every bottle up by
+    // its key, several times slower on a large cellar than one pass and a sort.
     switch (kind) {
         case ChartKind::Types:
             return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
-                   QStringLiteral(" FROM ") + data::kTable + QStringLiteral(" GROUP BY Type");
+                   QStringLiteral(" FROM ") + data::kTable +
+                   QStringLiteral(" NOT INDEXED GROUP BY Type");
         case ChartKind::Vintages:
             return QStringLiteral("SELECT CASE WHEN Year %1 THEN Year END").arg(kFourDigits) +
                    totals + from;
@@ -289,7 +292,7 @@ QString chartStatement(ChartKind kind) {
         case ChartKind::Value:
             return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
                    QStringLiteral(", SUM(TotalCost), SUM(TotalValue) FROM ") + data::kTable +
-                   QStringLiteral(" GROUP BY Type");
+                   QStringLiteral(" NOT INDEXED GROUP BY Type");
     }
     return {};
 }
