@@ -55,7 +55,23 @@ void DataControl::unbindAll() {
 }
 
 bool DataControl::hasCurrentRow() const {
-    return adding_ || (!onDeletedRow_ && keys_.holds(position_));
+    return adding_ || (!onDeletedRow_ && isRowPosition(position_) && keys_.holds(position_));
+}
+
+int DataControl::absolutePosition() {
+    if (!hasCurrentRow() || adding_) return -1;
+    return absoluteOf(position_);
+}
+
+// The place from the front of a row the keyset holds; a place from the end waits for the
+// count until here. A failed count is reported and gives -1.
+int DataControl::absoluteOf(int position) {
+    if (const std::optional<int> front = keys_.fromFront(position)) return *front;
+    if (const Result<int> count = keys_.size(); !count) {
+        fail(count.error());
+        return -1;
+    }
+    return keys_.fromFront(position).value_or(-1);
 }
 
 int DataControl::recordCount() {
@@ -73,11 +89,12 @@ bool DataControl::holdsRow(int position) {
 }
 
 bool DataControl::bof() {
-    return position_ < 0 || !holdsRow(0);
+    return position_ == kBeforeFirst || !holdsRow(0);
 }
 
 bool DataControl::eof() {
-    return !holdsRow(std::max(position_, 0));
+    if (position_ == kAfterLast) return true;
+    return !holdsRow(position_ == kBeforeFirst ? 0 : position_);
 }
 
 Status DataControl::fail(Error error) {
@@ -101,7 +118,7 @@ void DataControl::close() {
     keys_.clear();
     viewRows_.reset();
     storedRows_.clear();
-    position_ = -1;
+    position_ = kBeforeFirst;
     adding_ = false;
     onDeletedRow_ = false;
     viewChanged();
@@ -121,7 +138,7 @@ Status DataControl::refresh() {
     viewRows_.reset();
     storedRows_.clear();
     showingStoredQuery_ = false;
-    position_ = -1;
+    position_ = kBeforeFirst;
 
     const Status loaded = loadView();
     if (loaded) {
@@ -187,6 +204,7 @@ Result<Statement*> DataControl::rowStatement() {
 }
 
 Status DataControl::showRow(int position) {
+    position = keys_.fromFront(position).value_or(position);
     position_ = position;
     adding_ = false;
     onDeletedRow_ = false;
@@ -283,7 +301,7 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
                                   marks.join(QLatin1Char(',')));
-    if (Status status = keys_.prepareForWrite()) return status;
+    if (Status status = prepareForWrite()) return status;
     Transaction transaction(db_);
     if (transaction.beginStatus()) return transaction.beginStatus();
     Result<Statement> statement = db_.prepare(sql);
@@ -306,7 +324,7 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
         values << field->storedValue();
     }
     values << key;
-    if (Status status = keys_.prepareForWrite()) return status;
+    if (Status status = prepareForWrite()) return status;
     Transaction transaction(db_);
     if (transaction.beginStatus()) return transaction.beginStatus();
     Result<Statement> statement =
@@ -323,6 +341,25 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
     return {};
 }
 
+Status DataControl::prepareForWrite() {
+    if (Status status = keys_.prepareForWrite()) return status;
+    settlePosition();
+    return {};
+}
+
+// Once the number of rows is known, the place from the end becomes the place from the
+// front, and after the last row the place just past it, so that a row that a write adds
+// at the end does not shift it.
+void DataControl::settlePosition() {
+    const std::optional<int> rows = keys_.knownSize();
+    if (!rows) return;
+    if (position_ == kAfterLast) {
+        position_ = *rows;
+    } else if (position_ != kBeforeFirst && position_ < 0) {
+        position_ += *rows;
+    }
+}
+
 Status DataControl::moveTo(const std::function<Result<int>()>& target) {
     if (Status status = leaveCurrentRow()) return status;
     const Result<int> position = target();
@@ -333,14 +370,14 @@ Status DataControl::moveTo(const std::function<Result<int>()>& target) {
 // Past either end, no row is current: before the first, or just after the last.
 Status DataControl::moveToPosition(int position) {
     onDeletedRow_ = false;
-    if (position < 0) {
-        position_ = -1;
+    if (!isRowPosition(position)) {
+        position_ = position;
         return {};
     }
     const Result<bool> there = keys_.reach(position);
     if (!there) return fail(there.error());
     if (!*there) {
-        position_ = *keys_.knownSize();
+        position_ = position < 0 ? kBeforeFirst : kAfterLast;
         return {};
     }
     return showRow(position);
@@ -350,29 +387,32 @@ Status DataControl::moveFirst() {
     return moveTo([this]() -> Result<int> {
         const Result<bool> any = keys_.reach(0);
         if (!any) return any.error();
-        return *any ? 0 : -1;
+        return *any ? 0 : kBeforeFirst;
     });
 }
 
+// The last row is read from the back, its place kept from the end: no count.
 Status DataControl::moveLast() {
-    return moveTo([this]() -> Result<int> {
-        const Result<int> count = keys_.size();
-        if (!count) return count.error();
-        return *count - 1;
-    });
+    return moveTo([]() -> Result<int> { return -1; });
 }
 
 Status DataControl::moveNext() {
     if (eof() && !adding_) return fail(noCurrentRow());
     // From a deleted row the next one has moved up into its place.
     const bool fromDeleted = onDeletedRow_;
-    return moveTo(
-        [this, fromDeleted]() -> Result<int> { return fromDeleted ? position_ : position_ + 1; });
+    return moveTo([this, fromDeleted]() -> Result<int> {
+        if (fromDeleted || position_ == kAfterLast) return position_;
+        if (position_ == kBeforeFirst) return 0;
+        return position_ == -1 ? kAfterLast : position_ + 1;
+    });
 }
 
 Status DataControl::movePrevious() {
     if (bof() && !adding_) return fail(noCurrentRow());
-    return moveTo([this]() -> Result<int> { return position_ - 1; });
+    return moveTo([this]() -> Result<int> {
+        if (position_ == kBeforeFirst || position_ == 0) return kBeforeFirst;
+        return position_ == kAfterLast ? -1 : position_ - 1;
+    });
 }
 
 Status DataControl::addNew() {
@@ -393,7 +433,7 @@ void DataControl::cancelUpdate() {
     if (!adding_) return;
     adding_ = false;
     for (BoundField* field : fields_) field->setChanged(false);
-    position_ = recordCount();  // past the last row: nothing is current
+    position_ = kAfterLast;  // nothing is current
 }
 
 Status DataControl::deleteCurrent() {
@@ -408,7 +448,7 @@ Status DataControl::deleteCurrent() {
     }
     if (isReadOnly()) return fail(readOnlyCellarError());
     const qint64 key = keys_.at(position_);
-    if (Status status = keys_.prepareForWrite()) return fail(*status);
+    if (Status status = prepareForWrite()) return fail(*status);
     Result<Statement> statement =
         db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                         .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
@@ -442,23 +482,33 @@ std::optional<qint64> DataControl::bookmark() const {
 }
 
 std::optional<qint64> DataControl::keyAt(int position) {
-    if (!holdsRow(position)) return std::nullopt;
+    if (position < 0 || !holdsRow(position)) return std::nullopt;
     return keys_.at(position);
 }
 
-int DataControl::positionOf(qint64 key) {
-    if (hasCurrentRow() && !adding_ && keys_.at(position_) == key) return position_;
-    const Result<int> position = keys_.positionOf(key);
-    if (position) return *position;
-    fail(position.error());
-    return -1;
+Result<std::optional<int>> DataControl::findPosition(qint64 key) {
+    if (hasCurrentRow() && !adding_ && keys_.at(position_) == key) {
+        return std::optional<int>(position_);
+    }
+    return keys_.positionOf(key);
 }
 
+int DataControl::positionOf(qint64 key) {
+    const Result<std::optional<int>> position = findPosition(key);
+    if (!position) {
+        fail(position.error());
+        return -1;
+    }
+    return *position ? absoluteOf(**position) : -1;
+}
+
+// A bookmark of a row read from the back keeps its place from the end: no count.
 Status DataControl::setBookmark(qint64 key) {
     if (Status status = leaveCurrentRow()) return status;
-    const int position = positionOf(key);
-    if (position < 0) return fail(Error{ErrBadBookmark, QStringLiteral("Not a valid bookmark.")});
-    return showRow(position);
+    const Result<std::optional<int>> position = findPosition(key);
+    if (!position) return fail(position.error());
+    if (!*position) return fail(Error{ErrBadBookmark, QStringLiteral("Not a valid bookmark.")});
+    return showRow(**position);
 }
 
 }  // namespace vt::db

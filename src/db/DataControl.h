@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -79,7 +80,9 @@ public:
     bool eof();
     bool hasCurrentRow() const;
     bool isAdding() const { return adding_; }
-    int absolutePosition() const { return hasCurrentRow() && !adding_ ? position_ : -1; }
+    // The current row's place from the front, -1 when none is current. A row reached from
+    // the back (MoveLast, the moves near the end) learns its place from a count.
+    int absolutePosition();
 
     Status moveFirst();
     Status moveLast();
@@ -124,6 +127,13 @@ private:
     Status writeFields(bool onlyChanged);
     Status insertRow(const std::vector<BoundField*>& fields);
     Status updateRow(qint64 key, const std::vector<BoundField*>& fields);
+    Status prepareForWrite();
+    void settlePosition();
+    int absoluteOf(int position);
+    Result<std::optional<int>> findPosition(qint64 key);
+    static bool isRowPosition(int position) {
+        return position != kBeforeFirst && position != kAfterLast;
+    }
     Status moveTo(const std::function<Result<int>()>& target);
     Status moveToPosition(int position);
     // Whether a row stands at the position, reading on as needed; a failure is reported.
@@ -146,7 +156,11 @@ private:
     QStringList storedColumns_;
     bool showingStoredQuery_ = false;
 
-    int position_ = -1;
+    // A keyset position (from the end when negative), or one of the two places past the
+    // ends. A write takes the place from the front first, as the end moves with it.
+    static constexpr int kBeforeFirst = std::numeric_limits<int>::min();
+    static constexpr int kAfterLast = std::numeric_limits<int>::max();
+    int position_ = kBeforeFirst;
     bool adding_ = false;
     bool onDeletedRow_ = false;
     std::optional<qint64> lastModified_;

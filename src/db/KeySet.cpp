@@ -48,7 +48,12 @@ void KeySet::setAll(std::vector<qint64> keys) {
 }
 
 bool KeySet::holds(int position) const {
-    if (position < 0) return false;
+    if (position < 0) {
+        const std::optional<int> front = fromFront(position);
+        if (!front) return -qint64(position) <= qint64(tail_.size());
+        if (*front < 0) return false;
+        position = *front;
+    }
     const size_t at = size_t(position);
     if (at < head_.size()) return true;
     if (complete_) return at < head_.size() + appended_.size();
@@ -58,20 +63,44 @@ bool KeySet::holds(int position) const {
     return position >= view - int(tail_.size());
 }
 
+std::optional<int> KeySet::fromFront(int position) const {
+    if (position >= 0) return position;
+    if (const std::optional<int> rows = knownSize()) return *rows + position;
+    return std::nullopt;
+}
+
 Result<bool> KeySet::reach(int position) {
-    if (position < 0) return false;
+    if (position < 0) return reachFromEnd(position);
     while (!holds(position)) {
         if (complete_ || (viewSize_ && position >= *viewSize_)) return false;
         // From whichever end of what is read lies nearer.
-        const bool fromFront =
+        const bool forward =
             !viewSize_ || position - int(head_.size()) <= *viewSize_ - int(tail_.size()) - position;
-        if (Status status = fromFront ? readForward() : readBackward()) return *status;
+        if (Status status = forward ? readForward() : readBackward()) return *status;
     }
     return true;
 }
 
+// Reads from the back until the position is read or the number of rows is known, which
+// turns it into a position from the front.
+Result<bool> KeySet::reachFromEnd(int position) {
+    for (;;) {
+        if (const std::optional<int> front = fromFront(position)) {
+            if (*front < 0) return false;
+            return reach(*front);
+        }
+        if (holds(position)) return true;
+        if (Status status = readBackward()) return *status;
+    }
+}
+
 qint64 KeySet::at(int position) const {
     Q_ASSERT(holds(position));
+    if (position < 0) {
+        const std::optional<int> front = fromFront(position);
+        if (!front) return tail_[size_t(-(position + 1))];
+        position = *front;
+    }
     const size_t at = size_t(position);
     if (at < head_.size()) return head_[at];
     const int view = complete_ ? int(head_.size()) : *viewSize_;
@@ -97,26 +126,27 @@ Result<int> KeySet::size() {
     return *knownSize();
 }
 
-Result<int> KeySet::positionOf(qint64 key) {
+Result<std::optional<int>> KeySet::positionOf(qint64 key) {
     for (;;) {
-        const int position = loadedPosition(key);
-        if (position >= 0 || complete_) return position;
+        const std::optional<int> position = loadedPosition(key);
+        if (position || complete_) return position;
         if (Status status = readForward()) return *status;
     }
 }
 
-int KeySet::loadedPosition(qint64 key) {
+std::optional<int> KeySet::loadedPosition(qint64 key) {
     if (!positions_.isBuilt()) positions_.build(head_);
     const int inHead = positions_.positionOf(key);
     if (inHead >= 0) return inHead;
-    const int view = complete_ ? int(head_.size()) : viewSize_.value_or(int(head_.size()));
     for (size_t i = 0; i < tail_.size(); ++i) {
-        if (tail_[i] == key) return view - 1 - int(i);
+        if (tail_[i] == key) return viewSize_ ? *viewSize_ - 1 - int(i) : -1 - int(i);
     }
+    // Rows are added only after a count, so the view's size is known when there are any.
+    const int view = complete_ ? int(head_.size()) : viewSize_.value_or(int(head_.size()));
     for (size_t i = 0; i < appended_.size(); ++i) {
         if (appended_[i] == key) return view + int(i);
     }
-    return -1;
+    return std::nullopt;
 }
 
 Status KeySet::prepareForWrite() {
@@ -136,7 +166,8 @@ void KeySet::append(qint64 key) {
 }
 
 void KeySet::erase(int position) {
-    Q_ASSERT(holds(position));
+    Q_ASSERT(holds(position) && fromFront(position));
+    position = fromFront(position).value_or(position);
     wasWritten(at(position));
     const size_t at = size_t(position);
     const int view = complete_ ? int(head_.size()) : *viewSize_;
@@ -185,6 +216,10 @@ Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
         }
         const qint64 key = statement.int64(0);
         if (written_.count(key) != 0) continue;
+        if (meetsAt(into, key)) {
+            joinTail();
+            return {};
+        }
         into.push_back(key);
         if (&into == &head_ && positions_.isBuilt()) positions_.add(key, int(head_.size()) - 1);
         ++read;
@@ -195,6 +230,14 @@ Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
 
 bool KeySet::meets() const {
     return viewSize_ && head_.size() + tail_.size() >= size_t(*viewSize_);
+}
+
+// Before the count, the two statements meet where one gives the row the other gave last:
+// both give the same rows in exactly opposite orders, the key breaking every tie.
+bool KeySet::meetsAt(const std::vector<qint64>& into, qint64 key) const {
+    if (viewSize_) return false;
+    const std::vector<qint64>& other = &into == &head_ ? tail_ : head_;
+    return !other.empty() && other.back() == key;
 }
 
 // The rows read from the front and those read from the back now make the whole view.

@@ -18,6 +18,11 @@ namespace vt::db {
 // number of rows comes from a count. Rows added join the end, after the last row of the
 // view; a removed row leaves it.
 //
+// Positions count from the front, 0 the first row, or, when negative, from the end: -1 is
+// the last row. Rows read from the back keep their place from the end until the number of
+// rows is known, so MoveLast and the moves near the end never wait for a count; once it is
+// known, a position from the end stands for the same row as the one it resolves to.
+//
 // A statement kept open holds SQLite's read lock, so what it has still to give cannot
 // change behind it, but the control's own writes on the same connection can: a row that
 // was written (changed or added) is already in the keyset, so when a statement gives its
@@ -45,20 +50,25 @@ public:
     // True when the key at the position is read already.
     bool holds(int position) const;
     // True when a row stands at the position, reading on as far as needed. Positions past
-    // the view's last row are answered without reading the middle of the view.
+    // either end are answered without reading the middle of the view.
     Result<bool> reach(int position);
     // The key at a position that reach() found.
     qint64 at(int position) const;
+    // The position counted from the front: as given when it is, or once the number of rows
+    // is known; none while a position from the end waits for the count.
+    std::optional<int> fromFront(int position) const;
     // The whole number of rows: counted, never read, when the view is not read yet.
     Result<int> size();
     // The number once a count or the end of the view told it.
     std::optional<int> knownSize() const;
     int readSoFar() const { return int(head_.size() + tail_.size() + appended_.size()); }
-    // The position of a key, -1 when the view does not hold it; reads on until found.
-    Result<int> positionOf(qint64 key);
+    // The position of a key (from the end when it was read from the back and the number
+    // of rows is not known), none when the view does not hold it; reads on until found.
+    Result<std::optional<int>> positionOf(qint64 key);
 
     // To be called before the first write the control makes while the view is read:
     // counts the view first, since a count made after a write may differ from the keyset.
+    // Positions from the end are to be resolved after it, as writes move the end.
     Status prepareForWrite();
     // A row of the keyset changed, or a new one was stored: its key is already here.
     void wasWritten(qint64 key);
@@ -69,11 +79,13 @@ private:
     Status readForward();
     Status readBackward();
     Status readPage(Statement& statement, std::vector<qint64>& into);
+    Result<bool> reachFromEnd(int position);
     bool meets() const;
+    bool meetsAt(const std::vector<qint64>& into, qint64 key) const;
     void joinTail();
     void finishView();
     void markComplete();
-    int loadedPosition(qint64 key);
+    std::optional<int> loadedPosition(qint64 key);
 
     const Database* db_ = nullptr;
     Queries queries_;

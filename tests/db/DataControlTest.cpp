@@ -486,6 +486,91 @@ TEST_F(LazyViewTest, PositionsAndBookmarksReachAcrossTheUnreadMiddle) {
     EXPECT_EQ(control.recordCount(), kRows);
 }
 
+// Counts the statements of the control's connection that count rows.
+class CountWatch {
+public:
+    explicit CountWatch(Database& db) {
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &CountWatch::traced, this);
+    }
+
+    int counts = 0;
+
+private:
+    static int traced(unsigned, void* self, void*, void* sql) {
+        if (QByteArray(static_cast<const char*>(sql)).contains("COUNT(")) {
+            ++static_cast<CountWatch*>(self)->counts;
+        }
+        return 0;
+    }
+};
+
+// The last row and those near it are read from the back and keep their place from the end:
+// moves, bookmarks and a walk to the other end need no count; the first use of a place
+// from the front makes the one count.
+TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
+    const std::vector<qint64> keys = expected(QStringLiteral("Winery DESC, ID DESC"));
+    control.setRecordSource(QStringLiteral("SELECT * FROM cabernet ORDER BY Winery Desc"));
+    ASSERT_FALSE(control.refresh());
+    CountWatch watch(control.database());
+    ASSERT_FALSE(control.moveLast());
+    EXPECT_EQ(control.bookmark(), keys.back());
+    for (int i = 0; i < 600; ++i) ASSERT_FALSE(control.movePrevious());  // across a page
+    EXPECT_EQ(control.bookmark(), keys[kRows - 601]);
+    ASSERT_FALSE(control.setBookmark(keys[kRows - 2]));
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_FALSE(control.eof());
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_TRUE(control.eof());
+    EXPECT_FALSE(control.hasCurrentRow());
+    ASSERT_FALSE(control.movePrevious());
+    EXPECT_EQ(control.bookmark(), keys.back());
+    EXPECT_EQ(watch.counts, 0);
+    EXPECT_EQ(control.absolutePosition(), kRows - 1);
+    EXPECT_EQ(watch.counts, 1);
+    EXPECT_EQ(control.positionOf(keys[kRows - 601]), kRows - 601);
+    EXPECT_EQ(control.recordCount(), kRows);
+    EXPECT_EQ(watch.counts, 1);
+
+    // The front read on meets the rows read from the back, and the back those from the front.
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveLast());
+    EXPECT_EQ(walkForward(), keys);
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+    EXPECT_EQ(control.recordCount(), kRows);
+    EXPECT_EQ(watch.counts, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// Writes after MoveLast: the place from the end is taken from the front first, so a new row
+// joins after the last one and a deleted last row leaves the end of the view.
+TEST_F(LazyViewTest, WritesAfterMoveLastKeepThePlaces) {
+    std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
+    ASSERT_FALSE(control.refresh());
+    ASSERT_FALSE(control.moveLast());
+    ASSERT_FALSE(control.addNew());
+    winery.setText(QStringLiteral("aaa"));
+    ASSERT_FALSE(control.movePrevious());  // stores the new row; back from the last one
+    const qint64 added = *control.lastModified();
+    EXPECT_EQ(control.bookmark(), keys[kRows - 2]);
+    EXPECT_EQ(control.absolutePosition(), kRows - 2);
+    EXPECT_EQ(control.keyAt(kRows), added);
+    ASSERT_FALSE(control.refresh());
+    keys = expected(QStringLiteral("Winery, ID"));
+    ASSERT_FALSE(control.moveLast());
+    ASSERT_FALSE(control.movePrevious());
+    ASSERT_FALSE(control.deleteCurrent());
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_EQ(control.bookmark(), keys.back());
+    EXPECT_EQ(control.absolutePosition(), kRows - 1);
+    ASSERT_FALSE(control.moveNext());
+    EXPECT_TRUE(control.eof());
+    keys.erase(keys.end() - 2);
+    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+    EXPECT_NE(std::find(keys.begin(), keys.end(), added), keys.end());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Writes made while the view is still being read: a changed row keeps its place even when
 // its new value sorts it further on, a new row joins the end, a deleted one leaves, and a
 // write that fails leaves the reading of the view as it was.
