@@ -113,6 +113,36 @@ double bareView(const std::string& databasePath, const std::string& sql, bool wh
     return ms;
 }
 
+// A figure's median, with three figures kept however small it is.
+std::string figure(double ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, ms >= 1 ? "%.1f" : "%.3f", ms);
+    return text;
+}
+
+// For every figure taken at 100k and at 1m: how many times the larger cellar takes.
+void printGrowth() {
+    const std::string small = "-100k";
+    for (const Comparison& c : comparisons()) {
+        if (c.ours.empty() || c.name.size() <= small.size() ||
+            c.name.compare(c.name.size() - small.size(), small.size(), small) != 0) {
+            continue;
+        }
+        const std::string stem = c.name.substr(0, c.name.size() - small.size());
+        const auto large =
+            std::find_if(comparisons().begin(), comparisons().end(),
+                         [&](const Comparison& l) { return l.name == stem + "-1m"; });
+        if (large == comparisons().end() || large->ours.empty()) continue;
+        std::printf("growth %s 100k->1m: ours %s -> %s ms (%.1fx)", stem.c_str(),
+                    figure(median(c.ours)).c_str(), figure(median(large->ours)).c_str(),
+                    median(large->ours) / median(c.ours));
+        if (!c.bare.empty() && !large->bare.empty()) {
+            std::printf(", bare %.1fx", median(large->bare) / median(c.bare));
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 std::vector<CellarSize> findCellars(const std::string& root) {
@@ -180,6 +210,10 @@ std::vector<View> benchViews() {
         {"search-type", "select * from cabernet where type like \"Pinot*\"order by winery asc",
          std::string(kSixteenColumns) + " WHERE Type LIKE 'Pinot%' ORDER BY Winery, ID"});
     views.push_back(
+        {"search-type-exact",
+         "select * from cabernet where type = \"Pinot Noir\"order by winery asc",
+         std::string(kSixteenColumns) + " WHERE Type = 'Pinot Noir' ORDER BY Winery, ID"});
+    views.push_back(
         {"search-noir", "select * from cabernet where type like \"*Noir*\"order by winery asc",
          std::string(kSixteenColumns) + " WHERE Type LIKE '%Noir%' ORDER BY Winery, ID"});
     // A view of two levels: the first-level index gives the order of the first column
@@ -238,19 +272,20 @@ void runComparisons(const std::map<std::string, int>& perPress) {
         if (c.ours.empty()) continue;  // left out by a filter
         const double ours = median(c.ours);
         if (c.bare.empty()) {
-            std::printf("%s: ours %.1f ms\n", c.name.c_str(), ours);
+            std::printf("%s: ours %s ms\n", c.name.c_str(), figure(ours).c_str());
             continue;
         }
         const double bare = median(c.bare);
         const auto each = perPress.find(c.name);
         if (each == perPress.end()) {
-            std::printf("%s: ours %.1f ms, bare %.1f ms, ratio %.2f\n", c.name.c_str(), ours, bare,
-                        ours / bare);
+            std::printf("%s: ours %s ms, bare %s ms, ratio %.2f\n", c.name.c_str(),
+                        figure(ours).c_str(), figure(bare).c_str(), ours / bare);
         } else {
             std::printf("%s: ours %.1f ms (%.3f ms a press), bare %.1f ms, ratio %.2f\n",
                         c.name.c_str(), ours, ours / each->second, bare, ours / bare);
         }
     }
+    printGrowth();
     std::fflush(stdout);
 }
 

@@ -64,8 +64,8 @@ struct View {
 };
 
 // The fourteen first-level orders (the seven sortable columns, both directions), a winery
-// search, a type search ordered by winery, a type search with a wildcard inside, and one
-// order of two levels.
+// search, a type search ordered by winery (by a pattern and by a type), a type search with a
+// wildcard inside, and one order of two levels.
 std::vector<View> benchViews();
 // The views by name, in the order given.
 std::vector<View> benchViews(const std::vector<std::string>& names);

@@ -1,6 +1,8 @@
 // The data control beside the bare SQLite C API on the same sample cellars: Refresh of
 // the default view and of a winery search, MoveNext, bookmark writes, and whole views read
-// in one pass as vintrove-cli prints them; and the time to add bottles to a copy.
+// in one pass as vintrove-cli prints them; the slowest single move of a walk from either
+// end; the time to add bottles to a copy, beside a copy without indexes; and the file
+// beside the file without indexes.
 //
 //   bench_datacontrol CELLARS [google benchmark flags]
 //
@@ -11,9 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -229,15 +233,25 @@ double countBare(Subject& s) {
 }
 
 // Bottles added to a copy of the cellar, so that the cached one stays as it was: 10,000 in
-// one transaction, and 100 one at a time as the main window saves them. What the indexes
-// cost a cellar that grows.
+// one transaction, and 100 one at a time as the main window saves them, each through the
+// sample generator's INSERT of every column. What the indexes cost a cellar that grows,
+// beside the same on a copy without an index.
 struct Growing {
-    explicit Growing(const std::string& path) {
+    explicit Growing(const std::string& path, bool withoutIndexes = false) {
         const QString copy = folder.filePath(data::kDatabaseFile);
         if (!folder.isValid() || !QFile::copy(QString::fromStdString(path), copy)) {
             fail("cannot copy " + path);
         }
         if (db::Status status = db.open(copy)) fail(status->message.toStdString());
+        if (withoutIndexes) dropIndexes(db);
+    }
+
+    static void dropIndexes(db::Database& db) {
+        for (const QString& name : data::cellarIndexNames()) {
+            if (db::Status status = db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name)) {
+                fail(status->message.toStdString());
+            }
+        }
     }
 
     double add(int bottles, int perTransaction) {
@@ -254,6 +268,78 @@ struct Growing {
     db::Database db;
     quint32 seed = 0;
 };
+
+// The slowest single move of a walk from Refresh (MoveNext) and from MoveLast
+// (MovePrevious), 3,000 moves each way: where a page of keys is read, a group sorted, or
+// the walk crosses from the rows read at one end into the others.
+double slowestMove(Subject& s, const View& view) {
+    constexpr int kSteps = 3'000;
+    s.control.setRecordSource(QString::fromStdString(view.recordSource));
+    double slowest = 0;
+    const auto timed = [&slowest](const std::function<db::Status()>& move) {
+        const std::int64_t start = nowNanoseconds();
+        const db::Status status = move();
+        slowest = std::max(slowest, millisecondsSince(start));
+        if (status) fail(status->message.toStdString());
+    };
+    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    for (int i = 0; i < kSteps && !s.control.eof(); ++i)
+        timed([&s] { return s.control.moveNext(); });
+    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    timed([&s] { return s.control.moveLast(); });
+    for (int i = 0; i < kSteps && !s.control.bof(); ++i) {
+        timed([&s] { return s.control.movePrevious(); });
+    }
+    return slowest;
+}
+
+// The cellar file beside the same file without its indexes, compacted: what the indexes
+// cost on disk. Printed after the timed lines.
+struct FileSizes {
+    std::string label;
+    double ours = 0;
+    double indexFree = 0;
+};
+
+std::vector<FileSizes>& fileSizes() {
+    static std::vector<FileSizes> all;
+    return all;
+}
+
+double megabytes(const QString& path) {
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+void measureFileSize(const CellarSize& size, const std::string& path) {
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(data::kDatabaseFile);
+    if (!folder.isValid() || !QFile::copy(QString::fromStdString(path), copy)) {
+        fail("cannot copy " + path);
+    }
+    {
+        db::Database db;
+        if (db::Status status = db.open(copy)) fail(status->message.toStdString());
+        Growing::dropIndexes(db);
+        if (db::Status status = db.exec(QStringLiteral("VACUUM"))) {
+            fail(status->message.toStdString());
+        }
+    }
+    fileSizes().push_back({size.label, megabytes(QString::fromStdString(path)), megabytes(copy)});
+}
+
+void printFileSizes() {
+    for (const FileSizes& f : fileSizes()) {
+        std::printf("file-size-%s: ours %.1f MB, index-free %.1f MB, ratio %.2f\n", f.label.c_str(),
+                    f.ours, f.indexFree, f.ours / f.indexFree);
+    }
+    if (fileSizes().size() >= 2) {
+        const FileSizes& small = fileSizes()[fileSizes().size() - 2];
+        const FileSizes& large = fileSizes().back();
+        std::printf("growth file-size %s->%s: ours %.2fx, index-free %.2fx\n", small.label.c_str(),
+                    large.label.c_str(), large.ours / small.ours,
+                    large.indexFree / small.indexFree);
+    }
+}
 
 void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>& subjects) {
     subjects.push_back(std::make_unique<Subject>(size));
@@ -292,8 +378,16 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
             [&s, view] { return firstBottleOurs(s, view); },
             [&s, view] { return bareFirstRow(s.path, view.bareSql); });
     }
+    for (const View& view :
+         benchViews({"winery-asc", "search-type", "search-type-exact", "type-asc-year-desc"})) {
+        addMeasure("slowest-move-" + view.name + "-" + size.label, 3,
+                   [&s, view] { return slowestMove(s, view); });
+    }
     auto growing = std::make_shared<Growing>(s.path);
-    addMeasure("add-10000-" + size.label, 3, [growing] { return growing->add(10'000, 10'000); });
+    auto indexFree = std::make_shared<Growing>(s.path, true);
+    addComparison(
+        "add-10000-" + size.label, 3, [growing] { return growing->add(10'000, 10'000); },
+        [indexFree] { return indexFree->add(10'000, 10'000); });
     addMeasure("add-100-singly-" + size.label, 3, [growing] { return growing->add(100, 1); });
     for (const View& view : benchViews({"winery-asc", "rating-desc", "search-winery"})) {
         addComparison(
@@ -316,6 +410,12 @@ int main(int argc, char** argv) {
     for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
         vt::bench::registerSize(size, subjects);
     }
+    for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
+        if (size.bottles >= 100'000) {
+            vt::bench::measureFileSize(size, size.folder + "/Wine.mdb");
+        }
+    }
     vt::bench::runComparisons();
+    vt::bench::printFileSizes();
     return 0;
 }

@@ -182,27 +182,31 @@ QString compileCondition(const Expr& condition, const Catalog& catalog, QVariant
 
 namespace {
 
-QString fromWhere(const RecordSource& source, const Catalog& catalog, QVariantList& params) {
+QString fromWhere(const RecordSource& source, const Catalog& catalog, QVariantList& params,
+                  const QString& walkIndex = {}) {
     Q_ASSERT(source.storedQuery.isEmpty());
     QString sql = QStringLiteral(" FROM ") + quoted(catalog.table);
+    if (!walkIndex.isEmpty()) sql += QStringLiteral(" INDEXED BY ") + quoted(walkIndex);
     if (source.where)
         sql += QStringLiteral(" WHERE ") + compileCondition(*source.where, catalog, params);
     return sql;
 }
 
 CompiledQuery compileSelect(const QString& selectList, const RecordSource& source,
-                            const Catalog& catalog, bool reversed = false) {
+                            const Catalog& catalog, bool reversed = false,
+                            const QString& walkIndex = {}) {
     CompiledQuery query;
-    query.sql = QStringLiteral("SELECT ") + selectList + fromWhere(source, catalog, query.params) +
+    query.sql = QStringLiteral("SELECT ") + selectList +
+                fromWhere(source, catalog, query.params, walkIndex) +
                 orderClause(source.order, catalog, reversed);
     return query;
 }
 
 }  // namespace
 
-CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog,
-                                 bool reversed) {
-    return compileSelect(quoted(catalog.keyColumn), source, catalog, reversed);
+CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog, bool reversed,
+                                 const QString& walkIndex) {
+    return compileSelect(quoted(catalog.keyColumn), source, catalog, reversed, walkIndex);
 }
 
 CompiledQuery compileCountQuery(const RecordSource& source, const Catalog& catalog) {

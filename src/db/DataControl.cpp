@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "db/SearchPlan.h"
+
 namespace vt::db {
 
 namespace {
@@ -159,8 +161,9 @@ Status DataControl::loadView() {
 }
 
 Status DataControl::loadKeys(const RecordSource& source) {
-    KeySet::Queries queries{compileKeysetQuery(source, catalog_),
-                            compileKeysetQuery(source, catalog_, true),
+    const QString walk = indexToWalk(db_, source, catalog_);
+    KeySet::Queries queries{compileKeysetQuery(source, catalog_, false, walk),
+                            compileKeysetQuery(source, catalog_, true, walk),
                             compileCountQuery(source, catalog_)};
     if (Status status = keys_.open(db_, std::move(queries))) return status;
     viewRows_ = compileRowsQuery(source, catalog_);

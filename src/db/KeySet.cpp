@@ -1,12 +1,17 @@
 #include "db/KeySet.h"
 
+#include <QElapsedTimer>
+
 namespace vt::db {
 
 namespace {
 
 // Keys read at a time: a page costs a fraction of a millisecond, so a move that needs
-// the next one never pauses, and the first row waits for one page only.
+// the next one never pauses, and the first row waits for one page only. A statement that
+// passes over many rows between its keys (a search walked along the order's index) ends
+// its page early, once it took the time a full page takes elsewhere.
 constexpr int kPageSize = 512;
+constexpr qint64 kPageNanoseconds = 300'000;
 
 Result<Statement> startStatement(const Database& db, const CompiledQuery& query) {
     Result<Statement> statement = db.prepare(query.sql);
@@ -198,7 +203,10 @@ Status KeySet::readBackward() {
 }
 
 Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
-    for (int read = 0; read < kPageSize;) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int read = 0;
+         read < kPageSize && (read == 0 || clock.nsecsElapsed() < kPageNanoseconds);) {
         if (meets()) {
             joinTail();
             return {};

@@ -52,8 +52,10 @@ Result<RecordSource> parseRecordSource(const QString& text, const Catalog& catal
 // "SELECT <key> FROM <table> [WHERE ...] ORDER BY <terms>, <key>": the ordered keys of
 // the rows of a table record source (not for stored queries). The key follows the
 // direction of the last term. Reversed, the same keys come from the last to the first.
+// With an index named, SQLite reads the rows along it ("INDEXED BY"); the order and the
+// rows stay the same.
 CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog,
-                                 bool reversed = false);
+                                 bool reversed = false, const QString& walkIndex = {});
 
 // "SELECT COUNT(*) FROM <table> [WHERE ...]": how many rows the record source selects.
 CompiledQuery compileCountQuery(const RecordSource& source, const Catalog& catalog);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "db/DataControl.h"
+#include "db/SearchPlan.h"
+
+namespace vt::db {
+namespace {
+
+Catalog wineCatalog() {
+    Catalog catalog;
+    catalog.table = QStringLiteral("cabernet");
+    catalog.keyColumn = QStringLiteral("ID");
+    catalog.columns = {QStringLiteral("Winery"), QStringLiteral("Type"), QStringLiteral("Stock")};
+    catalog.numericColumns = {QStringLiteral("Stock")};
+    return catalog;
+}
+
+// 6000 bottles of 97 wineries and 7 types (some without either), with an index that walks
+// the wineries and holds the type, as the cellar's own does.
+class SearchPlanTest : public ::testing::Test {
+public:
+    static constexpr int kRows = 6000;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Wine.mdb"));
+        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "CREATE TABLE cabernet (ID INTEGER PRIMARY KEY, Winery TEXT COLLATE NOCASE,"
+            " Type TEXT COLLATE NOCASE, Stock NUMERIC);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
+            " INSERT INTO cabernet SELECT i, CASE WHEN i % 101 = 0 THEN NULL"
+            " ELSE printf('w%02d', (i * 37) % 97) END,"
+            " CASE WHEN i % 89 = 0 THEN NULL ELSE printf('t%d', i % 7) END, i % 50 FROM n;"
+            "CREATE INDEX cabernet_winery_type ON cabernet (Winery, ID, Type);"
+            "CREATE INDEX cabernet_type ON cabernet (Type, ID, Winery);")));
+    }
+
+    QString walked(const QString& view) {
+        const Result<RecordSource> source = parseRecordSource(view, catalog);
+        EXPECT_TRUE(source.ok());
+        return source ? indexToWalk(db, *source, catalog) : QString();
+    }
+
+    std::vector<qint64> expected(const QString& sql) {
+        Result<Statement> statement = db.prepare(sql);
+        std::vector<qint64> keys;
+        while (statement.value().step().value()) keys.push_back(statement.value().int64(0));
+        return keys;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Catalog catalog = wineCatalog();
+    Database db;
+};
+
+TEST_F(SearchPlanTest, WalksTheOrdersIndexOnlyWhenItHoldsTheSearchAndTheSearchKeepsEnough) {
+    const struct {
+        const char* view;
+        const char* index;
+    } cases[] = {
+        {"select * from cabernet where type like \"t1*\" order by winery", "cabernet_winery_type"},
+        {"select * from cabernet where type like \"t1*\" order by winery desc, stock",
+         "cabernet_winery_type"},
+        // SQLite reads these in order on its own.
+        {"select * from cabernet where type <> \"t1\" order by winery desc, type", ""},
+        {"select * from cabernet where winery like \"w1*\" order by winery", ""},
+        {"select * from cabernet where winery like \"w0*\" order by type", "cabernet_type"},
+        {"select * from cabernet where type = \"nothing\" order by winery", ""},  // too rare
+        {"select * from cabernet where stock = 3 order by winery", ""},     // not in the index
+        {"select * from cabernet where type = \"t1\" order by stock", ""},  // no index to walk
+        {"select * from cabernet order by winery", ""},                     // nothing to search
+        {"select * from cabernet where type = \"t1\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        EXPECT_EQ(walked(QString::fromLatin1(c.view)), QString::fromLatin1(c.index));
+    }
+}
+
+// Walking the index gives exactly the rows and the order of the view, NULLs and the key's
+// tie-break included, from the front and from the back.
+TEST_F(SearchPlanTest, AWalkedSearchKeepsTheViewsRowsAndOrder) {
+    const struct {
+        const char* view;
+        const char* sql;
+    } cases[] = {
+        {"select * from cabernet where type like \"t1*\" or type is null order by winery",
+         "WHERE Type LIKE 't1%' OR Type IS NULL ORDER BY Winery, ID"},
+        {"select * from cabernet where type like \"t1*\" order by winery desc, stock asc",
+         "WHERE Type LIKE 't1%' ORDER BY Winery DESC, Stock, ID"},
+        {"select * from cabernet where type = \"T3\" order by winery desc",
+         "WHERE Type = 't3' ORDER BY Winery DESC, ID DESC"},
+    };
+    DataControl control(catalog);
+    control.setDatabaseName(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        ASSERT_FALSE(walked(QString::fromLatin1(c.view)).isEmpty());
+        const std::vector<qint64> keys =
+            expected(QStringLiteral("SELECT ID FROM cabernet ") + QString::fromLatin1(c.sql));
+        control.setRecordSource(QString::fromLatin1(c.view));
+        ASSERT_FALSE(control.refresh());
+        std::vector<qint64> forward;
+        for (; !control.eof(); control.moveNext()) forward.push_back(*control.bookmark());
+        EXPECT_EQ(forward, keys);
+        ASSERT_FALSE(control.refresh());
+        std::vector<qint64> backward;
+        for (control.moveLast(); !control.bof(); control.movePrevious()) {
+            backward.push_back(*control.bookmark());
+        }
+        EXPECT_EQ(backward, std::vector<qint64>(keys.rbegin(), keys.rend()));
+    }
+}
+
+}  // namespace
+}  // namespace vt::db
