@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -271,15 +272,27 @@ struct Growing {
 
 // The slowest single move of a walk from Refresh (MoveNext) and from MoveLast
 // (MovePrevious), 3,000 moves each way: where a page of keys is read, a group sorted, or
-// the walk crosses from the rows read at one end into the others.
+// the walk crosses from the rows read at one end into the others. Timed by the thread's
+// own processor time: on a busy machine a move's wall time holds whole scheduler ticks
+// (4 ms) spent in other programs.
+std::int64_t threadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double threadMillisecondsSince(std::int64_t start) {
+    return double(threadNanoseconds() - start) / 1e6;
+}
+
 double slowestMove(Subject& s, const View& view) {
     constexpr int kSteps = 3'000;
     s.control.setRecordSource(QString::fromStdString(view.recordSource));
     double slowest = 0;
     const auto timed = [&slowest](const std::function<db::Status()>& move) {
-        const std::int64_t start = nowNanoseconds();
+        const std::int64_t start = threadNanoseconds();
         const db::Status status = move();
-        slowest = std::max(slowest, millisecondsSince(start));
+        slowest = std::max(slowest, threadMillisecondsSince(start));
         if (status) fail(status->message.toStdString());
     };
     if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
