@@ -164,7 +164,13 @@ Status DataControl::loadKeys(const RecordSource& source) {
     const QString walk = indexToWalk(db_, source, catalog_);
     KeySet::Queries queries{compileKeysetQuery(source, catalog_, false, walk),
                             compileKeysetQuery(source, catalog_, true, walk),
-                            compileCountQuery(source, catalog_)};
+                            compileCountQuery(source, catalog_),
+                            {},
+                            {}};
+    if (std::optional<GroupedPlan> grouped = groupedPlan(db_, source, catalog_)) {
+        queries.groupedForward = std::move(grouped->forward);
+        queries.groupedBackward = std::move(grouped->backward);
+    }
     if (Status status = keys_.open(db_, std::move(queries))) return status;
     viewRows_ = compileRowsQuery(source, catalog_);
     return {};

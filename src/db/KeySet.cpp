@@ -22,9 +22,16 @@ Result<Statement> startStatement(const Database& db, const CompiledQuery& query)
 
 }  // namespace
 
+Result<KeyStream> KeySet::startStream(bool backward) const {
+    const std::optional<GroupedOrder>& grouped =
+        backward ? queries_.groupedBackward : queries_.groupedForward;
+    if (grouped) return KeyStream::startGrouped(*db_, *grouped);
+    return KeyStream::start(*db_, backward ? queries_.backward : queries_.forward);
+}
+
 void KeySet::clear() {
-    forward_ = Statement();
-    backward_ = Statement();
+    forward_ = KeyStream();
+    backward_ = KeyStream();
     db_ = nullptr;
     head_.clear();
     tail_.clear();
@@ -40,9 +47,9 @@ Status KeySet::open(const Database& db, Queries queries) {
     db_ = &db;
     queries_ = std::move(queries);
     complete_ = false;
-    Result<Statement> statement = startStatement(db, queries_.forward);
-    if (!statement) return statement.error();
-    forward_ = std::move(statement).value();
+    Result<KeyStream> stream = startStream(false);
+    if (!stream) return stream.error();
+    forward_ = std::move(stream).value();
     return readForward();
 }
 
@@ -195,14 +202,14 @@ Status KeySet::readForward() {
 
 Status KeySet::readBackward() {
     if (!backward_.isValid()) {
-        Result<Statement> statement = startStatement(*db_, queries_.backward);
-        if (!statement) return statement.error();
-        backward_ = std::move(statement).value();
+        Result<KeyStream> stream = startStream(true);
+        if (!stream) return stream.error();
+        backward_ = std::move(stream).value();
     }
     return readPage(backward_, tail_);
 }
 
-Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
+Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into) {
     QElapsedTimer clock;
     clock.start();
     for (int read = 0;
@@ -211,18 +218,18 @@ Status KeySet::readPage(Statement& statement, std::vector<qint64>& into) {
             joinTail();
             return {};
         }
-        Result<bool> row = statement.step();
-        if (!row) {
+        const Result<std::optional<qint64>> next = stream.next();
+        if (!next) {
             // A statement that failed would start over if stepped again: the view ends
             // with what was read.
             finishView();
-            return row.error();
+            return next.error();
         }
-        if (!*row) {
+        if (!*next) {
             finishView();
             return {};
         }
-        const qint64 key = statement.int64(0);
+        const qint64 key = **next;
         if (written_.count(key) != 0) continue;
         if (meetsAt(into, key)) {
             joinTail();
@@ -277,8 +284,8 @@ void KeySet::finishView() {
 void KeySet::markComplete() {
     complete_ = true;
     viewSize_ = int(head_.size());
-    forward_ = Statement();
-    backward_ = Statement();
+    forward_ = KeyStream();
+    backward_ = KeyStream();
     written_.clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include "db/Error.h"
 #include "db/KeyIndex.h"
+#include "db/KeyStream.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -33,6 +34,9 @@ public:
         CompiledQuery forward;
         CompiledQuery backward;
         CompiledQuery count;
+        // Set for an order read group by group: these stand for forward and backward.
+        std::optional<GroupedOrder> groupedForward;
+        std::optional<GroupedOrder> groupedBackward;
     };
 
     KeySet() = default;
@@ -78,7 +82,8 @@ public:
 private:
     Status readForward();
     Status readBackward();
-    Status readPage(Statement& statement, std::vector<qint64>& into);
+    Result<KeyStream> startStream(bool backward) const;
+    Status readPage(KeyStream& stream, std::vector<qint64>& into);
     Result<bool> reachFromEnd(int position);
     bool meets() const;
     bool meetsAt(const std::vector<qint64>& into, qint64 key) const;
@@ -89,8 +94,8 @@ private:
 
     const Database* db_ = nullptr;
     Queries queries_;
-    Statement forward_;
-    Statement backward_;
+    KeyStream forward_;
+    KeyStream backward_;
     std::vector<qint64> head_;      // the view's first rows, in order
     std::vector<qint64> tail_;      // its last rows, the very last first
     std::vector<qint64> appended_;  // rows added since the view was read

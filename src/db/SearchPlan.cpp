@@ -120,7 +120,106 @@ bool sortsEveryRow(const Database& db, const RecordSource& source, const Catalog
     return false;
 }
 
+// Below this many rows SQLite sorts any group at once.
+constexpr qint64 kFewestGroupedRows = 20'000;
+// A group is walked when the walk passes at most this many entries of the index between
+// two of its rows, as many as the table has rows for each row of the group.
+constexpr qint64 kMostEntriesPerGroupRow = 1'000;
+
+bool startsWith(const Index& index, const QString& first, const QString& second = {}) {
+    if (index.columns.isEmpty() || index.columns.front().compare(first, Qt::CaseInsensitive) != 0)
+        return false;
+    if (second.isEmpty()) return true;
+    return index.columns.size() > 1 &&
+           index.columns.at(1).compare(second, Qt::CaseInsensitive) == 0;
+}
+
+// An index whose walk gives a column's order with the key after it, as the view's tie-break.
+QString indexInOrderOf(const std::vector<Index>& indexes, const QString& column,
+                       const QString& key) {
+    for (const Index& index : indexes) {
+        if (startsWith(index, column) &&
+            (index.columns.size() == 1 || startsWith(index, column, key))) {
+            return index.name;
+        }
+    }
+    return {};
+}
+
+qint64 highestKey(const Database& db, const Catalog& catalog) {
+    Result<Statement> statement =
+        db.prepare(QStringLiteral("SELECT max(%1) FROM %2")
+                       .arg(quoted(catalog.keyColumn), quoted(catalog.table)));
+    if (!statement || !stepsToRow(statement.value())) return 0;
+    return statement->int64(0);
+}
+
+GroupedOrder groupedOrder(const Catalog& catalog, const QString& first, const QString& second,
+                          const QString& secondIndex, bool groupsDescending, bool withinDescending,
+                          qint64 smallestWalked) {
+    const QString table = quoted(catalog.table);
+    const QString a = quoted(first);
+    const QString key = quoted(catalog.keyColumn);
+    const QString direction = withinDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString within =
+        QStringLiteral(" ORDER BY ") + quoted(second) + direction + u',' + key + direction;
+    const QString extreme = groupsDescending ? QStringLiteral("max") : QStringLiteral("min");
+    GroupedOrder order;
+    order.firstValue.sql = QStringLiteral("SELECT %1(%2) FROM %3").arg(extreme, a, table);
+    order.nextValue.sql =
+        QStringLiteral("SELECT %1(%2) FROM %3 WHERE %2 %4 ?")
+            .arg(extreme, a, table, groupsDescending ? QStringLiteral("<") : QStringLiteral(">"));
+    // Counted only as far as the size that is walked.
+    order.groupSize.sql =
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 = ? LIMIT %3)")
+            .arg(table, a)
+            .arg(smallestWalked);
+    order.walkGroup.sql =
+        QStringLiteral(
+            "SELECT %1 FROM %2 INDEXED BY %3 WHERE %1 IN (SELECT %1 FROM %2 WHERE %4 = ?)")
+            .arg(key, table, quoted(secondIndex), a) +
+        within;
+    order.sortGroup.sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key, table, a) + within;
+    order.nullGroup.sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL").arg(key, table, a) + within;
+    order.nullsFirst = !groupsDescending;  // NULL sorts before every value
+    order.smallestWalkedGroup = smallestWalked;
+    return order;
+}
+
 }  // namespace
+
+std::optional<GroupedPlan> groupedPlan(const Database& db, const RecordSource& source,
+                                       const Catalog& catalog) {
+    if (!source.storedQuery.isEmpty() || source.where || source.order.size() != 2) return {};
+    const QString first = catalog.column(source.order[0].column);
+    const QString second = catalog.column(source.order[1].column);
+    if (first.isEmpty() || second.isEmpty() || first.compare(second, Qt::CaseInsensitive) == 0) {
+        return {};
+    }
+    const std::vector<Index> indexes = tableIndexes(db, catalog.table);
+    const auto any = [&](auto test) { return std::any_of(indexes.begin(), indexes.end(), test); };
+    if (!any([&](const Index& index) { return startsWith(index, first); })) return {};
+    // An index of the first column that holds the second lets SQLite sort each group
+    // without reading a row.
+    const auto holdsSecond = [&](const Index& index) {
+        return startsWith(index, first) && index.columns.contains(second, Qt::CaseInsensitive);
+    };
+    if (any(holdsSecond)) return {};
+    const QString secondIndex = indexInOrderOf(indexes, second, catalog.keyColumn);
+    if (secondIndex.isEmpty()) return {};
+    const qint64 rows = highestKey(db, catalog);
+    if (rows < kFewestGroupedRows) return {};
+
+    const bool groupsDescending = source.order[0].descending;
+    const bool withinDescending = source.order[1].descending;
+    const qint64 smallestWalked = rows / kMostEntriesPerGroupRow;
+    return GroupedPlan{groupedOrder(catalog, first, second, secondIndex, groupsDescending,
+                                    withinDescending, smallestWalked),
+                       groupedOrder(catalog, first, second, secondIndex, !groupsDescending,
+                                    !withinDescending, smallestWalked)};
+}
 
 QString indexToWalk(const Database& db, const RecordSource& source, const Catalog& catalog) {
     if (!source.storedQuery.isEmpty() || !source.where || source.order.empty()) return {};

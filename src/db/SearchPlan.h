@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "db/Catalog.h"
+#include "db/KeyStream.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 
@@ -18,5 +20,16 @@ namespace vt::db {
 // The index to walk (its name in the file), or an empty string when SQLite's own choice
 // serves the view better. A failure to look only leaves SQLite's choice.
 QString indexToWalk(const Database& db, const RecordSource& source, const Catalog& catalog);
+
+// The statements that read a view of two levels group by group (see GroupedOrder), in the
+// view's order and in its reverse; none when SQLite's own plan serves: a search, a small
+// table, an index of the first column that holds the second, or no index that gives the
+// second column's order.
+struct GroupedPlan {
+    GroupedOrder forward;
+    GroupedOrder backward;
+};
+std::optional<GroupedPlan> groupedPlan(const Database& db, const RecordSource& source,
+                                       const Catalog& catalog);
 
 }  // namespace vt::db

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
@@ -113,6 +114,95 @@ TEST_F(SearchPlanTest, AWalkedSearchKeepsTheViewsRowsAndOrder) {
             backward.push_back(*control.bookmark());
         }
         EXPECT_EQ(backward, std::vector<qint64>(keys.rbegin(), keys.rend()));
+    }
+}
+
+// 30,000 bottles of five types (one spelt two ways), a rare type and some without a type,
+// of forty years, some without a year: groups large enough to be walked, one to be sorted.
+class GroupedOrderTest : public SearchPlanTest {
+public:
+    void SetUp() override {
+        SearchPlanTest::SetUp();
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "ALTER TABLE cabernet ADD COLUMN Year TEXT COLLATE NOCASE;"
+            "DELETE FROM cabernet;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+            " INSERT INTO cabernet (ID, Winery, Type, Stock, Year) SELECT i, printf('w%d', i % 13),"
+            " CASE WHEN i % 97 = 0 THEN NULL WHEN i % 5003 = 0 THEN 'rare'"
+            " WHEN i % 10 = 3 THEN 'T2' ELSE printf('t%d', (i * 7) % 5) END, i % 50,"
+            " CASE WHEN i % 89 = 0 THEN NULL ELSE printf('%d', 1960 + (i * 11) % 40) END FROM n;"
+            "CREATE INDEX cabernet_year ON cabernet (Year);")));
+        catalog.columns << QStringLiteral("Year");
+    }
+
+    std::vector<qint64> walk(DataControl& control, bool backward) {
+        std::vector<qint64> keys;
+        if (backward) {
+            for (control.moveLast(); !control.bof(); control.movePrevious()) {
+                keys.push_back(*control.bookmark());
+            }
+            std::reverse(keys.begin(), keys.end());
+        } else {
+            for (control.moveFirst(); !control.eof(); control.moveNext()) {
+                keys.push_back(*control.bookmark());
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(GroupedOrderTest, OnlyTwoLevelsWithoutAnIndexOfBothAreReadByGroup) {
+    const struct {
+        const char* view;
+        bool grouped;
+    } cases[] = {
+        {"select * from cabernet order by type asc, year desc", true},
+        {"select * from cabernet order by year desc, type asc", true},
+        {"select * from cabernet order by type, winery", false},  // sorted from the type index
+        {"select * from cabernet order by type, stock", false},   // no index gives the stock
+        {"select * from cabernet order by type, year, stock", false},
+        {"select * from cabernet where stock > 3 order by type, year", false},
+        {"select * from cabernet order by stock, year", false},  // no index to find the groups
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        const Result<RecordSource> source = parseRecordSource(QString::fromLatin1(c.view), catalog);
+        ASSERT_TRUE(source.ok());
+        EXPECT_EQ(groupedPlan(db, *source, catalog).has_value(), c.grouped);
+    }
+}
+
+// Read group by group from either end, or from both towards the middle, the view holds the
+// rows of the one ordered SELECT in its order: NULL groups, a type spelt two ways, the
+// rare type and the key's tie-break in the direction of the last term.
+TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
+    const struct {
+        const char* view;
+        const char* order;
+    } cases[] = {
+        {"select * from cabernet order by type asc, year desc", "Type, Year DESC, ID DESC"},
+        {"select * from cabernet order by type desc, year asc", "Type DESC, Year, ID"},
+        {"select * from cabernet order by year desc, type desc", "Year DESC, Type DESC, ID DESC"},
+    };
+    DataControl control(catalog);
+    control.setDatabaseName(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        const std::vector<qint64> keys = expected(
+            QStringLiteral("SELECT ID FROM cabernet ORDER BY ") + QString::fromLatin1(c.order));
+        const Result<RecordSource> source = parseRecordSource(QString::fromLatin1(c.view), catalog);
+        ASSERT_TRUE(source.ok() && groupedPlan(db, *source, catalog));
+        control.setRecordSource(QString::fromLatin1(c.view));
+        ASSERT_FALSE(control.refresh());
+        EXPECT_EQ(walk(control, false), keys);
+        ASSERT_FALSE(control.refresh());
+        EXPECT_EQ(walk(control, true), keys);
+        ASSERT_FALSE(control.refresh());
+        ASSERT_FALSE(control.moveLast());
+        for (int position : {0, 6000, 15000, 29000, int(keys.size()) - 1}) {
+            EXPECT_EQ(control.keyAt(position), keys[size_t(position)]) << position;
+        }
+        EXPECT_EQ(control.recordCount(), int(keys.size()));
     }
 }
 
