@@ -1,8 +1,8 @@
 // The data control beside the bare SQLite C API on the same sample cellars: Refresh of
 // the default view and of a winery search, MoveNext, bookmark writes, and whole views read
 // in one pass as vintrove-cli prints them; the slowest single move of a walk from either
-// end; the time to add bottles to a copy, beside a copy without indexes; and the file
-// beside the file without indexes.
+// end; the middle row of a view beside a plain program's whole view; the time to add bottles to a
+// copy, beside a copy without indexes; and the file beside the file without indexes.
 //
 //   bench_datacontrol CELLARS [google benchmark flags]
 //
@@ -306,6 +306,19 @@ double slowestMove(Subject& s, const View& view) {
     return slowest;
 }
 
+// The middle row of a view reached straight after Refresh and RecordCount, as the bottle
+// list does when its scroll bar is dragged there: the keys read from the nearer end.
+double middleRowOurs(Subject& s, const View& view) {
+    s.control.setRecordSource(QString::fromStdString(view.recordSource));
+    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    const int middle = s.control.recordCount() / 2;
+    const std::int64_t start = nowNanoseconds();
+    const std::optional<qint64> key = s.control.keyAt(middle);
+    const double ms = millisecondsSince(start);
+    if (!key) fail("no middle row in " + view.name);
+    return ms;
+}
+
 // The cellar file beside the same file without its indexes, compacted: what the indexes
 // cost on disk. Printed after the timed lines.
 struct FileSizes {
@@ -395,6 +408,12 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
          benchViews({"winery-asc", "search-type", "search-type-exact", "type-asc-year-desc"})) {
         addMeasure("slowest-move-" + view.name + "-" + size.label, 3,
                    [&s, view] { return slowestMove(s, view); });
+    }
+    for (const View& view : benchViews({"winery-asc", "search-type", "type-asc-year-desc"})) {
+        addComparison(
+            "middle-row-" + view.name + "-" + size.label, 3,
+            [&s, view] { return middleRowOurs(s, view); },
+            [&s, view] { return bareWholeView(s.path, view.bareSql); });
     }
     auto growing = std::make_shared<Growing>(s.path);
     auto indexFree = std::make_shared<Growing>(s.path, true);

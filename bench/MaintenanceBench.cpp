@@ -27,7 +27,7 @@ namespace {
 // A program folder holding a copy of one sample cellar.
 struct CareSubject {
     QTemporaryDir folder;
-    std::string cellar;  // its Wine.mdb
+    std::string cellar;   // its Wine.mdb
     std::string scratch;  // where the bare VACUUM INTO writes
 };
 

@@ -12,6 +12,8 @@ namespace {
 // its page early, once it took the time a full page takes elsewhere.
 constexpr int kPageSize = 512;
 constexpr qint64 kPageNanoseconds = 300'000;
+// Keys wanted further on than this are read for throughput rather than for the first ones.
+constexpr int kFarAhead = 4 * kPageSize;
 
 Result<Statement> startStatement(const Database& db, const CompiledQuery& query) {
     Result<Statement> statement = db.prepare(query.sql);
@@ -86,9 +88,11 @@ Result<bool> KeySet::reach(int position) {
     while (!holds(position)) {
         if (complete_ || (viewSize_ && position >= *viewSize_)) return false;
         // From whichever end of what is read lies nearer.
-        const bool forward =
-            !viewSize_ || position - int(head_.size()) <= *viewSize_ - int(tail_.size()) - position;
-        if (Status status = forward ? readForward() : readBackward()) return *status;
+        const int ahead = position - int(head_.size());
+        const int behind = viewSize_ ? *viewSize_ - int(tail_.size()) - position : ahead + 1;
+        const Status status =
+            ahead <= behind ? readForward(ahead > kFarAhead) : readBackward(behind > kFarAhead);
+        if (status) return *status;
     }
     return true;
 }
@@ -102,7 +106,7 @@ Result<bool> KeySet::reachFromEnd(int position) {
             return reach(*front);
         }
         if (holds(position)) return true;
-        if (Status status = readBackward()) return *status;
+        if (Status status = readBackward(-position - int(tail_.size()) > kFarAhead)) return *status;
     }
 }
 
@@ -139,10 +143,10 @@ Result<int> KeySet::size() {
 }
 
 Result<std::optional<int>> KeySet::positionOf(qint64 key) {
-    for (;;) {
+    for (int pages = 0;; ++pages) {
         const std::optional<int> position = loadedPosition(key);
         if (position || complete_) return position;
-        if (Status status = readForward()) return *status;
+        if (Status status = readForward(pages * kPageSize > kFarAhead)) return *status;
     }
 }
 
@@ -196,20 +200,20 @@ void KeySet::erase(int position) {
     if (!complete_ && meets()) joinTail();
 }
 
-Status KeySet::readForward() {
-    return readPage(forward_, head_);
+Status KeySet::readForward(bool farAhead) {
+    return readPage(forward_, head_, farAhead);
 }
 
-Status KeySet::readBackward() {
+Status KeySet::readBackward(bool farAhead) {
     if (!backward_.isValid()) {
         Result<KeyStream> stream = startStream(true);
         if (!stream) return stream.error();
         backward_ = std::move(stream).value();
     }
-    return readPage(backward_, tail_);
+    return readPage(backward_, tail_, farAhead);
 }
 
-Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into) {
+Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into, bool farAhead) {
     QElapsedTimer clock;
     clock.start();
     for (int read = 0;
@@ -218,7 +222,7 @@ Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into) {
             joinTail();
             return {};
         }
-        const Result<std::optional<qint64>> next = stream.next();
+        const Result<std::optional<qint64>> next = stream.next(farAhead);
         if (!next) {
             // A statement that failed would start over if stepped again: the view ends
             // with what was read.

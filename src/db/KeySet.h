@@ -80,10 +80,11 @@ public:
     void erase(int position);
 
 private:
-    Status readForward();
-    Status readBackward();
+    // `farAhead` when the keys wanted lie many pages on.
+    Status readForward(bool farAhead = false);
+    Status readBackward(bool farAhead = false);
     Result<KeyStream> startStream(bool backward) const;
-    Status readPage(KeyStream& stream, std::vector<qint64>& into);
+    Status readPage(KeyStream& stream, std::vector<qint64>& into, bool farAhead);
     Result<bool> reachFromEnd(int position);
     bool meets() const;
     bool meetsAt(const std::vector<qint64>& into, qint64 key) const;

@@ -179,8 +179,8 @@ GroupedOrder groupedOrder(const Catalog& catalog, const QString& first, const QS
             "SELECT %1 FROM %2 INDEXED BY %3 WHERE %1 IN (SELECT %1 FROM %2 WHERE %4 = ?)")
             .arg(key, table, quoted(secondIndex), a) +
         within;
-    order.sortGroup.sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key, table, a) + within;
+    order.sortGroup.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key, table, a) +
+                          within + QStringLiteral(" LIMIT -1 OFFSET ?");
     order.nullGroup.sql =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL").arg(key, table, a) + within;
     order.nullsFirst = !groupsDescending;  // NULL sorts before every value
