@@ -9,9 +9,13 @@ Result<KeyStream> KeyStream::start(const Database& db, const CompiledQuery& quer
     return stream;
 }
 
-KeyStream KeyStream::startGrouped(const Database& db, GroupedOrder order) {
+Result<KeyStream> KeyStream::startGrouped(const Database& db, GroupedOrder order) {
     KeyStream stream;
     stream.db_ = &db;
+    if (Status status = stream.openStatement(order.firstValue)) return *status;
+    const Result<bool> row = stream.statement_.step();
+    if (!row) return row.error();
+    stream.hold_ = std::move(stream.statement_);
     stream.stage_ = order.nullsFirst ? Stage::NullsBefore : Stage::Values;
     stream.grouped_ = std::move(order);
     return stream;

@@ -41,7 +41,7 @@ public:
     KeyStream& operator=(KeyStream&&) = default;
 
     static Result<KeyStream> start(const Database& db, const CompiledQuery& query);
-    static KeyStream startGrouped(const Database& db, GroupedOrder order);
+    static Result<KeyStream> startGrouped(const Database& db, GroupedOrder order);
 
     bool isValid() const { return db_ != nullptr; }
     // The next key; none once the view ends. `farAhead` when the reader wants many more.
@@ -59,6 +59,9 @@ private:
 
     const Database* db_ = nullptr;
     Statement statement_;  // of the one statement, or of the group being read
+    // Between one group's statement and the next, this one, stepped once and kept, holds
+    // SQLite's read lock, so that no other program changes the view while it is read.
+    Statement hold_;
     std::optional<GroupedOrder> grouped_;
     Stage stage_ = Stage::Done;
     std::optional<QVariant> value_;  // the value of A of the group being read

@@ -206,5 +206,23 @@ TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
     }
 }
 
+// Between the statements of two groups the file is held still all the same, and freed with
+// the close.
+TEST_F(GroupedOrderTest, TheViewHoldsTheReadLockAcrossGroups) {
+    const auto otherWriter = [this] {
+        Database other;
+        EXPECT_FALSE(other.open(path));
+        return other.exec(QStringLiteral("PRAGMA busy_timeout = 0; UPDATE cabernet SET Stock = 1"));
+    };
+    DataControl control(catalog);
+    control.setDatabaseName(path);
+    control.setRecordSource(QStringLiteral("select * from cabernet order by year, type"));
+    ASSERT_FALSE(control.refresh());
+    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(control.moveNext());  // across a group's end
+    EXPECT_TRUE(otherWriter().has_value());
+    control.close();
+    EXPECT_FALSE(otherWriter().has_value());
+}
+
 }  // namespace
 }  // namespace vt::db
