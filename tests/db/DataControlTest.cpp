@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ViewWalk.h"
 #include "db/DataControl.h"
 
 namespace vt::db {
@@ -415,22 +416,6 @@ public:
         while (statement.value().step().value()) keys.push_back(statement.value().int64(0));
         return keys;
     }
-
-    std::vector<qint64> walkForward() {
-        std::vector<qint64> keys;
-        for (control.moveFirst(); !control.eof(); control.moveNext()) {
-            keys.push_back(*control.bookmark());
-        }
-        return keys;
-    }
-
-    std::vector<qint64> walkBackward() {
-        std::vector<qint64> keys;
-        for (control.moveLast(); !control.bof(); control.movePrevious()) {
-            keys.push_back(*control.bookmark());
-        }
-        return keys;
-    }
 };
 
 // Equal bottles follow their keys in the direction of the last order term.
@@ -453,12 +438,12 @@ TEST_F(LazyViewTest, MovesWalkEveryOrderWholeFromEitherEnd) {
         if (QByteArray(c.view).contains("WHERE")) {
             std::erase_if(keys, [](qint64 key) { return key <= 1000; });
         }
-        EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+        EXPECT_EQ(walkBackwardInOrder(control), keys);
         ASSERT_FALSE(control.refresh());  // anew: the count, then the back, then the front
         EXPECT_EQ(control.recordCount(), int(keys.size()));
-        EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+        EXPECT_EQ(walkBackwardInOrder(control), keys);
         ASSERT_FALSE(control.refresh());
-        EXPECT_EQ(walkForward(), keys);
+        EXPECT_EQ(walkForward(control), keys);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -534,9 +519,9 @@ TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
     // The front read on meets the rows read from the back, and the back those from the front.
     ASSERT_FALSE(control.refresh());
     ASSERT_FALSE(control.moveLast());
-    EXPECT_EQ(walkForward(), keys);
+    EXPECT_EQ(walkForward(control), keys);
     ASSERT_FALSE(control.refresh());
-    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+    EXPECT_EQ(walkBackwardInOrder(control), keys);
     EXPECT_EQ(control.recordCount(), kRows);
     EXPECT_EQ(watch.counts, 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -566,7 +551,7 @@ TEST_F(LazyViewTest, WritesAfterMoveLastKeepThePlaces) {
     ASSERT_FALSE(control.moveNext());
     EXPECT_TRUE(control.eof());
     keys.erase(keys.end() - 2);
-    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+    EXPECT_EQ(walkBackwardInOrder(control), keys);
     EXPECT_NE(std::find(keys.begin(), keys.end(), added), keys.end());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -588,8 +573,8 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     keys.erase(keys.begin() + 700);
     keys.push_back(added);
     EXPECT_EQ(control.recordCount(), kRows);
-    EXPECT_EQ(walkForward(), keys);
-    EXPECT_EQ(walkBackward(), std::vector<qint64>(keys.rbegin(), keys.rend()));
+    EXPECT_EQ(walkForward(control), keys);
+    EXPECT_EQ(walkBackwardInOrder(control), keys);
 
     refuseUpdates();
     ASSERT_FALSE(control.refresh());
@@ -597,7 +582,7 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     control.onWriteFailed = [](const Error&) { return true; };  // drop the edit, go on
     winery.setText(QStringLiteral("zzz"));
     ASSERT_FALSE(control.moveNext());
-    EXPECT_EQ(walkForward(), keys);
+    EXPECT_EQ(walkForward(control), keys);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
 
@@ -105,15 +106,9 @@ TEST_F(SearchPlanTest, AWalkedSearchKeepsTheViewsRowsAndOrder) {
             expected(QStringLiteral("SELECT ID FROM cabernet ") + QString::fromLatin1(c.sql));
         control.setRecordSource(QString::fromLatin1(c.view));
         ASSERT_FALSE(control.refresh());
-        std::vector<qint64> forward;
-        for (; !control.eof(); control.moveNext()) forward.push_back(*control.bookmark());
-        EXPECT_EQ(forward, keys);
+        EXPECT_EQ(walkForward(control), keys);
         ASSERT_FALSE(control.refresh());
-        std::vector<qint64> backward;
-        for (control.moveLast(); !control.bof(); control.movePrevious()) {
-            backward.push_back(*control.bookmark());
-        }
-        EXPECT_EQ(backward, std::vector<qint64>(keys.rbegin(), keys.rend()));
+        EXPECT_EQ(walkBackwardInOrder(control), keys);
     }
 }
 
@@ -133,21 +128,6 @@ public:
             " CASE WHEN i % 89 = 0 THEN NULL ELSE printf('%d', 1960 + (i * 11) % 40) END FROM n;"
             "CREATE INDEX cabernet_year ON cabernet (Year);")));
         catalog.columns << QStringLiteral("Year");
-    }
-
-    std::vector<qint64> walk(DataControl& control, bool backward) {
-        std::vector<qint64> keys;
-        if (backward) {
-            for (control.moveLast(); !control.bof(); control.movePrevious()) {
-                keys.push_back(*control.bookmark());
-            }
-            std::reverse(keys.begin(), keys.end());
-        } else {
-            for (control.moveFirst(); !control.eof(); control.moveNext()) {
-                keys.push_back(*control.bookmark());
-            }
-        }
-        return keys;
     }
 };
 
@@ -194,9 +174,9 @@ TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
         ASSERT_TRUE(source.ok() && groupedPlan(db, *source, catalog));
         control.setRecordSource(QString::fromLatin1(c.view));
         ASSERT_FALSE(control.refresh());
-        EXPECT_EQ(walk(control, false), keys);
+        EXPECT_EQ(walkForward(control), keys);
         ASSERT_FALSE(control.refresh());
-        EXPECT_EQ(walk(control, true), keys);
+        EXPECT_EQ(walkBackwardInOrder(control), keys);
         ASSERT_FALSE(control.refresh());
         ASSERT_FALSE(control.moveLast());
         for (int position : {0, 6000, 15000, 29000, int(keys.size()) - 1}) {

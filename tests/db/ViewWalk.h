@@ -1,0 +1,29 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "db/DataControl.h"
+
+namespace vt::db {
+
+// The keys of a control's view as its moves give them: from the first row on, or from the
+// last row back (returned in the view's order).
+inline std::vector<qint64> walkForward(DataControl& control) {
+    std::vector<qint64> keys;
+    for (control.moveFirst(); !control.eof(); control.moveNext()) {
+        keys.push_back(*control.bookmark());
+    }
+    return keys;
+}
+
+inline std::vector<qint64> walkBackwardInOrder(DataControl& control) {
+    std::vector<qint64> keys;
+    for (control.moveLast(); !control.bof(); control.movePrevious()) {
+        keys.push_back(*control.bookmark());
+    }
+    std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+}  // namespace vt::db
