@@ -583,7 +583,7 @@ void MainWindow::indexOlderCellar() {
 
 void MainWindow::activate() {
     if (layout_ == Layout::NewBottle) return;  // a move now would store the bottle half-typed
-    const int count = Data1.recordCount();
+    const int count = Data1.recordCountUpTo(2);
     if (count >= 1) cmdForward->setFocus();
     if (count > 1) {
         Data1.moveLast();
@@ -813,7 +813,7 @@ void MainWindow::mnuImport_Click() {
     exchange::ImportDialog dialog(Data1.database(), *context_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
     find::showView(Data1, Data1.recordSource());
-    setLayout(Data1.recordCount() > 0 ? Layout::Browsing : Layout::EmptyCellar);
+    setLayout(Data1.recordCountUpTo(1) > 0 ? Layout::Browsing : Layout::EmptyCellar);
 }
 
 void MainWindow::mnuAbout_Click() {
@@ -837,7 +837,7 @@ void MainWindow::setHelpContexts() {
 
 void MainWindow::cmdBack_Click() {
     cmdBack->playWave();
-    if (Data1.recordCount() == 0) return;
+    if (Data1.recordCountUpTo(1) == 0) return;
     if (!Data1.bof()) Data1.movePrevious();
     if (Data1.bof()) {
         Data1.moveFirst();
@@ -847,7 +847,7 @@ void MainWindow::cmdBack_Click() {
 
 void MainWindow::cmdForward_Click() {
     cmdForward->playWave();
-    if (Data1.recordCount() == 0) return;
+    if (Data1.recordCountUpTo(1) == 0) return;
     if (!Data1.eof()) Data1.moveNext();
     if (Data1.eof()) {
         Data1.moveLast();
@@ -867,7 +867,7 @@ void MainWindow::Data1_Reposition() {
 
 // Ctrl+Home and Ctrl+End: the moves "Previous" and "Next" make at the ends of the view.
 void MainWindow::moveToEndOfView(bool last) {
-    if (layout_ == Layout::NewBottle || Data1.recordCount() == 0) return;
+    if (layout_ == Layout::NewBottle || Data1.recordCountUpTo(1) == 0) return;
     if (last) {
         Data1.moveLast();
     } else {
@@ -1011,7 +1011,7 @@ void MainWindow::cmdNew_Click() {
     if (refusedAsReadOnly()) return;
     const Layout before = layout_;
     setLayout(Layout::NewBottle);
-    if (Data1.recordCount() >= 1) {
+    if (Data1.recordCountUpTo(1) >= 1) {
         rememberedBottle_ = Data1.bookmark();
         // The user chose to stay on a bottle whose changes could not be written.
         if (Data1.moveLast()) {
@@ -1055,7 +1055,7 @@ void MainWindow::returnToRememberedBottle() {
 
 void MainWindow::cmdSave_Click() {
     cmdSave->playWave();
-    const int count = Data1.recordCount();
+    const int count = Data1.recordCountUpTo(2);
     if (allEntryFieldsEmpty() && !context_.prompter->askYesNo(kEmptyBottleQuestion)) {
         abandonNewBottle();
         if (count >= 1) returnToRememberedBottle();
@@ -1077,7 +1077,7 @@ void MainWindow::cmdSave_Click() {
 
 void MainWindow::cmdCancel_Click() {
     cmdCancel->playWave();
-    const int count = Data1.recordCount();
+    const int count = Data1.recordCountUpTo(2);
     abandonNewBottle();
     if (count >= 1) returnToRememberedBottle();
     setLayout(count >= 1 ? Layout::Browsing : Layout::EmptyCellar);
@@ -1085,7 +1085,7 @@ void MainWindow::cmdCancel_Click() {
 
 void MainWindow::cmdDelete_Click() {
     cmdDelete->playWave();
-    const int count = Data1.recordCount();
+    const int count = Data1.recordCountUpTo(2);
     if (count == 0) {
         context_.prompter->tell(kNothingToDelete);
         return;
@@ -1103,7 +1103,7 @@ bool MainWindow::anyEntryFieldChanged() const {
 }
 
 void MainWindow::Data1_Validate() {
-    if (Data1.recordCount() == 0) return;
+    if (Data1.recordCountUpTo(1) == 0) return;
     // Nothing can be saved; the first edit said so.
     if (Data1.isReadOnly()) return;
     if (!anyEntryFieldChanged()) return;

@@ -83,6 +83,14 @@ int DataControl::recordCount() {
     return keys_.readSoFar();
 }
 
+int DataControl::recordCountUpTo(int limit) {
+    if (const std::optional<int> known = keys_.knownSize()) return std::min(*known, limit);
+    // Until the number is known no row has been added, so the positions are the view's own;
+    // reading on to the limit is cheap, and a view that ends before it is then known.
+    if (holdsRow(limit - 1)) return limit;
+    return std::min(recordCount(), limit);
+}
+
 bool DataControl::holdsRow(int position) {
     Result<bool> there = keys_.reach(position);
     if (there) return *there;

@@ -76,6 +76,9 @@ public:
     // The whole number of rows in the view: counted by SQLite, not read, until the view
     // is read to its end. A failed count is reported and gives the rows read so far.
     int recordCount();
+    // recordCount(), but never more than `limit`: the rows read already answer it, so a
+    // window that only asks whether the view holds a bottle or two never waits for a count.
+    int recordCountUpTo(int limit);
     bool bof();
     bool eof();
     bool hasCurrentRow() const;

@@ -527,6 +527,27 @@ TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// Whether a view holds a bottle or two is answered by reading its first rows, never by a
+// count; a view that ends before the limit gives its own number.
+TEST_F(LazyViewTest, AFewRowsAreToldWithoutACount) {
+    ASSERT_FALSE(control.refresh());
+    CountWatch watch(control.database());
+    EXPECT_EQ(control.recordCountUpTo(1), 1);
+    EXPECT_EQ(control.recordCountUpTo(2), 2);
+    ASSERT_FALSE(control.moveLast());
+    EXPECT_EQ(control.recordCountUpTo(2), 2);
+    EXPECT_EQ(watch.counts, 0);
+    EXPECT_EQ(control.recordCountUpTo(kRows + 1), kRows);
+
+    control.setRecordSource(QStringLiteral("SELECT * FROM cabernet WHERE Stock = 7"));
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(control.recordCountUpTo(2), 1);
+    control.setRecordSource(QStringLiteral("SELECT * FROM cabernet WHERE Stock = 0"));
+    ASSERT_FALSE(control.refresh());
+    EXPECT_EQ(control.recordCountUpTo(1), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // Writes after MoveLast: the place from the end is taken from the front first, so a new row
 // joins after the last one and a deleted last row leaves the end of the view.
 TEST_F(LazyViewTest, WritesAfterMoveLastKeepThePlaces) {
