@@ -88,11 +88,14 @@ ReportPages::ReportPages(PreparedReport report, std::unique_ptr<ReportCursor> ro
 ReportPages::~ReportPages() = default;
 
 db::Status ReportPages::countRow() {
+    // After a bottle that cannot be read nothing more is counted: the pages before it still
+    // show, and the report is never finished as if that bottle were its last.
+    if (failure_) return failure_;
     const db::Result<bool> more = rows_->next(row_);
     if (!more) {
-        counted_ = true;  // nothing more can be counted; the pages so far still show
+        failure_ = more.error();
         rows_.reset();
-        return more.error();
+        return failure_;
     }
     if (!*more) {
         counter_.finish();

@@ -59,6 +59,7 @@ private:
     std::vector<qint64> keys_;
     std::vector<QVariant> row_;
     bool counted_ = false;
+    db::Status failure_;
 };
 
 }  // namespace vt::reportengine

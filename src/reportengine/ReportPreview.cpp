@@ -37,6 +37,8 @@ constexpr int kViewportGap = 24;  // room around the page inside the scroll area
 constexpr double kScreenPixelsPerPoint = 96.0 / 72.0;
 // The counting pass takes this long at a time, so the window answers in between.
 constexpr qint64 kCountingSliceMilliseconds = 30;
+// While the pages are counted, the foot of the page shown follows the count this often.
+constexpr qint64 kFootRefreshMilliseconds = 500;
 
 QString defaultChooser(QWidget* parent, const QString& proposed) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"), proposed,
@@ -81,16 +83,15 @@ void ReportPreview::tellFault(const db::Error& error) {
 void ReportPreview::countInBackground() {
     QElapsedTimer clock;
     clock.start();
-    if (db::Status status = pages_->countFor(clock, kCountingSliceMilliseconds)) {
-        tellFault(*status);
-    }
-    if (pages_->counted()) {
-        // The foot of the page shown gives the whole count now.
+    const db::Status status = pages_->countFor(clock, kCountingSliceMilliseconds);
+    if (status) tellFault(*status);
+    // The foot of the page shown gives the count as it grows, and the whole count at the end.
+    if (pages_->counted() || footShown_.hasExpired(kFootRefreshMilliseconds)) {
         layOutPage();
         renderPage();
-    } else {
-        QTimer::singleShot(0, this, &ReportPreview::countInBackground);
     }
+    if (!pages_->counted() && !status)
+        QTimer::singleShot(0, this, &ReportPreview::countInBackground);
     updateControls();
 }
 
@@ -110,6 +111,7 @@ void ReportPreview::showLastPage() {
 }
 
 void ReportPreview::layOutPage() {
+    footShown_.start();
     db::Result<Page> page = pages_->page(page_);
     document_.pages.clear();
     if (page) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ private:
 
     std::unique_ptr<ReportPages> pages_;
     ReportDocument document_;
+    QElapsedTimer footShown_;  // since the page shown was laid out
     platform::Prompter* prompter_;
     FileChooser chooseFile_;
     int page_ = 0;
