@@ -27,8 +27,7 @@ const char kReportRows[] =
     " TotalCost, TotalValue, Winery FROM cabernet ORDER BY Winery ASC, Year ASC, ID";
 
 // The report's column widths, in millimetres, as proportions of the line.
-constexpr std::array<double, 12> kColumnWidths = {42, 32, 14, 30, 22, 12,
-                                                  13, 13, 19, 19, 22, 22};
+constexpr std::array<double, 12> kColumnWidths = {42, 32, 14, 30, 22, 12, 13, 13, 19, 19, 22, 22};
 
 int fail(const char* what) {
     std::fprintf(stderr, "bench_plainpdf: %s\n", what);
@@ -78,8 +77,7 @@ int main(int argc, char** argv) {
         for (int c = 0; c < int(kColumnWidths.size()); ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, c));
             if (!text) continue;
-            painter.drawText(QPointF(lefts[size_t(c)] * scale, y * scale),
-                             QString::fromUtf8(text));
+            painter.drawText(QPointF(lefts[size_t(c)] * scale, y * scale), QString::fromUtf8(text));
         }
     }
     painter.end();

@@ -167,20 +167,19 @@ void printMemoryLines(const std::vector<CellarSize>& sizes) {
         const auto ours = figures().find(name + " ours");
         const auto plain = figures().find(name + " plain");
         if (ours == figures().end() || plain == figures().end()) continue;
-        const double peak = *std::max_element(ours->second.megabytes.begin(),
-                                              ours->second.megabytes.end());
-        std::printf("%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n",
-                    name.c_str(), peak, kMemoryAimMegabytes,
-                    peak <= kMemoryAimMegabytes ? "met" : "missed",
-                    *std::max_element(plain->second.megabytes.begin(),
-                                      plain->second.megabytes.end()));
+        const double peak =
+            *std::max_element(ours->second.megabytes.begin(), ours->second.megabytes.end());
+        std::printf(
+            "%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(), peak,
+            kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
+            *std::max_element(plain->second.megabytes.begin(), plain->second.megabytes.end()));
     }
     for (const CellarSize& size : sizes) {
         const auto preview = figures().find("preview-first-page-" + size.label);
         if (preview == figures().end()) continue;
         const double shown = median(preview->second.milliseconds);
-        std::printf("preview-first-page-%s: %.0f ms (aim %.0f ms, %s)\n", size.label.c_str(),
-                    shown, kFirstPageAimMilliseconds,
+        std::printf("preview-first-page-%s: %.0f ms (aim %.0f ms, %s)\n", size.label.c_str(), shown,
+                    kFirstPageAimMilliseconds,
                     shown <= kFirstPageAimMilliseconds ? "met" : "missed");
     }
 }
@@ -191,8 +190,8 @@ void printGrowthLine(const std::string& stem, const std::string& ours, const std
         return found == figures().end() ? 0.0 : median(found->second.milliseconds);
     };
     if (at("100k", ours) == 0 || at("1m", ours) == 0) return;
-    std::printf("%s growth 100k->1m: ours %.0f -> %.0f ms (x%.1f)", stem.c_str(),
-                at("100k", ours), at("1m", ours), at("1m", ours) / at("100k", ours));
+    std::printf("%s growth 100k->1m: ours %.0f -> %.0f ms (x%.1f)", stem.c_str(), at("100k", ours),
+                at("1m", ours), at("1m", ours) / at("100k", ours));
     if (!other.empty() && at("100k", other) > 0 && at("1m", other) > 0) {
         std::printf(", plain %.0f -> %.0f ms (x%.1f)", at("100k", other), at("1m", other),
                     at("1m", other) / at("100k", other));

@@ -589,7 +589,6 @@ PageText PageLayouter::foot(int index, int count) const {
     return layouter_->foot(index, count);
 }
 
-
 QStringList Page::lineTexts() const {
     std::map<long, std::vector<const PageText*>> byLine;
     for (const PageText& text : texts) byLine[std::lround(text.box.top() * 10)].push_back(&text);
@@ -629,8 +628,9 @@ ReportDocument reportFrame(const ReportDefinition& definition, const LayoutSetti
     frame.heading = settings.heading;
     frame.fontFamily = definition.fontFamily;
     frame.fontPoints = definition.fontPoints;
-    frame.pageLayout = QPageLayout(paperFor(definition.paper, settings.locale),
-                                   definition.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    frame.pageLayout =
+        QPageLayout(paperFor(definition.paper, settings.locale), definition.orientation,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     return frame;
 }
 
@@ -646,7 +646,8 @@ db::Result<ReportDocument> layOutReport(const ReportDefinition& definition,
     if (db::Status status = layouter.layOut(rows)) return *status;
     // The feet wait for the count, which only the end of the bottles gives.
     const int count = int(document.pages.size());
-    for (int i = 0; i < count; ++i) document.pages[size_t(i)].texts.push_back(layouter.foot(i, count));
+    for (int i = 0; i < count; ++i)
+        document.pages[size_t(i)].texts.push_back(layouter.foot(i, count));
     return document;
 }
 

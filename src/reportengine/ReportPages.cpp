@@ -141,8 +141,9 @@ bool ReportPages::ready(int index) const {
 
 db::Result<Page> ReportPages::page(int index) {
     if (!ready(index)) {
-        return db::Error{db::ErrNoCurrentRecord,
-                         QStringLiteral("Page %1 of the report has not been laid out.").arg(index + 1)};
+        return db::Error{
+            db::ErrNoCurrentRecord,
+            QStringLiteral("Page %1 of the report has not been laid out.").arg(index + 1)};
     }
     PageLayouter layouter(report_.definition, report_.groupField, report_.layout,
                           PageLayouter::Mode::Pages);
@@ -159,8 +160,9 @@ db::Result<Page> ReportPages::page(int index) {
                    QFileInfo(report_.databasePath).fileName());
     if (db::Status status = layouter.layOut(rows)) return *status;
     if (!laidOut) {
-        return db::Error{db::ErrNoCurrentRecord,
-                         QStringLiteral("Page %1 of the report could not be laid out.").arg(index + 1)};
+        return db::Error{
+            db::ErrNoCurrentRecord,
+            QStringLiteral("Page %1 of the report could not be laid out.").arg(index + 1)};
     }
     return std::move(*laidOut);
 }

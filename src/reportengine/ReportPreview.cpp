@@ -1,12 +1,11 @@
 #include "reportengine/ReportPreview.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 

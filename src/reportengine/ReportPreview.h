@@ -38,8 +38,7 @@ public:
     // Asks for the file a PDF is saved to, proposing a path; "" when the user cancels.
     using FileChooser = std::function<QString(QWidget* parent, const QString& proposed)>;
 
-    ReportPreview(std::unique_ptr<ReportPages> pages, platform::Prompter* prompter,
-                  QWidget* owner);
+    ReportPreview(std::unique_ptr<ReportPages> pages, platform::Prompter* prompter, QWidget* owner);
     ~ReportPreview() override;
 
     int pageIndex() const { return page_; }

@@ -162,8 +162,7 @@ struct ReportCursor::Connection {
     db::Statement rows;
 };
 
-ReportCursor::ReportCursor(std::unique_ptr<Connection> connection, QString cellarName,
-                           bool withKey)
+ReportCursor::ReportCursor(std::unique_ptr<Connection> connection, QString cellarName, bool withKey)
     : connection_(std::move(connection)), cellarName_(std::move(cellarName)), withKey_(withKey) {}
 
 ReportCursor::~ReportCursor() = default;

@@ -26,14 +26,14 @@ struct RunSettings {
 struct PreparedReport {
     ReportDefinition definition;
     LayoutSettings layout;
-    QString groupField;     // "" when the report is not grouped
-    QString databasePath;   // the cellar
-    QString columns;        // the selected columns, for SELECT
-    QString table;          // quoted
-    QString condition;      // "" for every bottle; else with its parameters
+    QString groupField;    // "" when the report is not grouped
+    QString databasePath;  // the cellar
+    QString columns;       // the selected columns, for SELECT
+    QString table;         // quoted
+    QString condition;     // "" for every bottle; else with its parameters
     QVariantList params;
-    QString order;          // the ORDER BY terms, the hidden key last
-    QString keyColumn;      // quoted
+    QString order;      // the ORDER BY terms, the hidden key last
+    QString keyColumn;  // quoted
 
     // The statement of the bottles in report order; with the hidden key as a last column
     // when asked.
@@ -61,8 +61,7 @@ public:
 
 private:
     struct Connection;
-    explicit ReportCursor(std::unique_ptr<Connection> connection, QString cellarName,
-                          bool withKey);
+    explicit ReportCursor(std::unique_ptr<Connection> connection, QString cellarName, bool withKey);
 
     std::unique_ptr<Connection> connection_;
     QString cellarName_;

@@ -11,12 +11,12 @@
 #include <QTest>
 
 #include "data/Cellar.h"
-#include "db/Sqlite.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
 #include "reportengine/ReportPages.h"
 #include "reportengine/ReportPreview.h"
 #include "support/CellarWithBottles.h"
+#include "support/DamagedCellar.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
@@ -57,8 +57,9 @@ std::vector<Bottle> manyBottles(int count) {
                                   QStringLiteral("Mondavi")};
     for (int i = 0; i < count; ++i) {
         const QString appellation =
-            i % 7 == 0 ? QStringLiteral("Appellation Saint-Emilion Grand Cru Classe de la rive "
-                                        "droite, parcelle numero %1 du plateau calcaire")
+            i % 7 == 0 ? QStringLiteral(
+                             "Appellation Saint-Emilion Grand Cru Classe de la rive "
+                             "droite, parcelle numero %1 du plateau calcaire")
                              .arg(i)
                        : QStringLiteral("Pauillac");
         bottles.push_back({{QStringLiteral("Winery"), wineries[(i * 5) % 3]},
@@ -117,12 +118,12 @@ protected:
         const db::Result<int> count = countPages(report);
         EXPECT_TRUE(count.ok());
         std::vector<std::string> pages;
-        const db::Status status = streamPages(report, count.ok() ? *count : 0,
-                                              [&](int index, Page&& page) {
-                                                  EXPECT_EQ(index, int(pages.size()));
-                                                  pages.push_back(marks(page));
-                                                  return true;
-                                              });
+        const db::Status status =
+            streamPages(report, count.ok() ? *count : 0, [&](int index, Page&& page) {
+                EXPECT_EQ(index, int(pages.size()));
+                pages.push_back(marks(page));
+                return true;
+            });
         EXPECT_FALSE(status) << status->message.toStdString();
         return pages;
     }
@@ -197,36 +198,9 @@ TEST_F(StreamedReportTest, APageLaidOutBeforeTheCountIsDoneDiffersOnlyInItsFoot)
     EXPECT_EQ(marks(*early), marks(expected));
 }
 
-// Damages the table's pages in the middle of the cellar file, so that reading the bottles
-// fails part way through the report.
-void damageMiddleOfTable(const QString& path) {
-    QList<qint64> leaves;
-    qint64 pageSize = 0;
-    {
-        db::Database cellar;
-        ASSERT_FALSE(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
-        db::Result<db::Statement> size = cellar.prepare(QStringLiteral("PRAGMA page_size"));
-        ASSERT_TRUE(size.ok());
-        ASSERT_TRUE(size.value().step().ok());
-        pageSize = size->int64(0);
-        db::Result<db::Statement> pages = cellar.prepare(QStringLiteral(
-            "SELECT pageno FROM dbstat WHERE name = 'cabernet' AND pagetype = 'leaf' "
-            "ORDER BY pageno"));
-        ASSERT_TRUE(pages.ok());
-        while (*pages.value().step()) leaves << pages->int64(0);
-    }
-    ASSERT_GE(leaves.size(), 6);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    for (qsizetype i = leaves.size() / 2; i < leaves.size() / 2 + 2; ++i) {
-        ASSERT_TRUE(file.seek((leaves[i] - 1) * pageSize));
-        file.write(QByteArray(int(pageSize), '\x7f'));
-    }
-}
-
 TEST_F(StreamedReportTest, ABottleThatCannotBeReadFailsTheReportAndWritesNoFile) {
     makeCellar(manyBottles(420));
-    damageMiddleOfTable(folder.filePath(data::kDatabaseFile));
+    test::damageMiddleOfTable(folder.filePath(data::kDatabaseFile));
     startRun(QStringLiteral("winewinery.rpt"), QStringLiteral("+{cabernet.Winery}"));
     const PreparedReport report = prepared();
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
