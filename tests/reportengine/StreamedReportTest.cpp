@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ReportFolderTest.h"
 #include "data/Cellar.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
@@ -75,19 +76,8 @@ std::vector<Bottle> manyBottles(int count) {
     return bottles;
 }
 
-class StreamedReportTest : public ::testing::Test {
+class StreamedReportTest : public ReportFolderTest {
 protected:
-    void SetUp() override {
-        const QDir program(qEnvironmentVariable("VINTROVE_PROGRAM_DIR"));
-        for (const QString& name : program.entryList({QStringLiteral("*.rpt")})) {
-            ASSERT_TRUE(QFile::copy(program.filePath(name), folder.filePath(name)));
-        }
-    }
-
-    void makeCellar(const std::vector<Bottle>& bottles) {
-        test::makeCellarWithBottles(folder.filePath(data::kDatabaseFile), bottles);
-    }
-
     void startRun(const QString& file, const QString& sortField = QString()) {
         engine.discardRun();
         engine.setReportFile(folder.filePath(file));
@@ -128,7 +118,6 @@ protected:
         return pages;
     }
 
-    test::TempFolder folder;
     CellarReportEngine engine{nullptr, QLocale(QLocale::English, QLocale::UnitedKingdom),
                               [] { return QDate(2026, 3, 14); }};
 };
