@@ -216,6 +216,10 @@ TEST_F(StreamedReportTest, ThePreviewShowsThePageItGoesToAsTheWholeReportHasIt) 
     ASSERT_FALSE(engine.previewReport(&owner));
     auto* preview = owner.findChild<ReportPreview*>();
     ASSERT_NE(preview, nullptr);
+    // The pages are counted behind the window when the time before it opened did not suffice.
+    QElapsedTimer waited;
+    waited.start();
+    while (!preview->pagesCounted() && waited.elapsed() < 10'000) QTest::qWait(10);
     ASSERT_TRUE(preview->pagesCounted());
     ASSERT_EQ(preview->pageCount(), count);
     auto* next = preview->findChild<QPushButton*>(QStringLiteral("nextPage"));
