@@ -1,30 +1,43 @@
-// The report engine beside the bare SQLite C API on the same sample cellars: the "All
-// Wineries" report laid out and written to PDF, and the first page of its preview shown,
-// each beside reading the same rows with the bare statement. Ends with the peak memory.
+// The report engine on the sample cellars: the "All Wineries" report written to PDF by
+// vintrove-cli beside a plain program that writes the same rows with Qt's PDF writer
+// (bench_plainpdf), each run as a process of its own so that its peak memory is its own;
+// and the first page of the preview shown, beside the bare statement's first row. Ends
+// with the peak memory of each PDF run beside the 100 MB aim, and how the times grow from
+// 100k to 1m.
 //
 //   bench_report CELLARS PROGRAM_FOLDER [google benchmark flags]
 //
 // CELLARS holds the sample cellars (scripts/bench.sh makes them); a 1k cellar is made
-// beside them when it is missing.
+// beside them when it is missing. PROGRAM_FOLDER holds vintrove-cli and the report files.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "BenchSupport.h"
 #include "data/SampleCellar.h"
 #include "reportengine/CellarReportEngine.h"
-#include "reportengine/PagePainter.h"
+
+extern char** environ;
 
 namespace vt::bench {
 namespace {
+
+constexpr double kMemoryAimMegabytes = 100;
+constexpr double kFirstPageAimMilliseconds = 500;
 
 const char* const kReportFiles[] = {"winewinery.rpt"};
 const char kBareReport[] =
@@ -47,57 +60,94 @@ void layReportFiles(const std::string& programFolder, const std::string& cellarF
     }
 }
 
-// Every row of the report read with the bare statement, each value touched.
-double bareRead(const std::string& databasePath) {
-    const std::int64_t start = nowNanoseconds();
-    sqlite3* db = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kBareReport, -1, &statement, nullptr) != SQLITE_OK) {
-        fail("cannot read " + databasePath);
-    }
-    std::int64_t sum = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            sum += sqlite3_column_bytes(statement, c);
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
-    return millisecondsSince(start);
+// The time and the peak memory of every run of a program, by the comparison's name.
+struct ProcessFigures {
+    std::vector<double> milliseconds;
+    std::vector<double> megabytes;
+};
+
+std::map<std::string, ProcessFigures>& figures() {
+    static std::map<std::string, ProcessFigures> all;
+    return all;
 }
 
-void startAllWineries(reportengine::CellarReportEngine& engine, const CellarSize& size) {
+double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+// Runs the program to its end with its output thrown away, in the C locale (so both sides
+// write A4), and keeps its time and peak memory under key.
+double runProcess(const std::string& key, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::int64_t start = nowNanoseconds();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        fail("cannot start " + arguments[0]);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        fail(arguments[0] + " failed");
+    }
+    const double milliseconds = millisecondsSince(start);
+    ProcessFigures& kept = figures()[key];
+    kept.milliseconds.push_back(milliseconds);
+    kept.megabytes.push_back(double(usage.ru_maxrss) / 1024.0);
+    return milliseconds;
+}
+
+std::string besideThisProgram(const std::string& name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+void addPdfComparison(const CellarSize& size, const std::string& programFolder) {
+    const std::string name = "report-pdf-" + size.label;
+    const std::string ourPdf = size.folder + "/report.pdf";
+    const std::string plainPdf = size.folder + "/plain.pdf";
+    const std::vector<std::string> ours = {programFolder + "/vintrove-cli",
+                                           "report",
+                                           size.folder,
+                                           "winewinery.rpt",
+                                           "--pdf",
+                                           ourPdf,
+                                           "--formula",
+                                           "PDB=\"Vintrove Report By  All Wineries \"",
+                                           "--sort",
+                                           "+{cabernet.Winery}"};
+    const std::vector<std::string> plain = {besideThisProgram("bench_plainpdf"),
+                                            size.folder + "/Wine.mdb", plainPdf};
+    addComparison(
+        name, size.bottles >= 1'000'000 ? 3 : 5, [=] { return runProcess(name + " ours", ours); },
+        [=] { return runProcess(name + " plain", plain); });
+}
+
+// The preview opened on the report until its first page is on the screen.
+double firstPreviewPage(const CellarSize& size) {
+    const std::int64_t start = nowNanoseconds();
+    reportengine::CellarReportEngine engine(nullptr);
     engine.discardRun();
     engine.setReportFile(QString::fromStdString(size.folder + "/winewinery.rpt"));
     engine.setFormula(0, QStringLiteral("PDB=\"Vintrove Report By  All Wineries \""));
     engine.setSortField(0, QStringLiteral("+{cabernet.Winery}"));
-}
-
-double reportToPdf(const CellarSize& size) {
-    const std::int64_t start = nowNanoseconds();
-    reportengine::CellarReportEngine engine(nullptr);
-    startAllWineries(engine, size);
-    const db::Result<reportengine::ReportDocument> document = engine.document();
-    if (!document) fail(document.error().message.toStdString());
-    const QString pdf = QString::fromStdString(size.folder + "/report.pdf");
-    if (db::Status status = reportengine::writePdf(*document, pdf)) {
-        fail(status->message.toStdString());
-    }
-    const double milliseconds = millisecondsSince(start);
-    QFile::remove(pdf);
-    return milliseconds;
-}
-
-double firstPreviewPage(const CellarSize& size) {
-    const std::int64_t start = nowNanoseconds();
-    reportengine::CellarReportEngine engine(nullptr);
-    startAllWineries(engine, size);
     QWidget owner;
     if (db::Status status = engine.previewReport(&owner)) fail(status->message.toStdString());
     QApplication::processEvents();
-    return millisecondsSince(start);
+    const double milliseconds = millisecondsSince(start);
+    figures()["preview-first-page-" + size.label].milliseconds.push_back(milliseconds);
+    return milliseconds;
 }
 
 CellarSize smallCellar(const std::string& root) {
@@ -109,6 +159,44 @@ CellarSize smallCellar(const std::string& root) {
         }
     }
     return size;
+}
+
+void printMemoryLines(const std::vector<CellarSize>& sizes) {
+    for (const CellarSize& size : sizes) {
+        const std::string name = "report-pdf-" + size.label;
+        const auto ours = figures().find(name + " ours");
+        const auto plain = figures().find(name + " plain");
+        if (ours == figures().end() || plain == figures().end()) continue;
+        const double peak =
+            *std::max_element(ours->second.megabytes.begin(), ours->second.megabytes.end());
+        std::printf(
+            "%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(), peak,
+            kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
+            *std::max_element(plain->second.megabytes.begin(), plain->second.megabytes.end()));
+    }
+    for (const CellarSize& size : sizes) {
+        const auto preview = figures().find("preview-first-page-" + size.label);
+        if (preview == figures().end()) continue;
+        const double shown = median(preview->second.milliseconds);
+        std::printf("preview-first-page-%s: %.0f ms (aim %.0f ms, %s)\n", size.label.c_str(), shown,
+                    kFirstPageAimMilliseconds,
+                    shown <= kFirstPageAimMilliseconds ? "met" : "missed");
+    }
+}
+
+void printGrowthLine(const std::string& stem, const std::string& ours, const std::string& other) {
+    const auto at = [&](const std::string& label, const std::string& side) {
+        const auto found = figures().find(stem + "-" + label + side);
+        return found == figures().end() ? 0.0 : median(found->second.milliseconds);
+    };
+    if (at("100k", ours) == 0 || at("1m", ours) == 0) return;
+    std::printf("%s growth 100k->1m: ours %.0f -> %.0f ms (x%.1f)", stem.c_str(), at("100k", ours),
+                at("1m", ours), at("1m", ours) / at("100k", ours));
+    if (!other.empty() && at("100k", other) > 0 && at("1m", other) > 0) {
+        std::printf(", plain %.0f -> %.0f ms (x%.1f)", at("100k", other), at("1m", other),
+                    at("1m", other) / at("100k", other));
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -123,25 +211,23 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     using namespace vt::bench;
+    const std::string programFolder = argv[2];
     std::vector<CellarSize> sizes{smallCellar(argv[1])};
-    for (const CellarSize& size : findCellars(argv[1])) {
-        if (size.bottles <= 100'000) sizes.push_back(size);
+    for (const CellarSize& size : findCellars(argv[1])) sizes.push_back(size);
+    for (const CellarSize& size : sizes) {
+        layReportFiles(programFolder, size.folder);
+        addPdfComparison(size, programFolder);
     }
     for (const CellarSize& size : sizes) {
-        layReportFiles(argv[2], size.folder);
+        if (size.bottles < 100'000) continue;
         const std::string database = size.folder + "/Wine.mdb";
         addComparison(
-            "report-pdf-" + size.label, size.bottles >= 100'000 ? 3 : 5,
-            [size] { return reportToPdf(size); }, [database] { return bareRead(database); });
-        if (size.label == "10k") {
-            addComparison(
-                "preview-first-page-" + size.label, 5, [size] { return firstPreviewPage(size); },
-                [database] { return bareRead(database); });
-        }
+            "preview-first-page-" + size.label, 5, [size] { return firstPreviewPage(size); },
+            [database] { return bareFirstRow(database, kBareReport); });
     }
     runComparisons();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
+    printMemoryLines(sizes);
+    printGrowthLine("report-pdf", " ours", " plain");
+    printGrowthLine("preview-first-page", "", "");
     return 0;
 }

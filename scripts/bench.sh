@@ -12,7 +12,7 @@ source scripts/deps.sh
 # SQLite's shell is the yardstick of vintrove-cli query; the build does not need it.
 vintrove_install_missing sqlite3
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_charts bench_jet
+cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_jet
 
 cellars=build-bench/cellars
 for size in 10k:10000 100k:100000 1m:1000000; do

@@ -16,6 +16,7 @@
 #include "data/ProgramFolder.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
+#include "reportengine/ReportRunner.h"
 
 namespace vt::cli {
 
@@ -144,13 +145,15 @@ QStringList pageLines(const reportengine::Page& page) {
     return lines;
 }
 
-void printPages(const reportengine::ReportDocument& document) {
-    QByteArray out;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        if (i > 0) out += '\n';
-        for (const QString& line : pageLines(document.pages[i])) out += line.toUtf8() + '\n';
-    }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+// Prints the pages' lines as each page is laid out, a blank line between pages.
+db::Status printPages(const reportengine::PreparedReport& report, int pageCount) {
+    return reportengine::streamPages(report, pageCount, [](int index, reportengine::Page&& page) {
+        QByteArray out;
+        if (index > 0) out += '\n';
+        for (const QString& line : pageLines(page)) out += line.toUtf8() + '\n';
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return true;
+    });
 }
 
 // The report file: as given when absolute; else the one in FOLDER, or, when FOLDER has
@@ -179,13 +182,16 @@ int runReport(const ReportArguments& arguments) {
     for (qsizetype i = 0; i < arguments.sortFields.size(); ++i) {
         engine.setSortField(int(i), arguments.sortFields[i]);
     }
-    const db::Result<reportengine::ReportDocument> document = engine.document();
-    if (!document) return refuse(document.error().message);
-    if (arguments.text) {
-        printPages(*document);
-        return kSuccess;
-    }
-    if (db::Status status = reportengine::writePdf(*document, arguments.pdf)) {
+    const db::Result<reportengine::PreparedReport> report = engine.prepared();
+    if (!report) return refuse(report.error().message);
+    // The counting pass reads every bottle: a cellar that cannot be read is refused before
+    // anything is written.
+    const db::Result<int> count = reportengine::countPages(*report);
+    if (!count) return refuse(count.error().message);
+    const db::Status status = arguments.text
+                                  ? printPages(*report, *count)
+                                  : reportengine::writePdf(*report, arguments.pdf, *count);
+    if (status) {
         std::fprintf(stderr, "vintrove-cli: %s\n", status->message.toLocal8Bit().constData());
         return kFailure;
     }

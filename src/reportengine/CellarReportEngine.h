@@ -6,6 +6,7 @@
 
 #include "reportengine/PageModel.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportRunner.h"
 
 namespace vt::platform {
 class Prompter;
@@ -23,8 +24,11 @@ public:
     explicit CellarReportEngine(platform::Prompter* prompter, QLocale locale = QLocale(),
                                 Today today = &QDate::currentDate);
 
-    // The run laid out on pages, without any window: what the preview shows.
+    // The run laid out on pages, without any window: what the preview shows, every page
+    // kept. For a report of a few pages; a long one streams from prepared().
     db::Result<ReportDocument> document() const;
+    // The run made ready to be laid out page by page (writePdf, streamPages).
+    db::Result<PreparedReport> prepared() const;
     // Where the cellar that report files name lies, when not beside the report files.
     void setCellarFolder(const QString& folder) { cellarFolder_ = folder; }
 

@@ -6,7 +6,11 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <array>
+#include <functional>
 #include <optional>
+
+#include "reportengine/ReportLayout.h"
+#include "reportengine/ReportRunner.h"
 
 namespace vt::reportengine {
 
@@ -22,7 +26,11 @@ QRectF scaled(const QRectF& box, double scale) {
 }  // namespace
 
 void paintPage(QPainter& painter, const ReportDocument& document, int pageIndex) {
-    const Page& page = document.pages.at(size_t(pageIndex));
+    paintPage(painter, document, document.pages.at(size_t(pageIndex)));
+}
+
+void paintPage(QPainter& painter, const ReportDocument& frame, const Page& page) {
+    const ReportDocument& document = frame;
     const double scale = painter.device()->logicalDpiX() / 72.0;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -60,7 +68,21 @@ void paintDocument(QPainter& painter, QPagedPaintDevice& device, const ReportDoc
     }
 }
 
+db::Status paintPages(QPainter& painter, QPagedPaintDevice& device, const PreparedReport& report,
+                      int pageCount, int from, int to) {
+    const ReportDocument frame = reportFrame(report.definition, report.layout);
+    return streamPages(report, pageCount, [&](int index, Page&& page) {
+        if (index < from) return true;
+        if (index > from) device.newPage();
+        paintPage(painter, frame, page);
+        return index < to;
+    });
+}
+
 namespace {
+
+// Draws the pages on a PDF writer that has begun.
+using PdfPainting = std::function<db::Status(QPainter&, QPagedPaintDevice&)>;
 
 db::Error unwritable(const QString& path, const QString& why = {}) {
     QString message =
@@ -69,43 +91,82 @@ db::Error unwritable(const QString& path, const QString& why = {}) {
     return db::Error{db::ErrFileNotFound, message};
 }
 
-bool paintPdf(QIODevice& out, const ReportDocument& document) {
+// What drawing the pages into a PDF came to: a fault of the report itself (a bottle that
+// cannot be read), or the writer failing.
+struct PdfOutcome {
+    db::Status report;
+    bool written = true;
+
+    // The fault to tell, if any: the report's own, else the file's.
+    db::Status fault(const QString& path, const QString& why) const {
+        if (report) return report;
+        if (!written) return unwritable(path, why);
+        return {};
+    }
+};
+
+PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainting& pages) {
     QPdfWriter writer(&out);
     writer.setResolution(kPdfResolution);
-    writer.setPageLayout(document.pageLayout);
-    writer.setTitle(document.heading.trimmed());
+    writer.setPageLayout(frame.pageLayout);
+    writer.setTitle(frame.heading.trimmed());
     writer.setCreator(QStringLiteral("Quillmoor Vintrove"));
     QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    paintDocument(painter, writer, document);
-    return painter.end();
+    if (!painter.begin(&writer)) return {{}, false};
+    PdfOutcome outcome{pages(painter, writer)};
+    outcome.written = painter.end();
+    return outcome;
 }
 
 // A target that is there but is no regular file (standard output, a pipe, a device) is
 // written into as it stands: renaming a file over it would replace the device itself.
-db::Status writePdfInto(const ReportDocument& document, const QString& path) {
+db::Status writePdfInto(const ReportDocument& frame, const PdfPainting& pages,
+                        const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return unwritable(path, file.errorString());
     }
-    if (!paintPdf(file, document)) return unwritable(path, file.errorString());
+    return paintPdf(file, frame, pages).fault(path, file.errorString());
+}
+
+db::Status writePdfWith(const ReportDocument& frame, const PdfPainting& pages,
+                        const QString& path) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        return writePdfInto(frame, pages, path);
+    // Written beside the target and renamed over it, so a failure leaves no half file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return unwritable(path, file.errorString());
+    if (db::Status fault = paintPdf(file, frame, pages).fault(path, QString())) {
+        file.cancelWriting();
+        return fault;
+    }
+    if (!file.commit()) return unwritable(path, file.errorString());
     return {};
 }
 
 }  // namespace
 
 db::Status writePdf(const ReportDocument& document, const QString& path) {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) return writePdfInto(document, path);
-    // Written beside the target and renamed over it, so a failure leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return unwritable(path, file.errorString());
-    if (!paintPdf(file, document)) {
-        file.cancelWriting();
-        return unwritable(path);
-    }
-    if (!file.commit()) return unwritable(path, file.errorString());
-    return {};
+    return writePdfWith(
+        document,
+        [&document](QPainter& painter, QPagedPaintDevice& device) -> db::Status {
+            paintDocument(painter, device, document);
+            return {};
+        },
+        path);
+}
+
+db::Status writePdf(const PreparedReport& report, const QString& path,
+                    std::optional<int> pageCount) {
+    const db::Result<int> count = pageCount ? db::Result<int>(*pageCount) : countPages(report);
+    if (!count) return count.error();
+    return writePdfWith(
+        reportFrame(report.definition, report.layout),
+        [&](QPainter& painter, QPagedPaintDevice& device) {
+            return paintPages(painter, device, report, *count, 0, *count - 1);
+        },
+        path);
 }
 
 }  // namespace vt::reportengine

@@ -193,46 +193,85 @@ double amountOf(const QVariant& value) {
     return ok ? amount : 0;
 }
 
-class Layouter {
+}  // namespace
+
+class PageLayouter::Layouter {
 public:
-    Layouter(const ReportDefinition& definition, const ReportRows& rows,
-             const LayoutSettings& settings)
+    Layouter(const ReportDefinition& definition, const QString& groupField,
+             const LayoutSettings& settings, Mode mode)
         : definition_(definition),
-          rows_(rows),
+          groupField_(groupField),
           settings_(settings),
+          mode_(mode),
           body_(definition.fontFamily, definition.fontPoints, false),
           bold_(definition.fontFamily, definition.fontPoints, true),
-          heading_(definition.fontFamily, definition.fontPoints + 5, true) {
-        document_.heading = settings.heading;
-        document_.fontFamily = definition.fontFamily;
-        document_.fontPoints = definition.fontPoints;
-        document_.pageLayout =
-            QPageLayout(paperFor(definition.paper, settings.locale), definition.orientation,
-                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+          heading_(definition.fontFamily, definition.fontPoints + 5, true),
+          frame_(reportFrame(definition, settings)) {
         lineHeight_ = definition.fontPoints * kLineSpacing;
         placeColumns();
         findTotalColumns();
+        startPage();
     }
 
-    ReportDocument run() {
-        startPage();
-        if (rows_.rows.empty()) {
+    const ReportDocument& frame() const { return frame_; }
+    void setPageCount(int count) { pageCount_ = count; }
+    void setSink(PageSink sink) { sink_ = std::move(sink); }
+    void setCheckpointKeeper(std::function<void(int, const LayoutCheckpoint&)> keeper) {
+        keeper_ = std::move(keeper);
+    }
+    bool stopped() const { return stopped_; }
+    int pagesBegun() const { return pageIndex_ + 1; }
+
+    void resumeFrom(const LayoutCheckpoint& checkpoint) {
+        rowsSeen_ = checkpoint.row;
+        anyRows_ = checkpoint.row > 0;
+        pageIndex_ = checkpoint.page;
+        y_ = checkpoint.y;
+        group_ = checkpoint.group;
+        groupSums_ = checkpoint.groupSums;
+        grandSums_ = checkpoint.grandSums;
+        page_ = Page{};
+    }
+
+    void addRow(const std::vector<QVariant>& row) {
+        if (stopped_) return;
+        if (keeper_) keepRowStart();
+        anyRows_ = true;
+        if (grouped() && (!group_ || groupKey(row).compare(*group_, Qt::CaseInsensitive) != 0)) {
+            if (group_) subtotal(*group_);
+            group_ = groupKey(row);
+            groupHeading(*group_, false);
+        }
+        bottle(row, group_);
+        ++rowsSeen_;
+    }
+
+    void finish() {
+        if (stopped_) return;
+        if (!anyRows_) {
             noRecords();
         } else {
-            body();
+            if (group_) subtotal(*group_);
             grandTotal();
         }
-        addFooters();
-        return std::move(document_);
+        closePage();
+    }
+
+    PageText foot(int index, int count) const {
+        const double top = paper().height() - margin() - lineHeight_;
+        return {QRectF(margin(), top, contentWidth(), lineHeight_),
+                QStringLiteral("Page %1 of %2").arg(index + 1).arg(count), Qt::AlignHCenter,
+                TextStyle::Body};
     }
 
 private:
     double margin() const { return definition_.marginMillimetres * kPointsPerMillimetre; }
-    QSizeF paper() const { return document_.pageSizePoints(); }
+    QSizeF paper() const { return frame_.pageSizePoints(); }
     double contentWidth() const { return paper().width() - 2 * margin(); }
     double bodyBottom() const { return paper().height() - margin() - 2 * lineHeight_; }
-    Page& page() { return document_.pages.back(); }
-    bool grouped() const { return !rows_.groupField.isEmpty(); }
+    bool grouped() const { return !groupField_.isEmpty(); }
+    // A counting pass measures what a page holds but builds none of its texts.
+    bool building() const { return mode_ == Mode::Pages; }
 
     void placeColumns() {
         double total = 0;
@@ -258,41 +297,66 @@ private:
     }
 
     void addText(QRectF box, const QString& text, Qt::Alignment alignment, TextStyle style) {
-        page().texts.push_back({box, text, alignment, style});
+        page_.texts.push_back({box, text, alignment, style});
     }
 
     void addLine(double left, double right, double width = 0.5) {
-        page().lines.push_back({QLineF(left, y_, right, y_), width});
+        if (building()) page_.lines.push_back({QLineF(left, y_, right, y_), width});
+    }
+
+    void keepRowStart() {
+        rowStart_.row = rowsSeen_;
+        rowStart_.page = pageIndex_;
+        rowStart_.y = y_;
+        rowStart_.group = group_;
+        rowStart_.groupSums = groupSums_;
+        rowStart_.grandSums = grandSums_;
+    }
+
+    // The page laid out goes to the sink, with its foot when the count is known.
+    void closePage() {
+        if (stopped_ || !building()) return;
+        if (pageCount_) page_.texts.push_back(foot(pageIndex_, *pageCount_));
+        if (sink_ && !sink_(pageIndex_, std::move(page_))) stopped_ = true;
+        page_ = Page{};
     }
 
     // The heading and the date printed, then the column header.
     void startPage() {
-        document_.pages.emplace_back();
+        if (pageIndex_ >= 0) closePage();
+        ++pageIndex_;
+        if (pageIndex_ > 0 && keeper_) keeper_(pageIndex_, rowStart_);
         y_ = margin();
-        const QString printed = QStringLiteral("Printed ") +
-                                settings_.locale.toString(settings_.printed, QLocale::LongFormat);
-        const double printedWidth = body_.width(printed) / kFitShare + 4;
-        const double headingHeight = document_.pointsOf(TextStyle::Heading) * kLineSpacing;
-        const double headingWidth = contentWidth() - printedWidth - 12;
-        addText(QRectF(margin(), y_, headingWidth, headingHeight),
-                heading_.elided(settings_.heading, headingWidth), Qt::AlignLeft | Qt::AlignBottom,
-                TextStyle::Heading);
-        addText(QRectF(margin() + contentWidth() - printedWidth, y_, printedWidth, headingHeight),
-                printed, Qt::AlignRight | Qt::AlignBottom, TextStyle::Body);
+        const double headingHeight = frame_.pointsOf(TextStyle::Heading) * kLineSpacing;
+        if (building()) pageHeading(headingHeight);
         y_ += headingHeight + 3;
         addLine(margin(), margin() + contentWidth(), 1);
         y_ += 6;
         columnHeader();
     }
 
+    void pageHeading(double headingHeight) {
+        const QString printed = QStringLiteral("Printed ") +
+                                settings_.locale.toString(settings_.printed, QLocale::LongFormat);
+        const double printedWidth = body_.width(printed) / kFitShare + 4;
+        const double headingWidth = contentWidth() - printedWidth - 12;
+        addText(QRectF(margin(), y_, headingWidth, headingHeight),
+                heading_.elided(settings_.heading, headingWidth), Qt::AlignLeft | Qt::AlignBottom,
+                TextStyle::Heading);
+        addText(QRectF(margin() + contentWidth() - printedWidth, y_, printedWidth, headingHeight),
+                printed, Qt::AlignRight | Qt::AlignBottom, TextStyle::Body);
+    }
+
     void columnHeader() {
-        page().boxes.push_back({QRectF(margin(), y_, contentWidth(), lineHeight_ + 2)});
-        for (size_t c = 0; c < places_.size(); ++c) {
-            const ColumnPlace& place = places_[c];
-            const double width = place.width - 2 * kPadding;
-            addText(QRectF(place.left + kPadding, y_ + 1, width, lineHeight_),
-                    bold_.elided(definition_.columns[c].heading, width),
-                    definition_.columns[c].alignment | Qt::AlignVCenter, TextStyle::Bold);
+        if (building()) {
+            page_.boxes.push_back({QRectF(margin(), y_, contentWidth(), lineHeight_ + 2)});
+            for (size_t c = 0; c < places_.size(); ++c) {
+                const ColumnPlace& place = places_[c];
+                const double width = place.width - 2 * kPadding;
+                addText(QRectF(place.left + kPadding, y_ + 1, width, lineHeight_),
+                        bold_.elided(definition_.columns[c].heading, width),
+                        definition_.columns[c].alignment | Qt::AlignVCenter, TextStyle::Bold);
+            }
         }
         y_ += lineHeight_ + 2;
         addLine(margin(), margin() + contentWidth());
@@ -310,51 +374,38 @@ private:
         const QStringList lines = body_.wrapped(settings_.noRecords, contentWidth(), 10);
         y_ += lineHeight_;
         for (const QString& line : lines) {
-            addText(QRectF(margin(), y_, contentWidth(), lineHeight_), line, Qt::AlignLeft,
-                    TextStyle::Body);
+            if (building()) {
+                addText(QRectF(margin(), y_, contentWidth(), lineHeight_), line, Qt::AlignLeft,
+                        TextStyle::Body);
+            }
             y_ += lineHeight_;
         }
     }
 
     QString groupKey(const std::vector<QVariant>& row) const { return row.back().toString(); }
 
-    void body() {
-        std::optional<QString> group;
-        for (const std::vector<QVariant>& row : rows_.rows) {
-            if (grouped() && (!group || groupKey(row).compare(*group, Qt::CaseInsensitive) != 0)) {
-                if (group) subtotal(*group);
-                group = groupKey(row);
-                groupHeading(*group, false);
-            }
-            bottle(row, group);
-        }
-        if (group) subtotal(*group);
-    }
-
     QString groupCaption() const {
         for (const ReportColumn& column : definition_.columns) {
-            if (column.field == rows_.groupField) return column.heading;
+            if (column.field == groupField_) return column.heading;
         }
-        return rows_.groupField;
+        return groupField_;
     }
 
-    QString groupLabel(const QString& key) const {
-        return key.isEmpty() ? kBlankGroup : displayed(key);
-    }
+    QString groupLabel(const QString& key) const { return key.isEmpty() ? kBlankGroup : key; }
 
     void groupHeading(const QString& key, bool continued) {
         if (!continued) {
             makeRoom(3 * lineHeight_);
             y_ += lineHeight_ / 3;
         }
-        const QString text = groupCaption() + QStringLiteral(": ") + groupLabel(key) +
-                             (continued ? kContinued : QString());
-        addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
-                bold_.elided(text, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+        if (building()) {
+            const QString text = groupCaption() + QStringLiteral(": ") + groupLabel(key) +
+                                 (continued ? kContinued : QString());
+            addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
+                    bold_.elided(text, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+        }
         y_ += lineHeight_;
     }
-
-    QString displayed(const QString& text) const { return text; }
 
     QString formatted(const QVariant& value, ColumnFormat format) const {
         if (value.isNull() || !value.isValid()) return {};
@@ -374,22 +425,15 @@ private:
     }
 
     void bottle(const std::vector<QVariant>& row, const std::optional<QString>& group) {
-        std::vector<QStringList> cells(places_.size());
+        cells_.resize(places_.size());
         int lines = 1;
         for (size_t c = 0; c < places_.size(); ++c) {
             const QString text = formatted(row[c], definition_.columns[c].format);
-            cells[c] = body_.wrapped(text, places_[c].width - 2 * kPadding, kMostLinesPerCell);
-            lines = std::max(lines, int(cells[c].size()));
+            cells_[c] = body_.wrapped(text, places_[c].width - 2 * kPadding, kMostLinesPerCell);
+            lines = std::max(lines, int(cells_[c].size()));
         }
         if (makeRoom(lines * lineHeight_) && group) groupHeading(*group, true);
-        for (size_t c = 0; c < places_.size(); ++c) {
-            for (qsizetype i = 0; i < cells[c].size(); ++i) {
-                if (cells[c][i].isEmpty()) continue;
-                addText(QRectF(places_[c].left + kPadding, y_ + double(i) * lineHeight_,
-                               places_[c].width - 2 * kPadding, lineHeight_),
-                        cells[c][i], definition_.columns[c].alignment, TextStyle::Body);
-            }
-        }
+        if (building()) placeCells();
         y_ += lines * lineHeight_;
         for (size_t t = 0; t < totalColumns_.size(); ++t) {
             const double amount = amountOf(row[totalColumns_[t]]);
@@ -398,12 +442,25 @@ private:
         }
     }
 
+    void placeCells() {
+        for (size_t c = 0; c < places_.size(); ++c) {
+            for (qsizetype i = 0; i < cells_[c].size(); ++i) {
+                if (cells_[c][i].isEmpty()) continue;
+                addText(QRectF(places_[c].left + kPadding, y_ + double(i) * lineHeight_,
+                               places_[c].width - 2 * kPadding, lineHeight_),
+                        cells_[c][i], definition_.columns[c].alignment, TextStyle::Body);
+            }
+        }
+    }
+
     // A line over the figures, a label left of the first of them, the figures under
     // their columns.
     void totalsLine(const QString& label, const std::vector<double>& sums, double rule) {
         if (totalColumns_.empty()) {
-            addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
-                    bold_.elided(label, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+            if (building()) {
+                addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
+                        bold_.elided(label, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
+            }
             y_ += lineHeight_;
             return;
         }
@@ -412,6 +469,11 @@ private:
         y_ += 1;
         addLine(figuresLeft, margin() + contentWidth(), rule);
         y_ += 2;
+        if (building()) totalFigures(label, sums, figuresLeft);
+        y_ += lineHeight_;
+    }
+
+    void totalFigures(const QString& label, const std::vector<double>& sums, double figuresLeft) {
         const double labelWidth = figuresLeft - margin() - kPadding;
         addText(QRectF(margin() + kPadding, y_, labelWidth, lineHeight_),
                 bold_.elided(label, labelWidth), Qt::AlignRight, TextStyle::Bold);
@@ -424,7 +486,6 @@ private:
             addText(QRectF(places_[c].left + kPadding, y_, width, lineHeight_),
                     bold_.elided(figure, width), Qt::AlignRight, TextStyle::Bold);
         }
-        y_ += lineHeight_;
     }
 
     void subtotal(const QString& key) {
@@ -440,24 +501,25 @@ private:
         totalsLine(QStringLiteral("Grand total"), grandSums_, 1.5);
     }
 
-    void addFooters() {
-        const int count = int(document_.pages.size());
-        const double top = paper().height() - margin() - lineHeight_;
-        for (int i = 0; i < count; ++i) {
-            document_.pages[size_t(i)].texts.push_back(
-                {QRectF(margin(), top, contentWidth(), lineHeight_),
-                 QStringLiteral("Page %1 of %2").arg(i + 1).arg(count), Qt::AlignHCenter,
-                 TextStyle::Body});
-        }
-    }
-
     const ReportDefinition& definition_;
-    const ReportRows& rows_;
+    const QString groupField_;
     const LayoutSettings& settings_;
+    const Mode mode_;
     TextMeter body_;
     TextMeter bold_;
     TextMeter heading_;
-    ReportDocument document_;
+    ReportDocument frame_;
+    Page page_;
+    int pageIndex_ = -1;
+    std::optional<int> pageCount_;
+    PageSink sink_;
+    bool stopped_ = false;
+    std::function<void(int, const LayoutCheckpoint&)> keeper_;
+    LayoutCheckpoint rowStart_;
+    qint64 rowsSeen_ = 0;
+    bool anyRows_ = false;
+    std::optional<QString> group_;
+    std::vector<QStringList> cells_;
     std::vector<ColumnPlace> places_;
     std::vector<size_t> totalColumns_;
     std::vector<double> groupSums_;
@@ -466,7 +528,66 @@ private:
     double y_ = 0;
 };
 
-}  // namespace
+PageLayouter::PageLayouter(const ReportDefinition& definition, const QString& groupField,
+                           const LayoutSettings& settings, Mode mode)
+    : layouter_(std::make_unique<Layouter>(definition, groupField, settings, mode)) {}
+
+PageLayouter::~PageLayouter() = default;
+
+const ReportDocument& PageLayouter::frame() const {
+    return layouter_->frame();
+}
+
+void PageLayouter::setPageCount(int count) {
+    layouter_->setPageCount(count);
+}
+
+void PageLayouter::setSink(PageSink sink) {
+    layouter_->setSink(std::move(sink));
+}
+
+void PageLayouter::setCheckpointKeeper(
+    std::function<void(int page, const LayoutCheckpoint&)> keeper) {
+    layouter_->setCheckpointKeeper(std::move(keeper));
+}
+
+void PageLayouter::resumeFrom(const LayoutCheckpoint& checkpoint) {
+    layouter_->resumeFrom(checkpoint);
+}
+
+void PageLayouter::addRow(const std::vector<QVariant>& row) {
+    layouter_->addRow(row);
+}
+
+void PageLayouter::finish() {
+    layouter_->finish();
+}
+
+db::Status PageLayouter::layOut(RowSource& rows) {
+    std::vector<QVariant> row;
+    while (!stopped()) {
+        const db::Result<bool> more = rows.next(row);
+        if (!more) return more.error();
+        if (!*more) {
+            finish();
+            break;
+        }
+        addRow(row);
+    }
+    return {};
+}
+
+bool PageLayouter::stopped() const {
+    return layouter_->stopped();
+}
+
+int PageLayouter::pagesBegun() const {
+    return layouter_->pagesBegun();
+}
+
+PageText PageLayouter::foot(int index, int count) const {
+    return layouter_->foot(index, count);
+}
 
 QStringList Page::lineTexts() const {
     std::map<long, std::vector<const PageText*>> byLine;
@@ -502,9 +623,32 @@ QPageSize paperFor(PaperChoice choice, const QLocale& locale) {
     return QPageSize(letterLands.contains(locale.territory()) ? QPageSize::Letter : QPageSize::A4);
 }
 
-ReportDocument layOutReport(const ReportDefinition& definition, const ReportRows& rows,
-                            const LayoutSettings& settings) {
-    return Layouter(definition, rows, settings).run();
+ReportDocument reportFrame(const ReportDefinition& definition, const LayoutSettings& settings) {
+    ReportDocument frame;
+    frame.heading = settings.heading;
+    frame.fontFamily = definition.fontFamily;
+    frame.fontPoints = definition.fontPoints;
+    frame.pageLayout =
+        QPageLayout(paperFor(definition.paper, settings.locale), definition.orientation,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    return frame;
+}
+
+db::Result<ReportDocument> layOutReport(const ReportDefinition& definition,
+                                        const QString& groupField, const LayoutSettings& settings,
+                                        RowSource& rows) {
+    PageLayouter layouter(definition, groupField, settings, PageLayouter::Mode::Pages);
+    ReportDocument document = layouter.frame();
+    layouter.setSink([&document](int, Page&& page) {
+        document.pages.push_back(std::move(page));
+        return true;
+    });
+    if (db::Status status = layouter.layOut(rows)) return *status;
+    // The feet wait for the count, which only the end of the bottles gives.
+    const int count = int(document.pages.size());
+    for (int i = 0; i < count; ++i)
+        document.pages[size_t(i)].texts.push_back(layouter.foot(i, count));
+    return document;
 }
 
 }  // namespace vt::reportengine

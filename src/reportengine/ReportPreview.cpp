@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -16,11 +18,13 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "platform/Prompter.h"
 #include "reportengine/PagePainter.h"
+#include "reportengine/ReportPages.h"
 
 namespace vt::reportengine {
 
@@ -31,6 +35,10 @@ const QString kWholePage = QStringLiteral("Whole page");
 const QList<int> kPercentages = {50, 75, 100, 125, 150, 200, 300};
 constexpr int kViewportGap = 24;  // room around the page inside the scroll area
 constexpr double kScreenPixelsPerPoint = 96.0 / 72.0;
+// The counting pass takes this long at a time, so the window answers in between.
+constexpr qint64 kCountingSliceMilliseconds = 30;
+// While the pages are counted, the foot of the page shown follows the count this often.
+constexpr qint64 kFootRefreshMilliseconds = 500;
 
 QString defaultChooser(QWidget* parent, const QString& proposed) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Report as PDF"), proposed,
@@ -39,9 +47,11 @@ QString defaultChooser(QWidget* parent, const QString& proposed) {
 
 }  // namespace
 
-ReportPreview::ReportPreview(ReportDocument document, platform::Prompter* prompter, QWidget* owner)
+ReportPreview::ReportPreview(std::unique_ptr<ReportPages> pages, platform::Prompter* prompter,
+                             QWidget* owner)
     : QWidget(owner, Qt::Window),
-      document_(std::move(document)),
+      pages_(std::move(pages)),
+      document_(pages_->frame()),
       prompter_(prompter),
       chooseFile_(&defaultChooser) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,6 +63,63 @@ ReportPreview::ReportPreview(ReportDocument document, platform::Prompter* prompt
     addShortcuts();
     resize(980, 760);
     showPage(0);
+    if (!pages_->counted()) QTimer::singleShot(0, this, &ReportPreview::countInBackground);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+int ReportPreview::pageCount() const {
+    return pages_->knownPages();
+}
+
+bool ReportPreview::pagesCounted() const {
+    return pages_->counted();
+}
+
+void ReportPreview::tellFault(const db::Error& error) {
+    if (prompter_) prompter_->tell(error.message);
+}
+
+void ReportPreview::countInBackground() {
+    QElapsedTimer clock;
+    clock.start();
+    const db::Status status = pages_->countFor(clock, kCountingSliceMilliseconds);
+    if (status) tellFault(*status);
+    // The foot of the page shown gives the count as it grows, and the whole count at the end.
+    if (pages_->counted() || footShown_.hasExpired(kFootRefreshMilliseconds)) {
+        layOutPage();
+        renderPage();
+    }
+    if (!pages_->counted() && !status)
+        QTimer::singleShot(0, this, &ReportPreview::countInBackground);
+    updateControls();
+}
+
+bool ReportPreview::countAll() {
+    if (pages_->counted()) return true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const db::Status status = pages_->countToEnd();
+    QGuiApplication::restoreOverrideCursor();
+    if (status) tellFault(*status);
+    updateControls();
+    return !status;
+}
+
+void ReportPreview::showLastPage() {
+    countAll();
+    showPage(pageCount() - 1);
+}
+
+void ReportPreview::layOutPage() {
+    footShown_.start();
+    db::Result<Page> page = pages_->page(page_);
+    document_.pages.clear();
+    if (page) {
+        document_.pages.push_back(std::move(page).value());
+    } else {
+        document_.pages.emplace_back();
+        tellFault(page.error());
+    }
 }
 
 QPushButton* ReportPreview::addButton(const char* name, const QString& caption,
@@ -118,7 +185,7 @@ void ReportPreview::buildWindow() {
     connect(firstButton_, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(previousButton_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(nextButton_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(lastButton_, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(lastButton_, &QPushButton::clicked, this, &ReportPreview::showLastPage);
     connect(zoom_, &QComboBox::currentIndexChanged, this, &ReportPreview::zoomChanged);
     connect(printButton, &QPushButton::clicked, this, &ReportPreview::print);
     connect(saveButton, &QPushButton::clicked, this, &ReportPreview::saveAsPdf);
@@ -132,7 +199,7 @@ void ReportPreview::addShortcuts() {
     shortcut(QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
     shortcut(QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showLastPage(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomBy(1); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(-1); });
@@ -142,14 +209,27 @@ void ReportPreview::addShortcuts() {
 }
 
 void ReportPreview::showPage(int index) {
-    page_ = std::clamp(index, 0, pageCount() - 1);
+    if (!pages_->ready(index) && index > page_) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const db::Status status = pages_->countUntilReady(index);
+        QGuiApplication::restoreOverrideCursor();
+        if (status) tellFault(*status);
+    }
+    // While counting, the last page counted is still being filled.
+    const int lastReady = pages_->counted() ? pageCount() - 1 : pageCount() - 2;
+    page_ = std::clamp(index, 0, std::max(0, lastReady));
+    layOutPage();
+    updateControls();
+    renderPage();
+    scrollArea_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::updateControls() {
     pageLabel_->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(pageCount()));
     firstButton_->setEnabled(page_ > 0);
     previousButton_->setEnabled(page_ > 0);
     nextButton_->setEnabled(page_ < pageCount() - 1);
     lastButton_->setEnabled(page_ < pageCount() - 1);
-    renderPage();
-    scrollArea_->verticalScrollBar()->setValue(0);
 }
 
 double ReportPreview::chosenScale() const {
@@ -181,7 +261,7 @@ void ReportPreview::renderPage() {
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, document_, page_);
+    paintPage(painter, document_, document_.pages.front());
     painter.end();
     pageView_->setPixmap(QPixmap::fromImage(image));
 }
@@ -213,13 +293,15 @@ void ReportPreview::saveAsPdf() {
     QString path = chooseFile_(this, QDir(folder).filePath(proposedFileName()));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (db::Status status = writePdf(document_, path)) {
+    if (!countAll()) return;
+    if (db::Status status = writePdf(pages_->report(), path, pageCount())) {
         if (prompter_)
             prompter_->tell(status->message + QStringLiteral(" Choose another folder or name."));
     }
 }
 
 void ReportPreview::print() {
+    if (!countAll()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(document_.pageLayout);
     printer.setFullPage(true);
@@ -238,11 +320,10 @@ void ReportPreview::print() {
                                "Check the printer and try again."));
         return;
     }
-    for (int i = from; i <= to && i < pageCount(); ++i) {
-        if (i > from) printer.newPage();
-        paintPage(painter, document_, i);
-    }
+    const db::Status status = paintPages(painter, printer, pages_->report(), pageCount(), from,
+                                         std::min(to, pageCount() - 1));
     painter.end();
+    if (status) tellFault(*status);
 }
 
 }  // namespace vt::reportengine

@@ -73,72 +73,70 @@ db::Result<std::vector<SortField>> sortOrder(const ReportRun& run,
     return order;
 }
 
-struct ReportQuery {
-    db::CompiledQuery query;
-    QString groupField;
-};
-
-db::Result<ReportQuery> compileReportQuery(const ReportRun& run,
-                                           const ReportDefinition& definition) {
+db::Status compileQuery(const ReportRun& run, PreparedReport& report) {
     const db::Catalog& catalog = data::cellarCatalog();
-    const QString selectionText = run.selectionFormula.value_or(definition.selection);
+    const QString selectionText = run.selectionFormula.value_or(report.definition.selection);
     db::Result<db::ExprPtr> selection = parseSelectionFormula(selectionText);
     if (!selection) {
         return db::Error{selection.error().code,
                          QStringLiteral("%1\nThe selection formula is: %2")
                              .arg(selection.error().message, selectionText)};
     }
-    db::Result<std::vector<SortField>> order = sortOrder(run, definition);
+    db::Result<std::vector<SortField>> order = sortOrder(run, report.definition);
     if (!order) return order.error();
 
-    ReportQuery report;
-    if (definition.groupByFirstSort && !order->empty()) report.groupField = order->front().column;
+    if (report.definition.groupByFirstSort && !order->empty())
+        report.groupField = order->front().column;
     QStringList columns;
-    for (const ReportColumn& column : definition.columns) columns << quotedName(column.field);
+    for (const ReportColumn& column : report.definition.columns)
+        columns << quotedName(column.field);
     if (!report.groupField.isEmpty()) columns << quotedName(report.groupField);
-    QString& sql = report.query.sql;
-    sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), quotedName(catalog.table));
-    if (*selection) {
-        sql += QStringLiteral(" WHERE ") +
-               db::compileCondition(**selection, catalog, report.query.params);
-    }
+    report.columns = columns.join(u',');
+    report.table = quotedName(catalog.table);
+    report.keyColumn = quotedName(catalog.keyColumn);
+    if (*selection) report.condition = db::compileCondition(**selection, catalog, report.params);
     QStringList terms;
     for (const SortField& field : *order) {
         terms << quotedName(field.column) +
                      (field.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     }
-    terms << quotedName(catalog.keyColumn);
-    sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-    return report;
+    terms << report.keyColumn;
+    report.order = terms.join(QStringLiteral(", "));
+    return {};
 }
 
-db::Result<ReportRows> readRows(const QString& databasePath, const ReportQuery& report) {
+QString cellarName(const PreparedReport& report) {
+    return QFileInfo(report.databasePath).fileName();
+}
+
+db::Result<db::Database> openCellar(const PreparedReport& report) {
     db::Database cellar;
-    if (db::Status status = cellar.open(databasePath, db::Database::OpenMode::ExistingReadOnly)) {
+    if (db::Status status =
+            cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly)) {
         return db::Error{status->code,
                          QStringLiteral("The cellar %1 cannot be opened for the report: %2")
-                             .arg(QFileInfo(databasePath).fileName(), status->message)};
+                             .arg(cellarName(report), status->message)};
     }
-    db::Result<db::Statement> statement = cellar.prepare(report.query.sql);
-    if (!statement) return statement.error();
-    if (db::Status status = statement.value().bindAll(report.query.params)) return *status;
-    ReportRows rows;
-    rows.groupField = report.groupField;
-    const int width = statement->columnCount();
-    for (;;) {
-        db::Result<bool> more = statement.value().step();
-        if (!more) return more.error();
-        if (!*more) break;
-        std::vector<QVariant>& row = rows.rows.emplace_back();
-        row.reserve(size_t(width));
-        for (int c = 0; c < width; ++c) row.push_back(statement->value(c));
-    }
-    return rows;
+    return cellar;
 }
 
 }  // namespace
 
-db::Result<ReportDocument> makeReport(const ReportRun& run, const RunSettings& settings) {
+db::CompiledQuery PreparedReport::rowsQuery(bool withKey) const {
+    db::CompiledQuery query;
+    query.sql = QStringLiteral("SELECT %1%2 FROM %3")
+                    .arg(columns, withKey ? u',' + keyColumn : QString(), table);
+    if (!condition.isEmpty()) query.sql += QStringLiteral(" WHERE ") + condition;
+    query.sql += QStringLiteral(" ORDER BY ") + order;
+    query.params = params;
+    return query;
+}
+
+QString PreparedReport::rowByKeySql() const {
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, keyColumn);
+}
+
+db::Result<PreparedReport> prepareReport(const ReportRun& run, const RunSettings& settings) {
     if (run.reportFile.isEmpty()) {
         return db::Error{db::ErrFileNotFound,
                          QStringLiteral("No report file has been chosen for the report.")};
@@ -147,17 +145,86 @@ db::Result<ReportDocument> makeReport(const ReportRun& run, const RunSettings& s
     db::Result<ReportDefinition> definition =
         readReportDefinition(data::findProgramFile(folder, name));
     if (!definition) return definition.error();
-    if (db::Status status = applyFormulas(run, definition.value(), name)) return *status;
-    db::Result<ReportQuery> query = compileReportQuery(run, *definition);
-    if (!query) return query.error();
+    PreparedReport report;
+    report.definition = std::move(definition).value();
+    if (db::Status status = applyFormulas(run, report.definition, name)) return *status;
+    if (db::Status status = compileQuery(run, report)) return *status;
     const QString cellarFolder = settings.cellarFolder.isEmpty() ? folder : settings.cellarFolder;
-    db::Result<ReportRows> rows =
-        readRows(data::findProgramFile(cellarFolder, definition->databaseFile), *query);
+    report.databasePath = data::findProgramFile(cellarFolder, report.definition.databaseFile);
+    report.layout = LayoutSettings{report.definition.formula(QStringLiteral("PDB")),
+                                   report.definition.formula(QStringLiteral("norecords")),
+                                   settings.printed, settings.locale};
+    return report;
+}
+
+struct ReportCursor::Connection {
+    db::Database cellar;
+    db::Statement rows;
+};
+
+ReportCursor::ReportCursor(std::unique_ptr<Connection> connection, QString cellarName, bool withKey)
+    : connection_(std::move(connection)), cellarName_(std::move(cellarName)), withKey_(withKey) {}
+
+ReportCursor::~ReportCursor() = default;
+
+db::Result<std::unique_ptr<ReportCursor>> ReportCursor::open(const PreparedReport& report,
+                                                             bool withKey) {
+    auto connection = std::make_unique<Connection>();
+    db::Result<db::Database> cellar = openCellar(report);
+    if (!cellar) return cellar.error();
+    connection->cellar = std::move(cellar).value();
+    const db::CompiledQuery query = report.rowsQuery(withKey);
+    db::Result<db::Statement> statement = connection->cellar.prepare(query.sql);
+    if (!statement) return statement.error();
+    connection->rows = std::move(statement).value();
+    if (db::Status status = connection->rows.bindAll(query.params)) return *status;
+    return std::unique_ptr<ReportCursor>(
+        new ReportCursor(std::move(connection), cellarName(report), withKey));
+}
+
+db::Result<bool> ReportCursor::next(std::vector<QVariant>& row) {
+    db::Statement& rows = connection_->rows;
+    const db::Result<bool> more = rows.step();
+    if (!more) {
+        // The pages so far stand on bottles read; a report short of the rest would be wrong.
+        return db::Error{more.error().code,
+                         QStringLiteral("The cellar %1 could not be read to the end for the "
+                                        "report: %2")
+                             .arg(cellarName_, more.error().message)};
+    }
+    if (!*more) return false;
+    const int width = rows.columnCount() - (withKey_ ? 1 : 0);
+    row.resize(size_t(width));
+    for (int c = 0; c < width; ++c) row[size_t(c)] = rows.value(c);
+    if (withKey_) lastKey_ = rows.int64(width);
+    return true;
+}
+
+db::Result<int> countPages(const PreparedReport& report) {
+    db::Result<std::unique_ptr<ReportCursor>> rows = ReportCursor::open(report);
     if (!rows) return rows.error();
-    const LayoutSettings layout{definition->formula(QStringLiteral("PDB")),
-                                definition->formula(QStringLiteral("norecords")), settings.printed,
-                                settings.locale};
-    return layOutReport(*definition, *rows, layout);
+    PageLayouter layouter(report.definition, report.groupField, report.layout,
+                          PageLayouter::Mode::Count);
+    if (db::Status status = layouter.layOut(**rows)) return *status;
+    return layouter.pagesBegun();
+}
+
+db::Status streamPages(const PreparedReport& report, int pageCount, const PageSink& sink) {
+    db::Result<std::unique_ptr<ReportCursor>> rows = ReportCursor::open(report);
+    if (!rows) return rows.error();
+    PageLayouter layouter(report.definition, report.groupField, report.layout,
+                          PageLayouter::Mode::Pages);
+    layouter.setPageCount(pageCount);
+    layouter.setSink(sink);
+    return layouter.layOut(**rows);
+}
+
+db::Result<ReportDocument> makeReport(const ReportRun& run, const RunSettings& settings) {
+    db::Result<PreparedReport> report = prepareReport(run, settings);
+    if (!report) return report.error();
+    db::Result<std::unique_ptr<ReportCursor>> rows = ReportCursor::open(*report);
+    if (!rows) return rows.error();
+    return layOutReport(report->definition, report->groupField, report->layout, **rows);
 }
 
 }  // namespace vt::reportengine

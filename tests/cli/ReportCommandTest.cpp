@@ -9,6 +9,7 @@
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "support/CellarWithBottles.h"
+#include "support/DamagedCellar.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -102,6 +103,30 @@ TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("The report file winenone.rpt is missing")));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The pages are counted from every bottle before anything is written: a cellar damaged part
+// way through is refused, and no PDF file or text stands as if it were the whole report.
+TEST_F(ReportCommandTest, ACellarThatCannotBeReadToTheEndIsRefusedAndNothingIsWritten) {
+    std::vector<test::Bottle> bottles;
+    for (int i = 0; i < 150; ++i) {
+        bottles.push_back({{"Winery", QStringLiteral("Winery %1").arg(i % 40)},
+                           {"Comments", QString(300, u'x')},
+                           {"Stock", 1}});
+    }
+    ASSERT_TRUE(QFile::remove(folder.filePath(data::kDatabaseFile)));
+    test::makeCellarWithBottles(folder.filePath(data::kDatabaseFile), bottles);
+    test::damageMiddleOfTable(folder.filePath(data::kDatabaseFile));
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    for (const QStringList& output : {QStringList{"--pdf", pdf}, QStringList{"--text"}}) {
+        const Outcome outcome = report(output);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.startsWith(QStringLiteral(
+            "vintrove-cli: The cellar Wine.mdb could not be read to the end for the report: ")))
+            << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 // Standard output, a pipe or a device is written into, never replaced by a file.

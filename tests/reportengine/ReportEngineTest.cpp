@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "ReportFolderTest.h"
 #include "data/Cellar.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
@@ -35,20 +36,9 @@ Bottle bottle(const QString& winery, const QString& year, int stock, double cost
             {QStringLiteral("TotalValue"), value * stock}};
 }
 
-// A program folder with the report files of the build and a cellar made for each test.
-class ReportEngineTest : public ::testing::Test {
+// The engine of each test, on the program folder of ReportFolderTest.
+class ReportEngineTest : public ReportFolderTest {
 protected:
-    void SetUp() override {
-        const QDir program(qEnvironmentVariable("VINTROVE_PROGRAM_DIR"));
-        for (const QString& name : program.entryList({QStringLiteral("*.rpt")})) {
-            ASSERT_TRUE(QFile::copy(program.filePath(name), folder.filePath(name)));
-        }
-    }
-
-    void makeCellar(const std::vector<Bottle>& bottles) {
-        test::makeCellarWithBottles(folder.filePath(data::kDatabaseFile), bottles);
-    }
-
     // The calls the report dialog makes, with the path written as it writes it.
     void startRun(const QString& file, const QString& heading) {
         engine.discardRun();
@@ -72,7 +62,6 @@ protected:
         return document.ok() ? QString() : document.error().message;
     }
 
-    test::TempFolder folder;
     CellarReportEngine engine{nullptr, QLocale(QLocale::English, QLocale::UnitedKingdom),
                               [] { return QDate(2026, 3, 14); }};
 };

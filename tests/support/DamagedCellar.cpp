@@ -1,0 +1,44 @@
+#include "support/DamagedCellar.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QList>
+
+#include "db/Sqlite.h"
+
+namespace vt::test {
+
+namespace {
+
+// The page size and the leaf pages of the table, in file order, read with SQLite's dbstat.
+void readTableLeaves(const QString& path, qint64& pageSize, QList<qint64>& leaves) {
+    db::Database cellar;
+    ASSERT_FALSE(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
+    db::Result<db::Statement> size = cellar.prepare(QStringLiteral("PRAGMA page_size"));
+    ASSERT_TRUE(size.ok());
+    ASSERT_TRUE(size.value().step().ok());
+    pageSize = size->int64(0);
+    db::Result<db::Statement> pages = cellar.prepare(
+        QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'cabernet' AND pagetype = 'leaf' "
+                       "ORDER BY pageno"));
+    ASSERT_TRUE(pages.ok());
+    while (*pages.value().step()) leaves << pages->int64(0);
+}
+
+}  // namespace
+
+void damageMiddleOfTable(const QString& path) {
+    qint64 pageSize = 0;
+    QList<qint64> leaves;
+    readTableLeaves(path, pageSize, leaves);
+    ASSERT_GE(leaves.size(), 6);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (qsizetype i = leaves.size() / 2; i < leaves.size() / 2 + 2; ++i) {
+        ASSERT_TRUE(file.seek((leaves[i] - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(int(pageSize), '\x7f')), pageSize);
+    }
+}
+
+}  // namespace vt::test
