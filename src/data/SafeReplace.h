@@ -56,9 +56,11 @@ FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QStrin
 FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
                          db::CheckDepth depth = db::CheckDepth::Whole);
 
-// The check of a copy just written: page by page, as its indexes were built afresh from its
-// table, and holding as many bottles as what it was copied from.
-FileStatus checkFreshCopy(const QString& copy, qint64 bottles);
+// The check of a copy just written: to `depth` (its indexes need no check against its table,
+// as they were copied from sound ones or built afresh from it), and holding as many bottles
+// as what it was copied from.
+FileStatus checkFreshCopy(const QString& copy, qint64 bottles,
+                          db::CheckDepth depth = db::CheckDepth::Pages);
 
 // A cellar in another format that a replacement converts rather than copies: the earlier
 // program's Jet files. The program hands it to the care operations from the conversion,

@@ -113,18 +113,19 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
                                         "back up.")
                              .arg(cellar)};
     }
-    // The backup's indexes are built anew from its table, so an index of the cellar that
-    // disagrees with it cannot reach the backup; a page that cannot be read would leave
-    // bottles out, and that is what the check of the cellar must catch.
+    // The engine copies the cellar's table and indexes page by page: a page of the cellar
+    // that no tree reaches, or an index short of keys, would leave bottles out of the
+    // backup or its searches, and that is what the walk of the cellar's pages catches. The
+    // copy is walked in turn, for a page that did not reach the disk as written.
     qint64 bottles = 0;
     if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles,
-                                          db::CheckDepth::Pages)) {
+                                          db::CheckDepth::Trees)) {
         return status;
     }
     return replaceSafely(
         files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
         [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
-        [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
+        [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
 }
 
 FileStatus CopyBackupToDrive(const QString& programFolder, const RemovableDrive& drive,
