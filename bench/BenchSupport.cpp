@@ -230,6 +230,33 @@ void initialize(int& argc, char** argv) {
     benchmark::Initialize(&argc, argv);
 }
 
+namespace {
+
+// How a figure grows from the 100k cellar to the 1m one, beside the bare figure's growth:
+// ten times the bottles should cost about ten times the time.
+void printGrowthLines() {
+    const std::string small = "-100k";
+    for (const Comparison& c : comparisons()) {
+        if (c.ours.empty() || c.name.size() <= small.size() ||
+            c.name.compare(c.name.size() - small.size(), small.size(), small) != 0) {
+            continue;
+        }
+        const std::string stem = c.name.substr(0, c.name.size() - small.size());
+        for (const Comparison& large : comparisons()) {
+            if (large.name != stem + "-1m" || large.ours.empty()) continue;
+            std::printf("%s-growth 100k->1m: ours %.1f -> %.1f ms (x%.1f)", stem.c_str(),
+                        median(c.ours), median(large.ours), median(large.ours) / median(c.ours));
+            if (!c.bare.empty() && !large.bare.empty()) {
+                std::printf(", bare %.1f -> %.1f ms (x%.1f)", median(c.bare), median(large.bare),
+                            median(large.bare) / median(c.bare));
+            }
+            std::printf("\n");
+        }
+    }
+}
+
+}  // namespace
+
 void runComparisons(const std::map<std::string, int>& perPress) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -251,6 +278,7 @@ void runComparisons(const std::map<std::string, int>& perPress) {
                         c.name.c_str(), ours, ours / each->second, bare, ours / bare);
         }
     }
+    printGrowthLines();
     std::fflush(stdout);
 }
 
