@@ -65,7 +65,7 @@ QStringList wholeIndexes(Database& db, const QString& table) {
 
 // The walk of the file's pages, and a count of the keys of each of the table's indexes
 // that is not its count of rows.
-Result<QStringList> treeMessages(Database& db, const QString& path, const Catalog& catalog) {
+Result<QStringList> walkedTreeMessages(Database& db, const QString& path, const Catalog& catalog) {
     Result<Statement> trees =
         db.prepare(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE rootpage > 0"));
     if (!trees) return trees.error();
@@ -87,6 +87,16 @@ Result<QStringList> treeMessages(Database& db, const QString& path, const Catalo
                             .arg(table);
         }
     }
+    return messages;
+}
+
+// The walk reads the file past the engine, so the connection holds a read lock meanwhile:
+// no other program's write can leave it half old, half new. (The walk's own handle on the
+// file, closed as it ends, ends the lock with it on POSIX systems; nothing is read after.)
+Result<QStringList> treeMessages(Database& db, const QString& path, const Catalog& catalog) {
+    if (Status status = db.exec(QStringLiteral("BEGIN"))) return *status;
+    Result<QStringList> messages = walkedTreeMessages(db, path, catalog);
+    (void)db.exec(QStringLiteral("COMMIT"));
     return messages;
 }
 

@@ -36,8 +36,8 @@ struct IntegrityReport {
 // (walkTrees: every page reached once from the schema, each where its tree expects it, the
 // cells within their pages) and counts the keys of each index of the catalog's table
 // against its rows; it leaves the values in the cells and the order of the keys unread.
-// That is enough for a copy the engine has just written and synced, and a fifth of the
-// cost of Pages.
+// That is enough for a copy the engine has just written and synced, at a sixth of the cost
+// of Pages or less.
 enum class CheckDepth { Whole, Pages, Trees };
 
 // Checks the file and that it holds the catalog's table, with every column of the catalog
