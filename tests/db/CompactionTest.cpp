@@ -30,6 +30,11 @@ public:
         ASSERT_FALSE(
             db.exec("CREATE TABLE bottles (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT)"));
     }
+    void runSql(const QString& sql) {
+        Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(db.exec(sql)) << sql.toStdString();
+    }
     test::TempFolder folder;
     QString path;
 };
@@ -84,11 +89,7 @@ TEST_F(EngineCareTest, TheWalkOfThePagesPassesEverySoundLayout) {
         {"auto-vacuum", "PRAGMA auto_vacuum = FULL; VACUUM; DELETE FROM bottles WHERE ID < 50"},
     };
     for (const auto& layout : layouts) {
-        {
-            Database db;
-            ASSERT_FALSE(db.open(path));
-            ASSERT_FALSE(db.exec(QString::fromLatin1(layout.sql))) << layout.name;
-        }
+        runSql(QString::fromLatin1(layout.sql));
         ASSERT_TRUE(checkIntegrity(path, kCatalog, CheckDepth::Pages)->sound) << layout.name;
         const Result<IntegrityReport> walked = checkIntegrity(path, kCatalog, CheckDepth::Trees);
         ASSERT_TRUE(walked);
@@ -98,13 +99,9 @@ TEST_F(EngineCareTest, TheWalkOfThePagesPassesEverySoundLayout) {
 }
 
 // A page of rubbish anywhere (the schema, an index, a row page, a page of a long row's
-// overflow), a file cut short or grown, and an index short of keys are all found.
+// overflow) and a file cut short or grown are all found.
 TEST_F(EngineCareTest, TheWalkOfThePagesFindsADamagedCopy) {
-    {
-        Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec("UPDATE bottles SET Note = hex(randomblob(5000)) WHERE ID = 2000"));
-    }
+    runSql("UPDATE bottles SET Note = hex(randomblob(5000)) WHERE ID = 2000");
     QFile original(path);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray intact = original.readAll();
@@ -148,17 +145,13 @@ TEST_F(EngineCareTest, TheWalkOfThePagesFindsADamagedCopy) {
 }
 
 TEST_F(EngineCareTest, TheWalkCountsTheKeysOfEveryIndexAgainstTheRows) {
-    {
-        Database db;
-        ASSERT_FALSE(db.open(path));
-        // An index the engine would keep whole, swapped for a partial one behind its back:
-        // the file stays sound page by page, but the index lacks most keys.
-        ASSERT_FALSE(
-            db.exec("CREATE INDEX byNote ON bottles (Note) WHERE ID < 10;"
-                    "PRAGMA writable_schema = ON;"
-                    "UPDATE sqlite_master SET sql = 'CREATE INDEX byNote ON bottles (Note)'"
-                    " WHERE name = 'byNote';"));
-    }
+    // An index the engine would keep whole, swapped for a partial one behind its back: the
+    // file stays sound page by page, but the index lacks most keys.
+    runSql(
+        "CREATE INDEX byNote ON bottles (Note) WHERE ID < 10;"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET sql = 'CREATE INDEX byNote ON bottles (Note)'"
+        " WHERE name = 'byNote';");
     const Result<IntegrityReport> walked = checkIntegrity(path, kCatalog, CheckDepth::Trees);
     ASSERT_TRUE(walked);
     EXPECT_FALSE(walked->sound);
