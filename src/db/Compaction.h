@@ -37,8 +37,9 @@ struct IntegrityReport {
 // cells within their pages) and counts the keys of each index of the catalog's table
 // against its rows; it leaves the values in the cells and the order of the keys unread.
 // That is enough for a copy the engine has just written and synced, at a sixth of the cost
-// of Pages or less.
-enum class CheckDepth { Whole, Pages, Trees };
+// of Pages or less. Schema reads no page beyond the schema: for a file that the engine is
+// about to read whole anyway, and refuses to when a page it needs is damaged.
+enum class CheckDepth { Whole, Pages, Trees, Schema };
 
 // Checks the file and that it holds the catalog's table, with every column of the catalog
 // and the key column as the table's INTEGER PRIMARY KEY. A file that cannot be read as a

@@ -32,6 +32,19 @@ QString timeWithoutZone(const QLocale& locale) {
     return format.trimmed();
 }
 
+const QString kYourDatabase = QStringLiteral("Your database");
+
+// A copy the engine could not write from a damaged cellar is refused in the words of the
+// check of the cellar, which says what is damaged.
+FileStatus writeCompactedCopy(const QString& cellar, const QString& copy) {
+    const db::Status written = db::compactInto(cellar, copy);
+    if (!written) return {};
+    if (FileStatus damaged = checkedCellar(cellar, kYourDatabase, nullptr, db::CheckDepth::Trees)) {
+        return damaged;
+    }
+    return engineFailure(*written);
+}
+
 }  // namespace
 
 QString backedUpQuestion(const QString& programFolder) {
@@ -113,18 +126,17 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
                                         "back up.")
                              .arg(cellar)};
     }
-    // The engine copies the cellar's table and indexes page by page: a page of the cellar
-    // that no tree reaches, or an index short of keys, would leave bottles out of the
-    // backup or its searches, and that is what the walk of the cellar's pages catches. The
-    // copy is walked in turn, for a page that did not reach the disk as written.
+    // The engine copies the cellar's table and indexes page by page and stops at a page it
+    // cannot read; the walk of the copy's pages then finds a page that did not reach the
+    // disk as written, and an index short of keys, and its count of rows a bottle left out.
     qint64 bottles = 0;
-    if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles,
-                                          db::CheckDepth::Trees)) {
+    if (FileStatus status =
+            checkedCellar(cellar, kYourDatabase, &bottles, db::CheckDepth::Schema)) {
         return status;
     }
     return replaceSafely(
         files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
-        [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
+        [&](const QString& temp) { return writeCompactedCopy(cellar, temp); },
         [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
 }
 
