@@ -56,9 +56,10 @@ FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QStrin
 FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
                          db::CheckDepth depth = db::CheckDepth::Whole);
 
-// The check of a copy just written: to `depth` (its indexes need no check against its table,
-// as they were copied from sound ones or built afresh from it), and holding as many bottles
-// as what it was copied from.
+// The check of a copy just written: to `depth`, and holding as many bottles as what it was
+// copied from. Its indexes are not compared with its table: they are the source's, copied by
+// the engine or the file copy, or built afresh by a repair; only a Whole check of the cellar
+// (Check, Repair) compares them.
 FileStatus checkFreshCopy(const QString& copy, qint64 bottles,
                           db::CheckDepth depth = db::CheckDepth::Pages);
 

@@ -344,8 +344,12 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
         return IntegrityReport{false, {status->message}};
     }
     prepareForWholeFileReads(db);
-    Result<QStringList> messages =
-        depth == CheckDepth::Trees ? treeMessages(db, path, catalog) : integrityMessages(db, depth);
+    Result<QStringList> messages = QStringList();
+    if (depth == CheckDepth::Trees) {
+        messages = treeMessages(db, path, catalog);
+    } else if (depth != CheckDepth::Schema) {
+        messages = integrityMessages(db, depth);
+    }
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};
     if (!report.sound) return report;
