@@ -74,7 +74,8 @@ private:
         quint32 number = 1;
         for (qint64 got = first; got > 0;) {
             const auto* at = reinterpret_cast<const uchar*>(block.constData());
-            for (qint64 i = 0; i < got / pageSize_; ++i, ++number) {
+            // A file that grew while it was read is read to the length first measured.
+            for (qint64 i = 0; i < got / pageSize_ && number <= pages_; ++i, ++number) {
                 summarize(number, at + i * pageSize_);
             }
             if (number > pages_) break;
