@@ -120,7 +120,8 @@ std::string figure(double ms) {
     return text;
 }
 
-// For every figure taken at 100k and at 1m: how many times the larger cellar takes.
+// For every figure taken at 100k and at 1m: how many times the larger cellar takes, beside
+// the bare figure's growth; ten times the bottles should cost about ten times the time.
 void printGrowth() {
     const std::string small = "-100k";
     for (const Comparison& c : comparisons()) {
@@ -137,7 +138,8 @@ void printGrowth() {
                     figure(median(c.ours)).c_str(), figure(median(large->ours)).c_str(),
                     median(large->ours) / median(c.ours));
         if (!c.bare.empty() && !large->bare.empty()) {
-            std::printf(", bare %.1fx", median(large->bare) / median(c.bare));
+            std::printf(", bare %s -> %s ms (%.1fx)", figure(median(c.bare)).c_str(),
+                        figure(median(large->bare)).c_str(), median(large->bare) / median(c.bare));
         }
         std::printf("\n");
     }

@@ -31,16 +31,6 @@ struct CareSubject {
     std::string scratch;  // where the bare VACUUM INTO writes
 };
 
-std::unique_ptr<CareSubject> copyOf(const CellarSize& size) {
-    auto subject = std::make_unique<CareSubject>();
-    const QString from = QString::fromStdString(size.folder) + QStringLiteral("/Wine.mdb");
-    const QString to = subject->folder.filePath(QStringLiteral("Wine.mdb"));
-    if (!QFile::copy(from, to)) fail("cannot copy " + from.toStdString());
-    subject->cellar = to.toStdString();
-    subject->scratch = subject->folder.filePath(QStringLiteral("bare.mdb")).toStdString();
-    return subject;
-}
-
 // Runs one statement on its own connection to the file, stepping it to the end.
 double bareStatement(const std::string& path, const std::string& sql) {
     const std::int64_t start = nowNanoseconds();
@@ -58,11 +48,25 @@ double bareStatement(const std::string& path, const std::string& sql) {
     return millisecondsSince(start);
 }
 
+// The bare program writes its copy over the one its last run left, as ours replaces the
+// cellar or the previous backup: VACUUM INTO refuses a file that exists, so it deletes it
+// first, which on a large file costs the system a time of its own. Both sync the new file.
 double bareVacuumInto(const CareSubject& subject) {
+    const std::int64_t start = nowNanoseconds();
     std::remove(subject.scratch.c_str());
-    const double ms = bareStatement(subject.cellar, "VACUUM INTO '" + subject.scratch + "'");
-    std::remove(subject.scratch.c_str());
-    return ms;
+    bareStatement(subject.cellar, "VACUUM INTO '" + subject.scratch + "'");
+    return millisecondsSince(start);
+}
+
+std::unique_ptr<CareSubject> copyOf(const CellarSize& size) {
+    auto subject = std::make_unique<CareSubject>();
+    const QString from = QString::fromStdString(size.folder) + QStringLiteral("/Wine.mdb");
+    const QString to = subject->folder.filePath(QStringLiteral("Wine.mdb"));
+    if (!QFile::copy(from, to)) fail("cannot copy " + from.toStdString());
+    subject->cellar = to.toStdString();
+    subject->scratch = subject->folder.filePath(QStringLiteral("bare.mdb")).toStdString();
+    bareVacuumInto(*subject);  // the copy that the first timed run replaces
+    return subject;
 }
 
 void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubject>>& subjects) {
@@ -70,7 +74,10 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubjec
     subjects.push_back(copyOf(size));
     CareSubject* subject = subjects.back().get();
     const QString folder = subject->folder.path();
-    const int repetitions = size.label == "1m" ? 3 : 5;
+    // The copies are timed five times at every size, as the system's writing of a large
+    // file varies much from run to run; a check of the whole file thrice at 1m.
+    const int repetitions = 5;
+    const int checkRepetitions = size.label == "1m" ? 3 : 5;
 
     addComparison(
         "compact-" + size.label, repetitions,
@@ -92,7 +99,7 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubjec
         },
         [subject] { return bareVacuumInto(*subject); });
     addComparison(
-        "repair-sound-" + size.label, repetitions,
+        "repair-sound-" + size.label, checkRepetitions,
         [folder] {
             const std::int64_t start = nowNanoseconds();
             const maintenance::CareOutcome outcome = maintenance::RepairCellarDatabase(folder);

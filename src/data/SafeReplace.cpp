@@ -194,10 +194,9 @@ FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottl
     return {};
 }
 
-FileStatus checkFreshCopy(const QString& copy, qint64 bottles) {
+FileStatus checkFreshCopy(const QString& copy, qint64 bottles, db::CheckDepth depth) {
     qint64 found = 0;
-    if (FileStatus status =
-            checkedCellar(copy, QStringLiteral("The copy"), &found, db::CheckDepth::Pages)) {
+    if (FileStatus status = checkedCellar(copy, QStringLiteral("The copy"), &found, depth)) {
         return status;
     }
     if (found == bottles) return {};

@@ -56,9 +56,12 @@ FileStatus replaceSafely(FileOps& files, const QString& targetPath, const QStrin
 FileStatus checkedCellar(const QString& path, const QString& what, qint64* bottles,
                          db::CheckDepth depth = db::CheckDepth::Whole);
 
-// The check of a copy just written: page by page, as its indexes were built afresh from its
-// table, and holding as many bottles as what it was copied from.
-FileStatus checkFreshCopy(const QString& copy, qint64 bottles);
+// The check of a copy just written: to `depth`, and holding as many bottles as what it was
+// copied from. Its indexes are not compared with its table: they are the source's, copied by
+// the engine or the file copy, or built afresh by a repair; only a Whole check of the cellar
+// (Check, Repair) compares them.
+FileStatus checkFreshCopy(const QString& copy, qint64 bottles,
+                          db::CheckDepth depth = db::CheckDepth::Pages);
 
 // A cellar in another format that a replacement converts rather than copies: the earlier
 // program's Jet files. The program hands it to the care operations from the conversion,

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "db/Sqlite.h"
+#include "db/TreeWalk.h"
 
 namespace vt::db {
 namespace {
@@ -38,6 +39,64 @@ Result<QStringList> integrityMessages(Database& db, CheckDepth depth) {
         const QString line = check->text(0);
         if (line != QLatin1String("ok")) messages << line;
     }
+    return messages;
+}
+
+// The file's own name for the table, which the catalog spells without regard to case.
+QString storedTableName(Database& db, const QString& table) {
+    Result<Statement> find = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    if (!find || find.value().bind(1, table)) return table;
+    Result<bool> found = find.value().step();
+    return found && *found ? find->text(0) : table;
+}
+
+// Every index of the table that should hold one key a row (a partial one holds fewer).
+QStringList wholeIndexes(Database& db, const QString& table) {
+    QStringList names;
+    Result<Statement> list =
+        db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE partial = 0"));
+    if (!list || list.value().bind(1, table)) return names;
+    for (Result<bool> more = list.value().step(); more && *more; more = list.value().step()) {
+        names << list->text(0);
+    }
+    return names;
+}
+
+// The walk of the file's pages, and a count of the keys of each of the table's indexes
+// that is not its count of rows.
+Result<QStringList> walkedTreeMessages(Database& db, const QString& path, const Catalog& catalog) {
+    Result<Statement> trees =
+        db.prepare(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE rootpage > 0"));
+    if (!trees) return trees.error();
+    std::vector<TreeRoot> roots;
+    for (Result<bool> more = trees.value().step(); more && *more; more = trees.value().step()) {
+        roots.push_back({trees->text(0), trees->int64(1)});
+    }
+    TreeWalkReport walk = walkTrees(path, roots);
+    if (!walk.problems.isEmpty()) return walk.problems;
+    const QString table = storedTableName(db, catalog.table);
+    const qint64 rows = walk.entries[table];
+    QStringList messages;
+    for (const QString& index : wholeIndexes(db, table)) {
+        if (walk.entries[index] != rows) {
+            messages << QStringLiteral("The index '%1' holds %2 keys for the %3 rows of '%4'.")
+                            .arg(index)
+                            .arg(walk.entries[index])
+                            .arg(rows)
+                            .arg(table);
+        }
+    }
+    return messages;
+}
+
+// The walk reads the file past the engine, so the connection holds a read lock meanwhile:
+// no other program's write can leave it half old, half new. (The walk's own handle on the
+// file, closed as it ends, ends the lock with it on POSIX systems; nothing is read after.)
+Result<QStringList> treeMessages(Database& db, const QString& path, const Catalog& catalog) {
+    if (Status status = db.exec(QStringLiteral("BEGIN"))) return *status;
+    Result<QStringList> messages = walkedTreeMessages(db, path, catalog);
+    (void)db.exec(QStringLiteral("COMMIT"));
     return messages;
 }
 
@@ -265,7 +324,8 @@ void prepareForWholeFileReads(Database& db) {
 Status compactInto(const QString& source, const QString& target) {
     Database db;
     if (Status status = db.open(source, Database::OpenMode::ExistingReadWrite)) return status;
-    prepareForWholeFileReads(db);
+    // The engine's own page cache, not a larger one or a mapping: the copy's pager takes the
+    // source's cache size, and a large cache on the writing side slows the copy down.
     Result<Statement> vacuum = db.prepare(QStringLiteral("VACUUM INTO ?"));
     if (!vacuum) return vacuum.error();
     if (Status status = vacuum.value().bind(1, target)) return status;
@@ -284,7 +344,12 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
         return IntegrityReport{false, {status->message}};
     }
     prepareForWholeFileReads(db);
-    Result<QStringList> messages = integrityMessages(db, depth);
+    Result<QStringList> messages = QStringList();
+    if (depth == CheckDepth::Trees) {
+        messages = treeMessages(db, path, catalog);
+    } else if (depth != CheckDepth::Schema) {
+        messages = integrityMessages(db, depth);
+    }
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};
     if (!report.sound) return report;

@@ -32,9 +32,14 @@ struct IntegrityReport {
 
 // How far a check goes. Whole also checks that every index agrees with its table, which
 // costs many times the work of writing the file; Pages checks the file's structure, every
-// page and row, as is enough for a copy just written afresh, whose indexes were rebuilt
-// from its table.
-enum class CheckDepth { Whole, Pages };
+// page and row (the engine's quick_check). Trees reads the file's pages without the engine
+// (walkTrees: every page reached once from the schema, each where its tree expects it, the
+// cells within their pages) and counts the keys of each index of the catalog's table
+// against its rows; it leaves the values in the cells and the order of the keys unread.
+// That is enough for a copy the engine has just written and synced, at a sixth of the cost
+// of Pages or less. Schema reads no page beyond the schema: for a file that the engine is
+// about to read whole anyway, and refuses to when a page it needs is damaged.
+enum class CheckDepth { Whole, Pages, Trees, Schema };
 
 // Checks the file and that it holds the catalog's table, with every column of the catalog
 // and the key column as the table's INTEGER PRIMARY KEY. A file that cannot be read as a

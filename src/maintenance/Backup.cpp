@@ -32,6 +32,19 @@ QString timeWithoutZone(const QLocale& locale) {
     return format.trimmed();
 }
 
+const QString kYourDatabase = QStringLiteral("Your database");
+
+// A copy the engine could not write from a damaged cellar is refused in the words of the
+// check of the cellar, which says what is damaged.
+FileStatus writeCompactedCopy(const QString& cellar, const QString& copy) {
+    const db::Status written = db::compactInto(cellar, copy);
+    if (!written) return {};
+    if (FileStatus damaged = checkedCellar(cellar, kYourDatabase, nullptr, db::CheckDepth::Trees)) {
+        return damaged;
+    }
+    return engineFailure(*written);
+}
+
 }  // namespace
 
 QString backedUpQuestion(const QString& programFolder) {
@@ -113,18 +126,18 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
                                         "back up.")
                              .arg(cellar)};
     }
-    // The backup's indexes are built anew from its table, so an index of the cellar that
-    // disagrees with it cannot reach the backup; a page that cannot be read would leave
-    // bottles out, and that is what the check of the cellar must catch.
+    // The engine copies the cellar's table and indexes page by page and stops at a page it
+    // cannot read; the walk of the copy's pages then finds a page that did not reach the
+    // disk as written, and an index short of keys, and its count of rows a bottle left out.
     qint64 bottles = 0;
-    if (FileStatus status = checkedCellar(cellar, QStringLiteral("Your database"), &bottles,
-                                          db::CheckDepth::Pages)) {
+    if (FileStatus status =
+            checkedCellar(cellar, kYourDatabase, &bottles, db::CheckDepth::Schema)) {
         return status;
     }
     return replaceSafely(
         files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
-        [&](const QString& temp) { return engineStatus(db::compactInto(cellar, temp)); },
-        [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
+        [&](const QString& temp) { return writeCompactedCopy(cellar, temp); },
+        [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
 }
 
 FileStatus CopyBackupToDrive(const QString& programFolder, const RemovableDrive& drive,

@@ -68,11 +68,15 @@ CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringLis
         }
         bottles = *counted;
         if (FileStatus status = engineStatus(db::compactInto(cellar, temp))) return status;
+        // Written again only when they are not the program's own: a write costs syncs.
+        if (data::storedQueryDifferences(temp).isEmpty()) return {};
         return engineStatus(data::rebuildStoredQueries(temp));
     };
-    const FileStatus status =
-        replaceSafely(files, cellar, compactCopyPath(folder), compact,
-                      [&](const QString& temp) { return checkFreshCopy(temp, bottles); });
+    // The engine wrote the copy and its indexes from the cellar's, page by page: a walk of
+    // its pages finds one that did not reach the disk as written.
+    const FileStatus status = replaceSafely(
+        files, cellar, compactCopyPath(folder), compact,
+        [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
     if (unreadable) {
         return failed(QStringLiteral("Your database could not be read, so it was not compacted: "
                                      "%1 Try Repair Database.")

@@ -46,6 +46,25 @@ TEST_F(BackupTest, APreviousBackupStaysUntilTheNewOneIsComplete) {
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
 }
 
+TEST_F(BackupTest, ADamagedCellarIsNotBackedUpAndThePreviousBackupStays) {
+    makeCellar(2000);
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    const QByteArray previous = bytesOf(file("winebak.mdb"));
+    const QByteArray intact = bytesOf(cellar());
+    // A page in the middle of the file holds rows or keys; the first one the schema.
+    for (const int page : {1, int(intact.size() / 4096 / 2)}) {
+        ASSERT_TRUE(folder.write("Wine.mdb", intact));
+        damagePages(cellar(), page, 1);
+        const platform::FileStatus failure = care::WriteBackup(folder.path());
+        ASSERT_TRUE(failure) << "page " << page;
+        EXPECT_TRUE(failure->message.startsWith("Your database '"))
+            << failure->message.toStdString();
+        EXPECT_TRUE(failure->message.contains("is damaged or is not a cellar database"));
+        EXPECT_EQ(bytesOf(file("winebak.mdb")), previous);
+        EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
+    }
+}
+
 TEST_F(BackupTest, CopiesTheBackupToTheChosenDrive) {
     makeCellar(40);
     TempFolder stick;

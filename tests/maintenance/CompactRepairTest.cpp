@@ -103,6 +103,35 @@ TEST_F(CompactionTest, ADamagedCellarIsNotCompactedAndNotTouched) {
     EXPECT_EQ(filesInFolder(), QStringList{"Wine.mdb"});
 }
 
+// The file layer of a disk that loses part of what it was given: a page of the copy
+// turns to rubbish as it is synced, after the engine wrote it whole.
+class CopyDamagingFileOps : public platform::SystemFileOps {
+public:
+    platform::FileStatus syncFile(const QString& path) override {
+        if (platform::FileStatus status = SystemFileOps::syncFile(path)) return status;
+        damagePages(path, page, 1);
+        return {};
+    }
+    int page = 0;
+};
+
+TEST_F(CompactionTest, ACopyDamagedOnTheDiskIsFoundAndNeverReplacesTheCellar) {
+    makeCellar(3000);
+    const QByteArray before = bytesOf(cellar());
+    const qint64 pages = QFileInfo(cellar()).size() / 4096;
+    for (const qint64 page : {qint64(1), pages / 3, pages - 1}) {
+        CopyDamagingFileOps files;
+        files.page = int(page);
+        const CareOutcome outcome = CompactCellarDatabase(folder.path(), files);
+        EXPECT_FALSE(outcome.succeeded) << "page " << page;
+        EXPECT_TRUE(outcome.message.startsWith(
+            "Your database could not be compacted and has not been changed. The copy '"))
+            << outcome.message.toStdString();
+        EXPECT_EQ(bytesOf(cellar()), before);
+        EXPECT_EQ(filesInFolder(), QStringList{"Wine.mdb"});
+    }
+}
+
 class RepairTest : public CareTest {};
 
 TEST_F(RepairTest, ASoundCellarIsLeftAsItWasWithTheUsualMessage) {
