@@ -5,14 +5,14 @@
 # new one, and only the main window's benchmark, which opens its copy as the program
 # does, adds them). Arguments go to Google Benchmark, for instance
 # --benchmark_filter=100k. Last, vintrove-cli query is timed beside SQLite's own shell on
-# the largest cellar, and so is vintrove-cli export.
+# the 100k and 1m cellars, and so is vintrove-cli export.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 # SQLite's shell is the yardstick of vintrove-cli query; the build does not need it.
 vintrove_install_missing sqlite3
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_jet
+cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_bottlelist bench_jet
 
 cellars=build-bench/cellars
 for size in 10k:10000 100k:100000 1m:1000000; do
@@ -28,5 +28,7 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/bench_mainwindow "$cellars" "$@"
 build-bench/bench/bench_maintenance "$cellars" "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_report "$cellars" build-bench/bin "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_charts "$cellars" "$@"
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bottlelist "$cellars" "$@"
 build-bench/bench/bench_jet "$cellars" "$@"
+bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/100k" 100k
 bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/1m" 1m

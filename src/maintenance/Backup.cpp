@@ -1,5 +1,6 @@
 #include "maintenance/Backup.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "data/Cellar.h"
@@ -43,6 +44,32 @@ FileStatus writeCompactedCopy(const QString& cellar, const QString& copy) {
         return damaged;
     }
     return engineFailure(*written);
+}
+
+FileError copyDiffers(const QString& copy) {
+    return FileError{DiskCondition::Other,
+                     QStringLiteral("The copy '%1' does not read back as the backup was written, "
+                                    "so the earlier backup on the drive has been kept.")
+                         .arg(copy)};
+}
+
+// The copy on the drive is read back and compared with the backup byte for byte before it
+// takes the name of the earlier one: a drive that lost part of what it was given must never
+// be left holding the only backup, looking whole.
+FileStatus readsBackAs(const QString& copy, const QString& original) {
+    QFile expected(original);
+    QFile found(copy);
+    if (!expected.open(QIODevice::ReadOnly) || !found.open(QIODevice::ReadOnly)) {
+        return copyDiffers(copy);
+    }
+    if (expected.size() != found.size()) return copyDiffers(copy);
+    constexpr qint64 kBlock = qint64(1) << 20;
+    for (qint64 left = expected.size(); left > 0;) {
+        const QByteArray wanted = expected.read(kBlock);
+        if (wanted.isEmpty() || found.read(kBlock) != wanted) return copyDiffers(copy);
+        left -= wanted.size();
+    }
+    return {};
 }
 
 }  // namespace
@@ -147,7 +174,7 @@ FileStatus CopyBackupToDrive(const QString& programFolder, const RemovableDrive&
     return replaceSafely(
         files, driveBackupPath(drive), drive.filePath(kDriveTempName),
         [&](const QString& temp) { return files.copy(backup, temp); },
-        [&](const QString&) -> FileStatus { return {}; });
+        [&](const QString& temp) { return readsBackAs(temp, backup); });
 }
 
 FileStatus ReadDriveRestoreDates(const QString& programFolder, const RemovableDrive& drive,

@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include "CareFixture.h"
 #include "data/Settings.h"
@@ -72,6 +73,36 @@ TEST_F(BackupTest, CopiesTheBackupToTheChosenDrive) {
     ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
     EXPECT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     EXPECT_EQ(bottlesIn(stick.filePath("winebak.mdb")), original);
+    EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files), QStringList{"winebak.mdb"});
+}
+
+// A drive that loses part of what it was given: the copy turns to rubbish in the middle as
+// it is synced.
+class CopyDamagingDrive : public platform::SystemFileOps {
+public:
+    platform::FileStatus syncFile(const QString& path) override {
+        if (platform::FileStatus status = SystemFileOps::syncFile(path)) return status;
+        if (!path.endsWith(QStringLiteral("winebak.tmp"))) return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) return {};
+        file.seek(file.size() / 2);
+        file.write("rubbish");
+        return {};
+    }
+};
+
+TEST_F(BackupTest, ACopyThatDoesNotReadBackWholeNeverReplacesTheDrivesBackup) {
+    makeCellar(40);
+    TempFolder stick;
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
+    CopyDamagingDrive drive;
+    const platform::FileStatus failure =
+        care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path()), drive);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->message.contains("does not read back as the backup was written"))
+        << failure->message.toStdString();
+    EXPECT_EQ(bytesOf(stick.filePath("winebak.mdb")), "an older backup");
     EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files), QStringList{"winebak.mdb"});
 }
 
