@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The commands of vintrove-cli that live in source files of their own, and what they
 // share with the rest of the program.
@@ -34,6 +35,17 @@ int exchangeCommand(const QStringList& arguments);
 // vintrove-cli convert FOLDER: the arguments after "convert". Exit status 0 converted, 1
 // converted with columns or values left out, 2 refused with nothing changed.
 int convertCommand(const QStringList& arguments);
+
+// The command line prints its own words only: what Qt would say about the desktop it runs
+// on (a runtime folder not set, a platform plugin) means nothing to a script.
+void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&);
+
+// report and chart draw with Qt's GUI libraries. They are a program of their own,
+// vintrove-cli-draw, so that every other command starts without loading those libraries;
+// vintrove-cli hands them on to it with the same arguments and it answers in their place.
+bool isDrawingCommand(const QString& command);
+// Never returns when the drawing program starts; otherwise says why and gives status 2.
+int runDrawingProgram(int argc, char* argv[]);
 
 // vintrove-cli report FOLDER FILE ...: called with main's own arguments, before any
 // application object exists, since a report needs a GUI application of its own.

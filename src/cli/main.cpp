@@ -158,33 +158,18 @@ std::optional<int> answerOption(const char* first) {
 
 }  // namespace
 
-QString vt::cli::exactFolder(const QString& folder) {
-    QString exact = folder;
-    if (exact != exact.trimmed() && !exact.trimmed().isEmpty()) {
-        if (exact.back().isSpace()) exact += QLatin1Char('/');
-        if (exact.front().isSpace()) exact = QStringLiteral("./") + exact;
-    }
-    return exact;
-}
-
-// The command line prints its own words only: what Qt would say about the desktop it
-// runs on (a runtime folder not set, a platform plugin) means nothing to a script.
-void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 int vt::cli::printRecordSource(const QString& folder, const QString& recordSource) {
     return query(folder, recordSource);
 }
 
 int main(int argc, char* argv[]) {
-    qInstallMessageHandler(quietQtMessages);
+    qInstallMessageHandler(vt::cli::quietQtMessages);
     if (argc > 1) {
         if (const std::optional<int> status = answerOption(argv[1])) return *status;
     }
-    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
-        return vt::cli::reportCommand(argc, argv);
+    if (argc > 1 && vt::cli::isDrawingCommand(QString::fromLocal8Bit(argv[1]))) {
+        return vt::cli::runDrawingProgram(argc, argv);
     }
-    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart"))
-        return vt::cli::chartCommand(argc, argv);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && vt::cli::isCareCommand(arguments[0])) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 
 #include "RunCli.h"
@@ -103,6 +104,31 @@ TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("The report file winenone.rpt is missing")));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// vintrove-cli hands report and chart on to vintrove-cli-draw; a copy of vintrove-cli
+// without it says what is missing and where it looked, and writes nothing.
+TEST_F(ReportCommandTest, WithoutTheDrawingProgramReportAndChartSayWhatIsMissing) {
+    test::TempFolder lone;
+    const QString program = lone.filePath(QStringLiteral("vintrove-cli"));
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli", program));
+    const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+    for (const QStringList& arguments :
+         {QStringList{"report", folder.path(), "winewinery.rpt", "--pdf", pdf},
+          QStringList{"chart", folder.path(), "types", "--out", pdf}}) {
+        QProcess process;
+        process.start(program, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+        EXPECT_TRUE(
+            err.startsWith("vintrove-cli: vintrove-cli-draw draws reports and charts, "
+                           "but it is not in "))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(lone.path())) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 // The pages are counted from every bottle before anything is written: a cellar damaged part

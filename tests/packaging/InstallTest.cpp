@@ -138,9 +138,10 @@ protected:
 
 TEST_F(InstalledProgramTest, LaysEveryFileOfThePackage) {
     for (const char* path :
-         {"bin/vintrove", "bin/vintrove-cli", "share/vintrove/installed-layout",
-          "share/vintrove/WINE.qhc", "share/vintrove/WINE.qch", "share/vintrove/open.wav",
-          "share/vintrove/butpush.wav", "share/applications/com.quillmoor.Vintrove.desktop",
+         {"bin/vintrove", "bin/vintrove-cli", "bin/vintrove-cli-draw",
+          "share/vintrove/installed-layout", "share/vintrove/WINE.qhc", "share/vintrove/WINE.qch",
+          "share/vintrove/open.wav", "share/vintrove/butpush.wav",
+          "share/applications/com.quillmoor.Vintrove.desktop",
           "share/icons/hicolor/scalable/apps/vintrove.svg",
           "share/icons/hicolor/48x48/apps/vintrove.png",
           "share/icons/hicolor/256x256/apps/vintrove.png",

@@ -1,0 +1,23 @@
+// vintrove-cli-draw: the report and chart commands of vintrove-cli, which hands them on
+// here with its own arguments. Kept apart so that the other commands never load Qt's GUI
+// libraries.
+
+#include <QLatin1String>
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(vt::cli::quietQtMessages);
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
+        return vt::cli::reportCommand(argc, argv);
+    }
+    if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart")) {
+        return vt::cli::chartCommand(argc, argv);
+    }
+    std::fputs(
+        "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "
+        "vintrove-cli chart\n",
+        stderr);
+    return 2;
+}
