@@ -146,7 +146,7 @@ TEST_F(InstalledProgramTest, LaysEveryFileOfThePackage) {
           "share/icons/hicolor/48x48/apps/vintrove.png",
           "share/icons/hicolor/256x256/apps/vintrove.png",
           "share/metainfo/com.quillmoor.Vintrove.metainfo.xml", "share/man/man1/vintrove.1.gz",
-          "share/man/man1/vintrove-cli.1.gz"}) {
+          "share/man/man1/vintrove-cli.1.gz", "share/man/man1/vintrove-cli-draw.1.gz"}) {
         EXPECT_TRUE(QFileInfo::exists(installed(path))) << path;
     }
     // Every read-only file of the program folder, and nothing of a cellar.
