@@ -30,11 +30,6 @@ void say(const QString& text) {
     std::printf("%s\n", text.toLocal8Bit().constData());
 }
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kRefused;
-}
-
 int usage() {
     std::fputs(kCareUsage, stderr);
     return kRefused;

@@ -35,11 +35,6 @@ struct ChartArguments {
     bool table = false;
 };
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kUsage;
-}
-
 // Reads the arguments after "chart"; an error message when they cannot be used.
 std::optional<QString> readArguments(const QStringList& arguments, ChartArguments& read) {
     if (arguments.size() < 2) return QStringLiteral("chart needs a FOLDER and a kind of chart");

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "cli/Commands.h"
 
 QString vt::cli::exactFolder(const QString& folder) {
@@ -10,3 +12,8 @@ QString vt::cli::exactFolder(const QString& folder) {
 }
 
 void vt::cli::quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+int vt::cli::refuse(const QString& message) {
+    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
+    return 2;
+}

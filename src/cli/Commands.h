@@ -39,6 +39,9 @@ int convertCommand(const QStringList& arguments);
 // The command line prints its own words only: what Qt would say about the desktop it runs
 // on (a runtime folder not set, a platform plugin) means nothing to a script.
 void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&);
+// Says on standard error, after "vintrove-cli: ", why a command does nothing, and gives
+// the status of a refusal, 2.
+int refuse(const QString& message);
 
 // report and chart draw with Qt's GUI libraries. They are a program of their own,
 // vintrove-cli-draw, so that every other command starts without loading those libraries;

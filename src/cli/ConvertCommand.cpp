@@ -12,11 +12,6 @@ namespace {
 
 enum ConvertExit { kConverted = 0, kConvertedWithGaps = 1, kRefused = 2 };
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kRefused;
-}
-
 }  // namespace
 
 int convertCommand(const QStringList& arguments) {

@@ -35,11 +35,6 @@ QString findDrawingProgram(const QString& ownFolder) {
     return {};
 }
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kUsage;
-}
-
 #ifdef Q_OS_UNIX
 // The drawing program takes this process's place: its output, its exit status and the
 // signals a script sends reach the caller exactly as if vintrove-cli had drawn.

@@ -31,11 +31,6 @@ void tell(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
-int refuse(const QString& message) {
-    tell(stderr, QStringLiteral("vintrove-cli: ") + message);
-    return kRefused;
-}
-
 int usage() {
     std::fputs(kExchangeUsage, stderr);
     return kRefused;

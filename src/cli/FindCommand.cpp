@@ -36,11 +36,6 @@ const Option kOptions[] = {
     {"--mature", Criterion::Mature, true},  {"--rating", Criterion::Rating, true},
 };
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kUsage;
-}
-
 int refuseWithUsage(const QString& message) {
     refuse(message);
     std::fputs(kFindUsage, stderr);

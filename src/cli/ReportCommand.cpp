@@ -47,11 +47,6 @@ struct ReportArguments {
     QStringList sortFields;
 };
 
-int refuse(const QString& message) {
-    std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
-    return kUsage;
-}
-
 int refuseWithUsage(const QString& message) {
     refuse(message);
     std::fputs(kReportUsage, stderr);
