@@ -1,5 +1,6 @@
 #include "charts/ChartFigures.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -105,16 +106,31 @@ void addTo(ChartBar& bar, const Group& group) {
     bar.valueCents += cents(group.value);
 }
 
-// Types by name: an empty type and a missing one are the same bar.
+void addTo(ChartBar& bar, const ChartBar& more) {
+    bar.bottles += more.bottles;
+    bar.records += more.records;
+    bar.costCents += more.costCents;
+    bar.valueCents += more.valueCents;
+}
+
+// Types by name: an empty type and a missing one are the same bar, and so are names that
+// differ only in case. The statement has already joined those that differ in ASCII letters;
+// Qt's case folding joins the capitals of other scripts too (Éclat and éclat). A bar is
+// named by the first spelling read. The bars are found by their folded names in a hash, so
+// that a cellar of a hundred thousand types costs no more a type than one of ten.
 std::vector<ChartBar> typeBars(const std::vector<Group>& groups) {
     std::vector<ChartBar> bars;
+    QHash<QString, size_t> barNamed;
+    barNamed.reserve(qsizetype(groups.size()));
     for (const Group& group : groups) {
         const QString label = group.key.isEmpty() ? kNoTypeLabel : group.key;
-        auto same = std::find_if(bars.begin(), bars.end(), [&](const ChartBar& bar) {
-            return bar.label.compare(label, Qt::CaseInsensitive) == 0;
-        });
-        if (same == bars.end()) same = bars.insert(bars.end(), ChartBar{label});
-        addTo(*same, group);
+        const QString folded = label.toCaseFolded();
+        auto same = barNamed.constFind(folded);
+        if (same == barNamed.constEnd()) {
+            same = barNamed.insert(folded, bars.size());
+            bars.push_back(ChartBar{label});
+        }
+        addTo(bars[*same], group);
     }
     return bars;
 }
@@ -151,21 +167,48 @@ void buildTypes(const std::vector<Group>& groups, ChartFigures& figures) {
     if (other.bottles > 0) figures.bars.push_back(other);
 }
 
-// Four-digit years with bottles on hand, and the bottles of every other group.
-std::map<int, ChartBar> yearBars(const std::vector<Group>& groups, ChartBar& withoutYear) {
+// The years a vintage or maturity chart shows one by one; the present year always among
+// them, whatever a test pins it to.
+int firstYearCharted(int presentYear) {
+    return std::min(kEarliestYearCharted, presentYear);
+}
+
+int lastYearCharted(int presentYear) {
+    return presentYear + kYearsAheadCharted;
+}
+
+// The groups of a vintage or maturity chart that hold bottles on hand: the four-digit years
+// charted one by one, those gathered at either end, and the rest, which have no year.
+struct YearBars {
     std::map<int, ChartBar> years;
+    ChartBar early;
+    ChartBar late;
+    ChartBar withoutYear;
+};
+
+YearBars yearBars(const std::vector<Group>& groups, int presentYear, const QString& noYearLabel) {
+    YearBars read{{}, {earlyYearsLabel(presentYear)}, {lateYearsLabel(presentYear)}, {noYearLabel}};
     for (const Group& group : groups) {
         if (group.bottles <= 0) continue;
-        ChartBar& bar = group.key.isEmpty() ? withoutYear : years[group.key.toInt()];
-        bar.label = group.key.isEmpty() ? withoutYear.label : group.key;
+        const int year = group.key.toInt();
+        ChartBar& bar = group.key.isEmpty()                    ? read.withoutYear
+                        : year < firstYearCharted(presentYear) ? read.early
+                        : year > lastYearCharted(presentYear)  ? read.late
+                                                               : read.years[year];
+        if (bar.label.isEmpty()) bar.label = group.key;
         addTo(bar, group);
     }
-    return years;
+    return read;
+}
+
+void addIfFilled(ChartFigures& figures, const ChartBar& bar) {
+    if (bar.bottles > 0) figures.bars.push_back(bar);
 }
 
 void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
-    ChartBar noVintage{kNoVintageLabel};
-    const std::map<int, ChartBar> years = yearBars(groups, noVintage);
+    const YearBars read = yearBars(groups, figures.presentYear, kNoVintageLabel);
+    const std::map<int, ChartBar>& years = read.years;
+    addIfFilled(figures, read.early);
     if (!years.empty()) {
         for (int year = years.begin()->first; year <= years.rbegin()->first; ++year) {
             const auto found = years.find(year);
@@ -174,13 +217,18 @@ void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
             figures.bars.push_back(found == years.end() ? gap : found->second);
         }
     }
-    if (noVintage.bottles > 0) figures.bars.push_back(noVintage);
+    addIfFilled(figures, read.late);
+    addIfFilled(figures, read.withoutYear);
 }
 
+// The maturity chart gathers the years past the tenth ahead already, the far ones with them.
 void buildMaturity(const std::vector<Group>& groups, ChartFigures& figures) {
-    ChartBar noYear{kNoMaturityLabel};
-    const std::map<int, ChartBar> years = yearBars(groups, noYear);
     const int present = figures.presentYear;
+    const YearBars read = yearBars(groups, present, kNoMaturityLabel);
+    const std::map<int, ChartBar>& years = read.years;
+    ChartBar early = read.early;
+    early.maturity = data::maturityCase(yearText(firstYearCharted(present) - 1), present);
+    addIfFilled(figures, early);
     const int last = present + kMaturityYearsAhead;
     const int first = years.empty() ? present : std::min(years.begin()->first, present);
     for (int year = first; year <= last; ++year) {
@@ -193,10 +241,11 @@ void buildMaturity(const std::vector<Group>& groups, ChartFigures& figures) {
     ChartBar later{QStringLiteral("%1 and later").arg(yearText(last + 1))};
     later.maturity = data::maturityCase(yearText(last + 1), present);
     for (auto year = years.upper_bound(last); year != years.end(); ++year) {
-        addTo(later, Group{{}, year->second.bottles, year->second.records});
+        addTo(later, year->second);
     }
-    if (later.bottles > 0) figures.bars.push_back(later);
-    if (noYear.bottles > 0) figures.bars.push_back(noYear);
+    addTo(later, read.late);
+    addIfFilled(figures, later);
+    addIfFilled(figures, read.withoutYear);
 }
 
 void buildValue(const std::vector<Group>& groups, ChartFigures& figures) {
@@ -252,6 +301,14 @@ QString chartTitle(ChartKind kind) {
             return QStringLiteral("Cost and value by type");
     }
     return {};
+}
+
+QString earlyYearsLabel(int presentYear) {
+    return QStringLiteral("Before %1").arg(yearText(firstYearCharted(presentYear)));
+}
+
+QString lateYearsLabel(int presentYear) {
+    return QStringLiteral("After %1").arg(yearText(lastYearCharted(presentYear)));
 }
 
 QString maturityCaseText(data::MaturityCase maturity) {

@@ -32,10 +32,21 @@ inline constexpr int kMostTypeBars = 10;
 // The maturity chart runs to this many years after the present one.
 inline constexpr int kMaturityYearsAhead = 10;
 
+// Years this far from the present are slips of the keyboard or placeholders (year 1,
+// year 9999) rather than a cellar's vintages: each side's are gathered into one bar, so a
+// single one does not spread the chart over thousands of empty years.
+inline constexpr int kEarliestYearCharted = 1800;
+inline constexpr int kYearsAheadCharted = 100;
+
 inline const QString kOtherLabel = QStringLiteral("Other");
 inline const QString kNoTypeLabel = QStringLiteral("No type");
 inline const QString kNoVintageLabel = QStringLiteral("No vintage");
 inline const QString kNoMaturityLabel = QStringLiteral("No maturity year");
+
+// "Before 1800" and "After 2126" (when the present year is 2026): the bars of the years
+// gathered at either end of the vintage and maturity charts.
+QString earlyYearsLabel(int presentYear);
+QString lateYearsLabel(int presentYear);
 
 // How a maturity bar reads beside the present year, in the words of the chart's legend.
 QString maturityCaseText(data::MaturityCase maturity);

@@ -2,6 +2,7 @@
 
 #include "charts/ChartFigures.h"
 #include "data/Cellar.h"
+#include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
@@ -116,6 +117,58 @@ TEST_F(ChartFiguresTest, TypesBeyondTheTenLargestAreGatheredAsOtherAtTheEnd) {
     EXPECT_EQ(types.bottles, 1280);
 }
 
+// Thousands of types, each in two spellings, beside an empty and a missing type and a
+// name whose capital is not ASCII: the bars are the same as for a handful of types.
+TEST_F(ChartFiguresTest, ManyTypesGroupWithoutRegardToCaseIntoTheTenLargestAndOther) {
+    constexpr int kTypes = 1500;
+    ASSERT_FALSE(data::createCellar(path()));
+    db::Database cellar;
+    ASSERT_FALSE(cellar.open(path()));
+    {
+        db::Transaction transaction(cellar);
+        db::Result<db::Statement> prepared = cellar.prepare(
+            "INSERT INTO cabernet (Type, Stock, TotalCost, TotalValue) VALUES (?, ?, 1, ?)");
+        ASSERT_TRUE(prepared.ok());
+        db::Statement& insert = prepared.value();
+        auto add = [&](const QVariant& type, int stock) {
+            insert.reset();
+            ASSERT_FALSE(insert.bindAll({type, stock, stock}));
+            ASSERT_FALSE(insert.run());
+        };
+        for (int i = 1; i <= kTypes; ++i) {
+            add(QStringLiteral("Type %1").arg(i, 4, 10, QLatin1Char('0')), i);
+            add(QStringLiteral("TYPE %1").arg(i, 4, 10, QLatin1Char('0')), i);
+        }
+        add(QVariant(), 5000);
+        add(QString(""), 5000);
+        add(QStringLiteral("éclat"), 3000);
+        add(QStringLiteral("Éclat"), 3000);
+        add(QStringLiteral("Empty"), 0);
+        ASSERT_FALSE(transaction.commit());
+    }
+    cellar.close();
+
+    // Each type is named by its first spelling in code-point order, capitals first.
+    QString expected = "Type,Bottles,Records\nNo type,10000,2\nÉclat,6000,2\n";
+    for (int i = kTypes; i > kTypes - 8; --i) {
+        expected += QStringLiteral("TYPE %1,%2,2\n").arg(i, 4, 10, QLatin1Char('0')).arg(2 * i);
+    }
+    const int gathered = kTypes - 8;
+    expected += QStringLiteral("Other,%1,%2\n").arg(gathered * (gathered + 1)).arg(2 * gathered);
+    const ChartFigures types = read(ChartKind::Types);
+    EXPECT_EQ(tableCsv(types), expected);
+    EXPECT_EQ(types.bottles, 16000 + kTypes * (kTypes + 1));
+    EXPECT_EQ(types.records, 4 + 2 * kTypes);
+    EXPECT_EQ(types.recordsWithoutBottles, 1);
+
+    const ChartFigures value = read(ChartKind::Value);
+    ASSERT_EQ(value.bars.size(), 10u);
+    EXPECT_EQ(tableCsv(value).section('\n', 1, 3),
+              "No type,2.00,10000.00,10000\nÉclat,2.00,6000.00,6000\nTYPE 1500,2.00,3000.00,3000");
+    // Every type holds some cost: all but the ten shown are counted as left out.
+    EXPECT_EQ(value.typesLeftOut, kTypes + 3 - 10);
+}
+
 TEST_F(ChartFiguresTest, VintagesInYearOrderWithGapsAndNoVintageLast) {
     make(kFixture);
     const ChartFigures vintages = read(ChartKind::Vintages);
@@ -171,6 +224,64 @@ TEST_F(ChartFiguresTest, MaturityFollowsThePinnedYearAcrossAYearBoundary) {
     const std::vector<QStringList> rows = tableRows(maturity, us);
     EXPECT_EQ(rows[1], (QStringList{"2025", "3", "1", "Drink now: matures this year"}));
     EXPECT_TRUE(tableCsv(maturity).contains("2024,5,1,Past its year: may be over the top\n"));
+}
+
+// Years far from the present (a slip of the keyboard, a placeholder) are gathered into one
+// bar at either end of the vintage chart, in the maturity chart into its first bar and its
+// last year's, so that neither spreads over thousands of empty years.
+TEST_F(ChartFiguresTest, FarYearsAreGatheredAtEitherEndOfTheYearCharts) {
+    struct Case {
+        QVariant stored;
+        QString vintage;
+        QString maturity;
+    };
+    const Case cases[] = {
+        {"0001", "Before 1800", "Before 1800"},
+        {"1", "No vintage", "No maturity year"},  // not four digits: not a year at all
+        {"1799", "Before 1800", "Before 1800"},
+        {"1800", "1800", "1800"},
+        {"2126", "2126", "2037 and later"},
+        {"2127", "After 2126", "2037 and later"},
+        {"9999", "After 2126", "2037 and later"},
+        {"", "No vintage", "No maturity year"},
+        {QVariant(), "No vintage", "No maturity year"},
+        {"NV", "No vintage", "No maturity year"},
+    };
+    std::vector<test::Bottle> bottles;
+    int stock = 1;
+    for (const Case& c : cases) {
+        bottles.push_back({{"Year", c.stored}, {"Mature", c.stored}, {"Stock", stock}});
+        stock *= 2;
+    }
+    make(bottles);
+    const ChartFigures vintages = read(ChartKind::Vintages, 2026);
+    const ChartFigures maturity = read(ChartKind::Maturity, 2026);
+    // Each bottle's stock is a power of two: the bar that holds its bit holds the bottle.
+    auto barHolding = [](const ChartFigures& figures, int bit) {
+        for (const ChartBar& bar : figures.bars) {
+            if (!bar.gap && (qint64(bar.bottles) & bit)) return bar.label;
+        }
+        return QStringLiteral("(none)");
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored.toString().toStdString());
+        EXPECT_EQ(barHolding(vintages, 1 << i), cases[i].vintage);
+        EXPECT_EQ(barHolding(maturity, 1 << i), cases[i].maturity);
+    }
+    // The years between the ends stand one a bar, the gaps drawn but not listed.
+    EXPECT_EQ(vintages.bars.size(), 1u + (2126 - 1800 + 1) + 1u + 1u);
+    EXPECT_EQ(tableCsv(vintages),
+              "Vintage,Bottles,Records\nBefore 1800,5,2\n1800,8,1\n2126,16,1\nAfter 2126,96,2\n"
+              "No vintage,898,4\n");
+    EXPECT_EQ(maturity.bars.size(), 1u + (2036 - 1800 + 1) + 1u + 1u);
+    EXPECT_EQ(maturity.bars.front().maturity, MaturityCase::Earlier);
+    EXPECT_EQ(tableCsv(maturity),
+              "Best enjoyed in,Bottles,Records,When to drink\n"
+              "Before 1800,5,2,Past its year: may be over the top\n"
+              "1800,8,1,Past its year: may be over the top\n"
+              "2026,0,0,Drink now: matures this year\n"
+              "2037 and later,112,3,Matures later\n"
+              "No maturity year,898,4,No maturity year\n");
 }
 
 TEST_F(ChartFiguresTest, ValueByTypeHighestValueFirstInTheLocalesCurrency) {
