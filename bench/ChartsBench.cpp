@@ -1,6 +1,10 @@
 // The charts window on Qt's offscreen platform beside the bare SQLite C API: at 100k and
 // 1M bottles, the time from opening the window on each page to its chart drawn, beside
-// the one grouped statement a plain SQLite program runs for the same bars.
+// the one grouped statement a plain SQLite program runs for the same bars. Then the types
+// chart of a cellar of 100k bottles in 10k and in 100k distinct types (a cellar whose
+// types were typed in free form, or imported so): the figures as `vintrove-cli chart
+// FOLDER types --table` prints them, and the window's first chart, beside the plain
+// grouped statement. Those cellars are made once from the 100k sample, beside it.
 //
 //   bench_charts CELLARS [google benchmark flags]
 //
@@ -12,8 +16,10 @@
 #include <QChartView>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <filesystem>
 
 #include "BenchSupport.h"
+#include "charts/ChartFigures.h"
 #include "charts/ChartsWindow.h"
 #include "data/Cellar.h"
 #include "data/Settings.h"
@@ -40,6 +46,12 @@ const char* bareStatement(charts::ChartKind kind) {
     }
     return "";
 }
+
+// The fastest plain statement for the bars of a types chart: every type with its bottles
+// on hand in one pass over the table, grouped as the cellar's column compares (without
+// regard to ASCII case). Walking the type index instead looks every row up by its key.
+constexpr const char* kBareTypesNotIndexed =
+    "SELECT Type, SUM(Stock), COUNT(*) FROM cabernet NOT INDEXED WHERE Stock > 0 GROUP BY Type";
 
 double bareGrouped(const std::string& databasePath, const char* sql) {
     const std::int64_t start = nowNanoseconds();
@@ -86,6 +98,64 @@ double firstChart(Desktop& desktop, const CellarSize& size, charts::ChartKind ki
     return millisecondsSince(start);
 }
 
+// The sample cellar of 100k bottles with its types rewritten into `types` distinct ones,
+// each spelt in two cases (every other run of ids in capitals), made once beside it.
+std::string manyTypesCellar(const CellarSize& sample, int types, const std::string& label) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(sample.folder).parent_path() / ("types-" + label);
+    const fs::path cellar = folder / "Wine.mdb";
+    if (fs::exists(cellar)) return cellar.string();
+    fs::create_directories(folder);
+    const fs::path made = folder / "Wine.mdb.making";
+    fs::copy_file(fs::path(sample.folder) / "Wine.mdb", made, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(made.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::string sql = "UPDATE cabernet SET Type = printf('%s %06d', CASE WHEN (ID / " +
+                            std::to_string(types) + ") % 2 THEN 'TYPE' ELSE 'Type' END, ID % " +
+                            std::to_string(types) + ")";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench_charts: %s\n", error ? error : "cannot rewrite the types");
+        std::exit(1);
+    }
+    sqlite3_close(db);
+    fs::rename(made, cellar);
+    return cellar.string();
+}
+
+// What `vintrove-cli chart FOLDER types --table` does after it starts: the figures read
+// and written as CSV.
+double typesTable(const std::string& cellar) {
+    const std::int64_t start = nowNanoseconds();
+    const db::Result<charts::ChartFigures> figures =
+        charts::readChartFigures(QString::fromStdString(cellar), charts::ChartKind::Types,
+                                 platform::SystemClock().currentYear());
+    const QString csv = figures ? charts::tableCsv(*figures) : QString();
+    benchmark::DoNotOptimize(csv.size());
+    return millisecondsSince(start);
+}
+
+void addManyTypes(Desktop& desktop, const CellarSize& sample) {
+    for (const auto& [types, label] : {std::pair(10'000, "10k"), std::pair(100'000, "100k")}) {
+        const std::string cellar = manyTypesCellar(sample, types, label);
+        const CellarSize many{std::string("types-") + label, sample.bottles,
+                              std::filesystem::path(cellar).parent_path().string()};
+        auto bare = [cellar] { return bareGrouped(cellar, kBareTypesNotIndexed); };
+        addComparison(
+            std::string("charts-table-types-") + label + "-types", kRepetitions,
+            [cellar] { return typesTable(cellar); }, bare);
+        // The same beside the statement as the other charts' lines give it, with the plan
+        // left to SQLite, which may walk the type index.
+        addComparison(
+            std::string("charts-table-types-") + label + "-types-planned", kRepetitions,
+            [cellar] { return typesTable(cellar); },
+            [cellar] { return bareGrouped(cellar, bareStatement(charts::ChartKind::Types)); });
+        addComparison(
+            std::string("charts-first-types-") + label + "-types", kRepetitions,
+            [&desktop, many] { return firstChart(desktop, many, charts::ChartKind::Types); }, bare);
+    }
+}
+
 }  // namespace
 }  // namespace vt::bench
 
@@ -110,6 +180,9 @@ int main(int argc, char** argv) {
                                                   vt::bench::bareStatement(kind));
                 });
         }
+    }
+    for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
+        if (size.label == "100k") vt::bench::addManyTypes(desktop, size);
     }
     vt::bench::runComparisons();
     return 0;
