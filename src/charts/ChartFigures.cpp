@@ -120,6 +120,7 @@ void addTo(ChartBar& bar, const ChartBar& more) {
 // that a cellar of a hundred thousand types costs no more a type than one of ten.
 std::vector<ChartBar> typeBars(const std::vector<Group>& groups) {
     std::vector<ChartBar> bars;
+    bars.reserve(groups.size());
     QHash<QString, size_t> barNamed;
     barNamed.reserve(qsizetype(groups.size()));
     for (const Group& group : groups) {
@@ -154,7 +155,7 @@ void buildTypes(const std::vector<Group>& groups, ChartFigures& figures) {
             other.bottles += bar.bottles;
             other.records += bar.records;
         } else {
-            ranked.push_back(bar);
+            ranked.push_back(std::move(bar));
         }
     }
     sortLargestFirst(ranked, [](const ChartBar& bar) { return bar.bottles; });
@@ -163,7 +164,7 @@ void buildTypes(const std::vector<Group>& groups, ChartFigures& figures) {
         other.records += ranked[i].records;
     }
     if (ranked.size() > size_t(kMostTypeBars)) ranked.resize(kMostTypeBars);
-    figures.bars = ranked;
+    figures.bars = std::move(ranked);
     if (other.bottles > 0) figures.bars.push_back(other);
 }
 
@@ -251,7 +252,7 @@ void buildMaturity(const std::vector<Group>& groups, ChartFigures& figures) {
 void buildValue(const std::vector<Group>& groups, ChartFigures& figures) {
     std::vector<ChartBar> ranked;
     for (ChartBar& bar : typeBars(groups)) {
-        if (bar.costCents != 0 || bar.valueCents != 0) ranked.push_back(bar);
+        if (bar.costCents != 0 || bar.valueCents != 0) ranked.push_back(std::move(bar));
     }
     sortLargestFirst(ranked,
                      [](const ChartBar& bar) { return std::pair(bar.valueCents, bar.costCents); });
@@ -259,7 +260,7 @@ void buildValue(const std::vector<Group>& groups, ChartFigures& figures) {
         figures.typesLeftOut = qint64(ranked.size()) - kMostTypeBars;
         ranked.resize(kMostTypeBars);
     }
-    figures.bars = ranked;
+    figures.bars = std::move(ranked);
 }
 
 QString numberOf(qint64 count, const QString& one, const QString& many, const QLocale& locale) {
