@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/FileKind.h"
+
 namespace vt::app {
 namespace {
 
@@ -49,7 +51,10 @@ QString optionName(const QString& argument) {
 CommandLine withFolder(const QString& folder) {
     const QFileInfo info(folder);
     if (!info.exists()) return refuse(QStringLiteral("the folder %1 does not exist").arg(folder));
-    if (!info.isDir()) return refuse(QStringLiteral("%1 is not a folder").arg(folder));
+    if (!info.isDir()) {
+        return refuse(QStringLiteral("%1 is %2, not a folder")
+                          .arg(folder, platform::fileKindInWords(platform::fileKindOf(folder))));
+    }
     return {CommandLine::Action::Start, info.absoluteFilePath(), {}};
 }
 

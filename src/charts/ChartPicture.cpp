@@ -14,11 +14,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
 #include <cmath>
+
+#include "platform/FileOps.h"
 
 namespace vt::charts {
 namespace {
@@ -366,10 +367,10 @@ db::Status saveChartPicture(QChartView& view, const QString& path) {
     const std::optional<PictureFormat> format = pictureFormatOf(path);
     if (!format) return db::Error{0, kPictureEndingsMessage};
     const QByteArray bytes = pictureBytes(view, *format);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (const platform::FileStatus failure = platform::writeOutputFile(
+            path, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); })) {
         return db::Error{0, QStringLiteral("The chart could not be saved as %1: %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString())};
+                                .arg(QDir::toNativeSeparators(path), failure->message)};
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "exchange/JetCellar.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
@@ -27,7 +28,7 @@ const char kCareUsage[] =
     "       vintrove-cli restore FOLDER --from FILE\n";
 
 void say(const QString& text) {
-    std::printf("%s\n", text.toLocal8Bit().constData());
+    printLine(text);
 }
 
 int usage() {

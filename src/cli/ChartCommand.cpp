@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QChartView>
-#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -12,9 +11,11 @@
 #include "charts/ChartFigures.h"
 #include "charts/ChartPicture.h"
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "platform/Clock.h"
+#include "platform/FileOps.h"
 
 namespace vt::cli {
 
@@ -62,7 +63,10 @@ std::optional<QString> readArguments(const QStringList& arguments, ChartArgument
 
 int runChart(const ChartArguments& arguments) {
     const QString cellar = data::findProgramFile(arguments.folder, data::kDatabaseFile);
-    if (!QFileInfo(cellar).isFile()) {
+    if (const platform::FileStatus refused = platform::requireRegularFile(cellar)) {
+        if (refused->condition != platform::DiskCondition::NotFound) {
+            return refuse(refused->message);
+        }
         return refuse(QStringLiteral("there is no cellar %1")
                           .arg(data::joinProgramPath(arguments.folder, data::kDatabaseFile)));
     }
@@ -70,7 +74,7 @@ int runChart(const ChartArguments& arguments) {
         charts::readChartFigures(cellar, arguments.kind, platform::SystemClock().currentYear());
     if (!figures) return refuse(figures.error().message);
     if (arguments.table) {
-        std::fputs(charts::tableCsv(*figures).toUtf8().constData(), stdout);
+        writeOut(charts::tableCsv(*figures).toUtf8());
         return kSuccess;
     }
     const std::unique_ptr<QChartView> view(charts::newChartView(*figures, QLocale::system()));

@@ -1,11 +1,12 @@
 // vintrove-cli convert FOLDER: the earlier program's Jet cellar in FOLDER becomes a cellar of
 // Vintrove, as the start-up question's Yes does, the original kept unchanged beside it.
 
-#include <QFileInfo>
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "exchange/JetCellar.h"
+#include "platform/FileOps.h"
 
 namespace vt::cli {
 namespace {
@@ -20,13 +21,13 @@ int convertCommand(const QStringList& arguments) {
         return kRefused;
     }
     const QString& folder = arguments[0];
-    if (!QFileInfo(folder).isDir()) {
-        return refuse(QStringLiteral("The folder '%1' does not exist.").arg(folder));
+    if (const platform::FileStatus status = platform::requireFolder(folder)) {
+        return refuse(status->message);
     }
     const exchange::JetCellarOutcome outcome =
         exchange::ConvertJetCellar(folder, exchange::jetKeepName(folder));
     if (!outcome.converted) return refuse(outcome.message);
-    std::printf("%s\n", outcome.message.toLocal8Bit().constData());
+    printLine(outcome.message);
     return outcome.leftSomethingOut ? kConvertedWithGaps : kConverted;
 }
 

@@ -1,7 +1,6 @@
 #include "cli/CsvOutput.h"
 
-#include <cstdio>
-
+#include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 
 namespace vt::cli {
@@ -12,6 +11,9 @@ namespace {
 class CsvWriter {
 public:
     ~CsvWriter() { flush(); }
+
+    // False once the output has failed: the rows after it would be lost too.
+    bool good() const { return good_; }
 
     void writeHeader(const QStringList& names) {
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -43,8 +45,7 @@ private:
     }
 
     void flush() {
-        std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), stdout);
-        std::fflush(stdout);
+        good_ = writeOut(buffer_) && good_;
         buffer_.clear();
     }
 
@@ -62,6 +63,7 @@ private:
     }
 
     QByteArray buffer_;
+    bool good_ = true;
 };
 
 db::Status printRows(db::Statement& rows, const QStringList& header) {
@@ -70,7 +72,7 @@ db::Status printRows(db::Statement& rows, const QStringList& header) {
     for (;;) {
         db::Result<bool> more = rows.step();
         if (!more) return more.error();
-        if (!*more) return {};
+        if (!*more || !csv.good()) return {};
         csv.writeRow(rows);
     }
 }

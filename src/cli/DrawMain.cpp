@@ -6,14 +6,15 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(vt::cli::quietQtMessages);
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("report")) {
-        return vt::cli::reportCommand(argc, argv);
+        return vt::cli::checkedExit(vt::cli::reportCommand(argc, argv));
     }
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart")) {
-        return vt::cli::chartCommand(argc, argv);
+        return vt::cli::checkedExit(vt::cli::chartCommand(argc, argv));
     }
     std::fputs(
         "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "

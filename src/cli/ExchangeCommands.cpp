@@ -1,17 +1,17 @@
 // vintrove-cli export and import: bottles out of the cellar as CSV and into it from CSV,
 // through the very code of the export and import dialogs.
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
 #include "exchange/JetFile.h"
 #include "exchange/JetImport.h"
+#include "platform/FileOps.h"
 
 namespace vt::cli {
 namespace {
@@ -72,8 +72,8 @@ QString lastValue(const Options& options, const QString& name, const QString& ot
 
 // The cellar of a folder, opened as the command needs it; an error names what is wrong.
 db::Status openCellar(const QString& folder, db::Database& cellar, db::Database::OpenMode mode) {
-    if (!QFileInfo(folder).isDir()) {
-        return db::Error{1, QStringLiteral("The folder '%1' does not exist.").arg(folder)};
+    if (const platform::FileStatus status = platform::requireFolder(folder)) {
+        return db::Error{1, status->message};
     }
     return cellar.open(data::findProgramFile(folder, data::kDatabaseFile), mode);
 }
@@ -101,11 +101,9 @@ int exportCommand(const QStringList& arguments) {
         tell(stderr, QStringLiteral("Exported %1 bottles to %2.").arg(*written).arg(outPath));
         return kDone;
     }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly)) return refuse(out.errorString());
-    const db::Result<qint64> written = ex::exportBottles(cellar, request, out);
-    out.flush();
-    if (!written) return refuse(written.error().message);
+    const db::Result<qint64> written = ex::exportBottles(cellar, request, standardOutput());
+    // Output that failed is told, with its status, as the command ends.
+    if (!written && !outputFailed()) return refuse(written.error().message);
     return kDone;
 }
 
@@ -168,19 +166,19 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
     if (!outcome) return refuse(outcome.error().message);
     listProblems(*outcome);
     if (dryRun) {
-        tell(stdout, QStringLiteral("%1 bottles can be added; %2 rows have problems.")
-                         .arg(outcome->added)
-                         .arg(outcome->rowsWithProblems));
+        printLine(QStringLiteral("%1 bottles can be added; %2 rows have problems.")
+                      .arg(outcome->added)
+                      .arg(outcome->rowsWithProblems));
     } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
-        tell(stdout, QStringLiteral("Nothing was added: %1 rows have problems "
-                                    "(--skip-bad-rows adds the good rows only).")
-                         .arg(outcome->rowsWithProblems));
+        printLine(QStringLiteral("Nothing was added: %1 rows have problems "
+                                 "(--skip-bad-rows adds the good rows only).")
+                      .arg(outcome->rowsWithProblems));
     } else if (outcome->rowsWithProblems > 0) {
-        tell(stdout, QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
-                         .arg(outcome->added)
-                         .arg(outcome->rowsWithProblems));
+        printLine(QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
+                      .arg(outcome->added)
+                      .arg(outcome->rowsWithProblems));
     } else {
-        tell(stdout, QStringLiteral("Added %1 bottles.").arg(outcome->added));
+        printLine(QStringLiteral("Added %1 bottles.").arg(outcome->added));
     }
     return outcome->rowsWithProblems > 0 ? kProblems : kDone;
 }

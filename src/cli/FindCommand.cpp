@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "find/QueryTable.h"
 
 namespace vt::cli {
@@ -164,7 +165,7 @@ int findCommand(const QStringList& arguments) {
             break;
     }
     if (request->showQuery) {
-        std::printf("%s\n", plan.recordSource.toUtf8().constData());
+        writeOut(plan.recordSource.toUtf8() + '\n');
         return 0;
     }
     return printRecordSource(request->folder, plan.recordSource);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "data/ProgramFolder.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
@@ -146,8 +147,7 @@ db::Status printPages(const reportengine::PreparedReport& report, int pageCount)
         QByteArray out;
         if (index > 0) out += '\n';
         for (const QString& line : pageLines(page)) out += line.toUtf8() + '\n';
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        return true;
+        return writeOut(out);
     });
 }
 

@@ -9,12 +9,14 @@
 
 #include "cli/Commands.h"
 #include "cli/CsvOutput.h"
+#include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
+#include "platform/FileOps.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ int query(const QString& folder, const QString& recordSource) {
     db::Database db;
     const QString path = data::findProgramFile(folder, data::kDatabaseFile);
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
-        return failure(status->message);
+        // A FIFO or a device under the cellar's name is refused, as by every command.
+        const bool missing = vt::platform::fileKindOf(path) == vt::platform::FileKind::Missing;
+        return failure(status->message, missing ? kFailure : kUsage);
     }
     // A stored query is the program's own; one that another tool changed could run without
     // end, so it is not run at all.
@@ -130,9 +134,9 @@ int sample(const QString& folder, const QString& countText) {
     if (db::Status status = data::createSampleCellar(folder, *count)) {
         return failure(status->message);
     }
-    std::printf("Created %s with %d bottles.\n",
-                data::joinProgramPath(folder, data::kDatabaseFile).toLocal8Bit().constData(),
-                *count);
+    vt::cli::printLine(QStringLiteral("Created %1 with %2 bottles.")
+                           .arg(data::joinProgramPath(folder, data::kDatabaseFile))
+                           .arg(*count));
     return kSuccess;
 }
 
@@ -141,11 +145,11 @@ int sample(const QString& folder, const QString& countText) {
 std::optional<int> answerOption(const char* first) {
     const QLatin1String option(first);
     if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-        std::fputs(kUsageText, stdout);
+        vt::cli::writeOut(kUsageText);
         return kSuccess;
     }
     if (option == QLatin1String("--version")) {
-        std::printf("vintrove-cli %s\n", VINTROVE_VERSION);
+        vt::cli::writeOut("vintrove-cli " VINTROVE_VERSION "\n");
         return kSuccess;
     }
     if (option.startsWith(QLatin1Char('-'))) {
@@ -162,11 +166,25 @@ int vt::cli::printRecordSource(const QString& folder, const QString& recordSourc
     return query(folder, recordSource);
 }
 
-int main(int argc, char* argv[]) {
-    qInstallMessageHandler(vt::cli::quietQtMessages);
+namespace {
+
+// Every command names its FOLDER first; a file given there is named for what it is, where
+// the commands would look for a cellar inside it and say that none is there.
+std::optional<int> refuseWhatIsNoFolder(int argc, char* argv[]) {
+    if (argc < 3 || argv[2][0] == '-') return std::nullopt;
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (vt::platform::fileKindOf(folder) == vt::platform::FileKind::Missing) return std::nullopt;
+    if (const vt::platform::FileStatus status = vt::platform::requireFolder(folder)) {
+        return vt::cli::refuse(status->message);
+    }
+    return std::nullopt;
+}
+
+int runCommand(int argc, char* argv[]) {
     if (argc > 1) {
         if (const std::optional<int> status = answerOption(argv[1])) return *status;
     }
+    if (const std::optional<int> status = refuseWhatIsNoFolder(argc, argv)) return *status;
     if (argc > 1 && vt::cli::isDrawingCommand(QString::fromLocal8Bit(argv[1]))) {
         return vt::cli::runDrawingProgram(argc, argv);
     }
@@ -189,4 +207,11 @@ int main(int argc, char* argv[]) {
     if (arguments[0] == QLatin1String("query")) return query(folder, arguments[2]);
     if (arguments[0] == QLatin1String("sample")) return sample(folder, arguments[2]);
     return usage();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(vt::cli::quietQtMessages);
+    return vt::cli::checkedExit(runCommand(argc, argv));
 }

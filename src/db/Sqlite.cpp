@@ -6,6 +6,7 @@
 
 #include "db/BoundField.h"
 #include "db/JetLike.h"
+#include "platform/FileKind.h"
 
 namespace vt::db {
 
@@ -93,6 +94,12 @@ QString notAFileMessage(const QString& path) {
                    "'%1' is a folder, not a cellar file. Move it aside and restore a "
                    "backup.")
             .arg(path);
+    }
+    // A FIFO or a device under the name is never opened: reading it could wait for ever.
+    if (const platform::FileKind kind = platform::fileKindOf(path);
+        kind != platform::FileKind::Missing) {
+        return QStringLiteral("The cellar file %1 Move it aside and restore a backup.")
+            .arg(platform::notARegularFileMessage(path, kind));
     }
     return QStringLiteral("Couldn't find the cellar file '%1'.").arg(path);
 }

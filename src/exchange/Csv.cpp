@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <array>
 
+#include "platform/FileOps.h"
+
 namespace vt::exchange {
 
 namespace {
@@ -194,14 +196,18 @@ QString separatorName(QChar separator) {
 }
 
 db::Result<CsvFile> CsvFile::open(const QString& path) {
-    QFile file(path);
+    QFile file;
     const QString name = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile()) {
-        return fileError(QStringLiteral("The file %1 does not exist.").arg(path));
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fileError(
-            QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
+    if (const platform::FileStatus refused = platform::openRegularFile(file, path)) {
+        if (refused->condition == platform::DiskCondition::NotFound) {
+            return fileError(QStringLiteral("The file %1 does not exist.").arg(path));
+        }
+        if (platform::fileKindOf(path) == platform::FileKind::Regular) {
+            return fileError(
+                QStringLiteral("The file %1 cannot be read: %2").arg(path, refused->message));
+        }
+        return fileError(refused->message +
+                         QStringLiteral(" Only a regular file can be imported."));
     }
     return fromBytes(file.readAll(), name);
 }

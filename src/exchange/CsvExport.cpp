@@ -1,11 +1,11 @@
 #include "exchange/CsvExport.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
 #include "db/Query.h"
+#include "platform/FileOps.h"
 
 namespace vt::exchange {
 
@@ -162,21 +162,13 @@ db::Result<qint64> exportBottles(db::Database& cellar, const ExportRequest& requ
 
 db::Result<qint64> exportBottlesToFile(db::Database& cellar, const ExportRequest& request,
                                        const QString& path, const ExportProgress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return db::Error{
-            1, QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString())};
-    }
-    db::Result<qint64> written = exportBottles(cellar, request, file, progress);
-    if (!written) {
-        file.cancelWriting();
-        return written;
-    }
-    if (!file.commit()) {
-        return db::Error{
-            1, QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString())};
-    }
-    return written;
+    std::optional<db::Result<qint64>> exported;
+    const platform::FileStatus file = platform::writeOutputFile(path, [&](QIODevice& out) {
+        exported = exportBottles(cellar, request, out, progress);
+        return bool(*exported);
+    });
+    if (file && !file->message.isEmpty()) return db::Error{1, file->message};
+    return *exported;
 }
 
 }  // namespace vt::exchange

@@ -43,6 +43,8 @@ QString cellarFile(const QString& programFolder) {
 }  // namespace
 
 db::Result<JetConversion> writeCellarFromJet(const QString& jetPath, const QString& cellarPath) {
+    if (FileStatus refused = platform::requireRegularFile(jetPath))
+        return db::Error{1, refused->message};
     db::Result<std::unique_ptr<JetReader>> reader = JetReader::open(jetPath);
     if (!reader) return reader.error();
     JetConversion conversion((*reader)->columns());
@@ -68,6 +70,10 @@ JetCellarOutcome ConvertJetCellar(const QString& programFolder, const QString& k
                                   platform::FileOps& files) {
     JetCellarOutcome outcome;
     const QString cellar = cellarFile(programFolder);
+    if (FileStatus refused = platform::requireRegularFile(cellar)) {
+        outcome.message = refused->message + kNothingChanged;
+        return outcome;
+    }
     if (jetSignatureOf(cellar) == JetSignature::None) {
         outcome.message = QStringLiteral("'%1' is not a cellar of the earlier cellar program.")
                               .arg(QDir::toNativeSeparators(cellar)) +

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/FileOps.h"
+
 namespace vt::exchange {
 namespace {
 
@@ -13,8 +15,8 @@ const QByteArray kAceName("Standard ACE DB", 15);
 }  // namespace
 
 JetSignature jetSignatureOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return JetSignature::None;
+    QFile file;
+    if (platform::openRegularFile(file, path)) return JetSignature::None;
     const QByteArray head = file.read(kVersionAt + 4);
     if (head.size() < kVersionAt + 4 || !head.startsWith(kMagic)) return JetSignature::None;
     const QByteArray name = head.mid(4, 15);

@@ -2,10 +2,13 @@
 
 #include "exchange/JetConversion.h"
 #include "exchange/JetReader.h"
+#include "platform/FileOps.h"
 
 namespace vt::exchange {
 
 db::Result<JetBottles> readJetBottles(const QString& path) {
+    if (platform::FileStatus refused = platform::requireRegularFile(path))
+        return db::Error{1, refused->message};
     db::Result<std::unique_ptr<JetReader>> reader = JetReader::open(path);
     if (!reader) return reader.error();
     JetConversion conversion((*reader)->columns());

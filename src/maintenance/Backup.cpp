@@ -199,6 +199,7 @@ FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup
         return FileError{DiskCondition::NotFound,
                          QStringLiteral("There is no backup '%1'.").arg(backup)};
     }
+    if (FileStatus refused = platform::requireRegularFile(backup)) return refused;
     // A backup of the earlier program is converted into the copy; the backup stays as it is.
     const bool converted = foreign && foreign->recognises(backup);
     qint64 bottles = 0;

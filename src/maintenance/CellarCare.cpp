@@ -29,6 +29,16 @@ QString missingCellarMessage(const QString& path) {
         .arg(path);
 }
 
+// The engine says "not found" of anything at the name that is no regular file too; only
+// a name where nothing stands is a missing cellar, the rest are named for what they are.
+QString unopenedCellarMessage(const QString& path, const db::Error& error) {
+    if (error.code == db::ErrFileNotFound &&
+        platform::fileKindOf(path) == platform::FileKind::Missing) {
+        return missingCellarMessage(path);
+    }
+    return error.message;
+}
+
 FileStatus putBackLeftover(const QString& folder, FileOps& files, const QString& leftover,
                            QStringList& notices) {
     const QString cellar = data::joinProgramPath(folder, data::kDatabaseFile);
@@ -188,10 +198,7 @@ CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
     const db::Result<db::IntegrityReport> report =
         db::checkIntegrity(cellar, data::cellarCatalog());
     if (!report) {
-        if (report.error().code == db::ErrFileNotFound) {
-            return failed(missingCellarMessage(cellar), notices);
-        }
-        return failed(report.error().message, notices);
+        return failed(unopenedCellarMessage(cellar, report.error()), notices);
     }
     if (report->foreignSchema) {
         // Rows are rebuilt by their key; a table whose key is not its own would lose some.
@@ -213,10 +220,7 @@ CheckOutcome CheckCellarDatabase(const QString& programFolder) {
     const db::Result<db::IntegrityReport> report =
         db::checkIntegrity(cellar, data::cellarCatalog());
     if (!report) {
-        const QString message = report.error().code == db::ErrFileNotFound
-                                    ? missingCellarMessage(cellar)
-                                    : report.error().message;
-        return {false, false, message, {}};
+        return {false, false, unopenedCellarMessage(cellar, report.error()), {}};
     }
     QStringList problems = report->problems;
     if (report->sound) problems << data::storedQueryDifferences(cellar);

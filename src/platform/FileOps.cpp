@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +35,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    void release() { fd_ = -1; }
     bool valid() const { return fd_ >= 0; }
     bool closeChecked() {
         const int fd = fd_;
@@ -68,7 +73,154 @@ FileStatus copyContents(int in, int out, const QString& from, const QString& to)
     }
 }
 
+FileError notARegularFile(const QString& path, FileKind kind) {
+    if (kind == FileKind::Missing) {
+        return {DiskCondition::NotFound, QStringLiteral("'%1' does not exist.").arg(path)};
+    }
+    return {DiskCondition::InvalidCall, notARegularFileMessage(path, kind)};
+}
+
+// The descriptor a name stands for when it is one of the program's own: /dev/stdout,
+// /dev/fd/1, /proc/self/fd/1. Opening such a name anew would start at the file's
+// beginning (and a rename would replace what the shell redirected into); writing to the
+// descriptor itself goes on where it is. Links on the way are followed one at a time, so
+// a link to /dev/stdout counts too.
+std::optional<int> ownDescriptorNamed(const QString& path) {
+    static const QRegularExpression descriptorName(
+        QStringLiteral("^/(?:dev/fd|proc/(?:self|thread-self|%1)/fd)/(\\d{1,9})$").arg(::getpid()));
+    QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int hop = 0; hop < 40; ++hop) {
+        if (name == u"/dev/stdin") return 0;
+        if (name == u"/dev/stdout") return 1;
+        if (name == u"/dev/stderr") return 2;
+        const QRegularExpressionMatch match = descriptorName.match(name);
+        if (match.hasMatch()) return match.captured(1).toInt();
+        const QFileInfo step(name);
+        if (!step.isSymLink()) return std::nullopt;
+        name = QDir::cleanPath(step.symLinkTarget());
+    }
+    return std::nullopt;
+}
+
+FileStatus gaveUp() {
+    return FileError{DiskCondition::Other, QString()};
+}
+
+// Writes into a descriptor as it stands: no truncation, no replacement.
+FileStatus writeInto(int descriptor, const QString& path, const ContentWriter& write) {
+    DescriptorDevice device(descriptor);
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool complete = write(device);
+    if (device.systemError())
+        return fileErrorFromSystem(device.systemError(), QStringLiteral("write"), path);
+    if (!complete) return gaveUp();
+    return {};
+}
+
+// Written beside the target and renamed over it, so a failure leaves no half file.
+FileStatus replaceWith(const QString& path, const ContentWriter& write) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("Couldn't create '%1': %2").arg(path, file.errorString())};
+    }
+    DescriptorDevice device(file.handle());
+    device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool complete = write(device);
+    if (device.systemError() || !complete) {
+        file.cancelWriting();
+        if (device.systemError())
+            return fileErrorFromSystem(device.systemError(), QStringLiteral("write"), path);
+        return gaveUp();
+    }
+    if (!file.commit()) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("Couldn't write '%1': %2").arg(path, file.errorString())};
+    }
+    return {};
+}
+
 }  // namespace
+
+FileStatus requireRegularFile(const QString& path) {
+    const FileKind kind = fileKindOf(path);
+    if (kind == FileKind::Regular) return {};
+    return notARegularFile(path, kind);
+}
+
+FileStatus requireFolder(const QString& path) {
+    const FileKind kind = fileKindOf(path);
+    if (kind == FileKind::Folder) return {};
+    if (kind == FileKind::Missing) {
+        return FileError{DiskCondition::NotFound,
+                         QStringLiteral("The folder '%1' does not exist.").arg(path)};
+    }
+    return FileError{DiskCondition::InvalidCall,
+                     QStringLiteral("'%1' is %2, not a folder.").arg(path, fileKindInWords(kind))};
+}
+
+FileStatus openRegularFile(QFile& file, const QString& path) {
+    // A device is not even opened: opening some has effects of its own.
+    if (FileStatus status = requireRegularFile(path)) return status;
+    Descriptor descriptor(::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.valid()) {
+        const int failure = errno;
+        if (FileStatus status = requireRegularFile(path)) return status;
+        return fileErrorFromSystem(failure, QStringLiteral("open"), path);
+    }
+    struct stat info {};
+    if (::fstat(descriptor.get(), &info) != 0) return lastSystemError(QStringLiteral("read"), path);
+    if (!S_ISREG(info.st_mode)) return notARegularFile(path, kindOfMode(info.st_mode));
+    const int flags = ::fcntl(descriptor.get(), F_GETFL);
+    ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return FileError{DiskCondition::Other,
+                         QStringLiteral("Couldn't read '%1': %2").arg(path, file.errorString())};
+    }
+    descriptor.release();
+    return {};
+}
+
+DescriptorDevice::DescriptorDevice(int descriptor) : descriptor_(descriptor) {}
+
+DescriptorDevice::~DescriptorDevice() = default;
+
+qint64 DescriptorDevice::writeData(const char* data, qint64 size) {
+    if (systemError_) return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::write(descriptor_, data + done, size_t(size - done));
+        if (got >= 0) {
+            done += got;
+        } else if (errno != EINTR) {
+            systemError_ = errno;
+            setErrorString(QString::fromLocal8Bit(std::strerror(systemError_)));
+            break;
+        }
+    }
+    written_ += done;
+    return systemError_ ? -1 : size;
+}
+
+FileStatus writeOutputFile(const QString& path, const ContentWriter& write) {
+    if (const std::optional<int> own = ownDescriptorNamed(path)) {
+        Descriptor copy(::fcntl(*own, F_DUPFD_CLOEXEC, 0));
+        if (!copy.valid()) return lastSystemError(QStringLiteral("open"), path);
+        return writeInto(copy.get(), path, write);
+    }
+    const FileKind kind = fileKindOf(path);
+    if (kind != FileKind::Missing && kind != FileKind::Regular && kind != FileKind::Folder &&
+        kind != FileKind::BrokenLink) {
+        Descriptor target(::open(native(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!target.valid()) return lastSystemError(QStringLiteral("open"), path);
+        struct stat info {};
+        // Only what is still no regular file once open is written into as it stands.
+        if (::fstat(target.get(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return writeInto(target.get(), path, write);
+        }
+    }
+    return replaceWith(path, write);
+}
 
 DiskCondition conditionForSystemError(int systemError) {
     switch (systemError) {

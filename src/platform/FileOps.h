@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
+#include <functional>
 #include <optional>
+
+#include "platform/FileKind.h"
+
+class QFile;
 
 namespace vt::platform {
 
@@ -31,6 +37,58 @@ using FileStatus = std::optional<FileError>;
 DiskCondition conditionForSystemError(int systemError);
 // A failure of `action` on `path` with the system error number, in words.
 FileError fileErrorFromSystem(int systemError, const QString& action, const QString& path);
+
+// Files read by name (a cellar, a backup, a CSV file, a Jet file) must be regular files: a
+// FIFO would hold the program until something wrote into it, a device would never end.
+// Nothing when `path` leads to a regular file; otherwise what stands there, in words:
+// "'/tmp/x' is a FIFO (a pipe), not a regular file." (NotFound when nothing does).
+FileStatus requireRegularFile(const QString& path);
+
+// Nothing when `path` leads to a folder; otherwise what stands there instead: "'/tmp/x' is a
+// regular file, not a folder." (NotFound, "The folder '/tmp/x' does not exist.", when
+// nothing does).
+FileStatus requireFolder(const QString& path);
+
+// Opens `path` for reading only when it is a regular file. The file is opened without
+// waiting (a FIFO's open would wait for a writer) and its kind is read from the open
+// descriptor, so nothing can be put in its place between the look and the open.
+FileStatus openRegularFile(QFile& file, const QString& path);
+
+// Writes to a descriptor the program holds, unbuffered, and keeps what the system said:
+// how many bytes reached it and the error of the first write that failed (after which
+// nothing more is written). The descriptor stays open.
+class DescriptorDevice : public QIODevice {
+public:
+    explicit DescriptorDevice(int descriptor);
+    ~DescriptorDevice() override;
+
+    qint64 bytesWritten() const { return written_; }
+    int systemError() const { return systemError_; }  // 0 while every write succeeded
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    int descriptor_;
+    qint64 written_ = 0;
+    int systemError_ = 0;
+};
+
+// Gives the contents of a file to `out`; false when it gave up (its own fault, which the
+// caller keeps).
+using ContentWriter = std::function<bool(QIODevice& out)>;
+
+// The one way the program writes a file the user named. A regular file (or none yet) is
+// replaced in one step: the contents are written beside it and renamed over it, so a
+// failure leaves the file as it was. A target that is there but is no regular file (a
+// device, a FIFO) is written into as it stands, never replaced; a name of one of the
+// program's own descriptors (/dev/stdout, /dev/fd/N) writes at that descriptor's position,
+// so what the shell wrote before and after stays. A failure of the file names it and the
+// system's reason; when `write` gave up with the file sound, the failure's message is
+// empty, and the writer's own fault is the one to tell.
+FileStatus writeOutputFile(const QString& path, const ContentWriter& write);
 
 // Every file operation of compaction, repair, backup and restore goes through here, so
 // that tests can make any step fail with any condition.

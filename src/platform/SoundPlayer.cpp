@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/FileOps.h"
+
 namespace vt::platform {
 namespace {
 
@@ -18,8 +20,8 @@ constexpr int kGiveUpAfterMs = 5 * 60 * 1000;
 // the console, and a sound that cannot play should pass silently.
 bool isWaveFile(const QString& path) {
     if (path.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (openRegularFile(file, path)) return false;  // a FIFO's open would wait for a writer
     const QByteArray header = file.read(12);
     return header.size() == 12 && header.startsWith("RIFF") && header.endsWith("WAVE");
 }

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <array>
 #include <functional>
 #include <optional>
 
+#include "platform/FileOps.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ReportRunner.h"
 
@@ -96,13 +96,6 @@ db::Error unwritable(const QString& path, const QString& why = {}) {
 struct PdfOutcome {
     db::Status report;
     bool written = true;
-
-    // The fault to tell, if any: the report's own, else the file's.
-    db::Status fault(const QString& path, const QString& why) const {
-        if (report) return report;
-        if (!written) return unwritable(path, why);
-        return {};
-    }
 };
 
 PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainting& pages) {
@@ -118,30 +111,15 @@ PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainti
     return outcome;
 }
 
-// A target that is there but is no regular file (standard output, a pipe, a device) is
-// written into as it stands: renaming a file over it would replace the device itself.
-db::Status writePdfInto(const ReportDocument& frame, const PdfPainting& pages,
-                        const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return unwritable(path, file.errorString());
-    }
-    return paintPdf(file, frame, pages).fault(path, file.errorString());
-}
-
 db::Status writePdfWith(const ReportDocument& frame, const PdfPainting& pages,
                         const QString& path) {
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
-        return writePdfInto(frame, pages, path);
-    // Written beside the target and renamed over it, so a failure leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return unwritable(path, file.errorString());
-    if (db::Status fault = paintPdf(file, frame, pages).fault(path, QString())) {
-        file.cancelWriting();
-        return fault;
-    }
-    if (!file.commit()) return unwritable(path, file.errorString());
+    PdfOutcome outcome;
+    const platform::FileStatus file = platform::writeOutputFile(path, [&](QIODevice& out) {
+        outcome = paintPdf(out, frame, pages);
+        return !outcome.report && outcome.written;
+    });
+    if (outcome.report) return outcome.report;
+    if (file) return unwritable(path, file->message);
     return {};
 }
 

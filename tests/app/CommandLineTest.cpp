@@ -63,7 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QtOptionWithoutItsValue", {"-platform"}, Action::Refuse, "-platform needs"},
         LineCase{"Folder", {"DIR"}, Action::Start, ""},
         LineCase{"MissingFolder", {"DIR/none"}, Action::Refuse, "none does not exist"},
-        LineCase{"FileForAFolder", {"FILE"}, Action::Refuse, "Wine.mdb is not a folder"},
+        LineCase{
+            "FileForAFolder", {"FILE"}, Action::Refuse, "Wine.mdb is a regular file, not a folder"},
+        LineCase{"DeviceForAFolder",
+                 {"/dev/null"},
+                 Action::Refuse,
+                 "/dev/null is a device, not a folder"},
         LineCase{"TwoFolders", {"DIR", "DIR"}, Action::Refuse, "at most one FOLDER"},
         LineCase{"FolderAfterTheEndOfOptions", {"--", "DIR"}, Action::Start, ""}),
     [](const ::testing::TestParamInfo<LineCase>& testCase) { return testCase.param.name; });

@@ -280,6 +280,23 @@ TEST_F(MainWindowTest, CellarLinkThatPointsNowhereIsReportedAndLeftAlone) {
     EXPECT_FALSE(widget("cmdNew")->isEnabled()) << "a bottle typed now could not be kept";
 }
 
+// A FIFO under the cellar's name would hold the window before it ever showed: the check of
+// the earlier program's signature and the open both refuse it at once, in words.
+TEST_F(MainWindowTest, CellarThatIsAFifoIsReportedAtOnceAndLeftAlone) {
+    const QString cellar = folder.filePath("Wine.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cellar).constData(), 0600), 0);
+    openWindow();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].contains("'" + cellar +
+                                             "' is a FIFO (a pipe), not a regular "
+                                             "file."))
+        << prompter.texts()[0].toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cellar).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(widget("cmdNew")->isEnabled());
+}
+
 TEST_F(MainWindowTest, ExitAsksAndNoLeavesEverythingAsItWas) {
     makeCellar(kTwoBottles);
     openWindow();

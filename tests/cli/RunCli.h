@@ -14,12 +14,13 @@ struct Outcome {
     QString err;
 };
 
-// Runs vintrove-cli as a user would from a shell.
-inline Outcome runCli(const QStringList& arguments) {
+// Runs vintrove-cli as a user would from a shell; a run that does not end within `wait`
+// milliseconds fails the test and is ended.
+inline Outcome runCli(const QStringList& arguments, int wait = 60000) {
     const QString program = qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli";
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(wait)) {
         ADD_FAILURE() << "vintrove-cli did not run: " << program.toStdString();
         return {};
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <future>
 
 #include "platform/FileOps.h"
 #include "platform/RemovableDrive.h"
@@ -98,6 +100,126 @@ TEST(RemovableDrive, IsUnavailableWhenNotChosenOrNotThere) {
     }
     ASSERT_TRUE(folder.write("file", "not a folder"));
     EXPECT_TRUE(RemovableDrive(folder.filePath("file")).checkAvailable(files));
+}
+
+// A name read as a file is taken only when a regular file stands there: anything else is
+// named for what it is, at once (a FIFO's open would wait for a writer).
+TEST(RegularFiles, WhatStandsAtANameIsNamedAndOnlyARegularFileIsOpened) {
+    test::TempFolder folder;
+    ASSERT_TRUE(folder.write("file", "contents"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("folder")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder.filePath("file"), folder.filePath("link")));
+    ASSERT_TRUE(QFile::link(folder.filePath("gone"), folder.filePath("dangling")));
+    const struct {
+        QString path;
+        FileKind kind;
+        std::optional<DiskCondition> refused;
+        QString said;
+    } cases[] = {
+        {folder.filePath("file"), FileKind::Regular, std::nullopt, {}},
+        {folder.filePath("link"), FileKind::Regular, std::nullopt, {}},
+        {folder.filePath("folder"), FileKind::Folder, DiskCondition::InvalidCall,
+         "'" + folder.filePath("folder") + "' is a folder, not a regular file."},
+        {folder.filePath("fifo"), FileKind::Fifo, DiskCondition::InvalidCall,
+         "'" + folder.filePath("fifo") + "' is a FIFO (a pipe), not a regular file."},
+        {"/dev/null", FileKind::Device, DiskCondition::InvalidCall,
+         "'/dev/null' is a device, not a regular file."},
+        {folder.filePath("dangling"), FileKind::BrokenLink, DiskCondition::InvalidCall,
+         "'" + folder.filePath("dangling") +
+             "' is a link to a file that is missing, not a regular file."},
+        {folder.filePath("none"), FileKind::Missing, DiskCondition::NotFound,
+         "'" + folder.filePath("none") + "' does not exist."},
+    };
+    for (const auto& test : cases) {
+        const std::string name = test.path.toStdString();
+        EXPECT_EQ(fileKindOf(test.path), test.kind) << name;
+        QFile file;
+        const FileStatus opened = openRegularFile(file, test.path);
+        EXPECT_EQ(requireRegularFile(test.path).has_value(), test.refused.has_value()) << name;
+        if (!test.refused) {
+            EXPECT_FALSE(opened) << name;
+            EXPECT_EQ(file.readAll(), "contents") << name;
+            continue;
+        }
+        ASSERT_TRUE(opened) << name;
+        EXPECT_EQ(opened->condition, *test.refused) << name;
+        EXPECT_EQ(opened->message, test.said) << name;
+        EXPECT_FALSE(file.isOpen()) << name;
+    }
+    EXPECT_FALSE(requireFolder(folder.filePath("folder")));
+    EXPECT_EQ(requireFolder(folder.filePath("file"))->message,
+              "'" + folder.filePath("file") + "' is a regular file, not a folder.");
+    EXPECT_EQ(requireFolder(folder.filePath("none"))->message,
+              "The folder '" + folder.filePath("none") + "' does not exist.");
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+ContentWriter writing(const QByteArray& bytes, bool complete = true) {
+    return
+        [bytes, complete](QIODevice& out) { return out.write(bytes) == bytes.size() && complete; };
+}
+
+// A regular file is replaced whole or not at all; a link stays a link.
+TEST(OutputFile, ARegularFileIsReplacedWholeOrNotAtAll) {
+    test::TempFolder folder;
+    const QString target = folder.filePath("out.csv");
+    EXPECT_FALSE(writeOutputFile(target, writing("first")));
+    EXPECT_FALSE(writeOutputFile(target, writing("second")));
+    EXPECT_EQ(contentsOf(target), "second");
+
+    const FileStatus gaveUp = writeOutputFile(target, writing("half of a", false));
+    ASSERT_TRUE(gaveUp);
+    EXPECT_TRUE(gaveUp->message.isEmpty()) << "the writer's own fault is the one to tell";
+    EXPECT_EQ(contentsOf(target), "second");
+
+    ASSERT_TRUE(QFile::link(target, folder.filePath("link.csv")));
+    EXPECT_FALSE(writeOutputFile(folder.filePath("link.csv"), writing("through the link")));
+    EXPECT_TRUE(QFileInfo(folder.filePath("link.csv")).isSymLink());
+    EXPECT_EQ(contentsOf(target), "through the link");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 2)
+        << "no temporary file is left";
+}
+
+// A device or a FIFO is written into as it stands, never replaced; its failure is the
+// system's, with the file named.
+TEST(OutputFile, WhatIsNoRegularFileIsWrittenIntoAndKept) {
+    EXPECT_FALSE(writeOutputFile("/dev/null", writing("nothing")));
+    EXPECT_EQ(fileKindOf("/dev/null"), FileKind::Device);
+
+    const FileStatus full = writeOutputFile("/dev/full", writing("more than fits"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->condition, DiskCondition::DiskFull);
+    EXPECT_EQ(full->message, "Couldn't write '/dev/full': No space left on device");
+    EXPECT_EQ(fileKindOf("/dev/full"), FileKind::Device);
+
+    test::TempFolder folder;
+    const QString fifo = folder.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::future<QByteArray> received = std::async(std::launch::async, [fifo] {
+        QFile reader(fifo);
+        return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray();
+    });
+    EXPECT_FALSE(writeOutputFile(fifo, writing("through the pipe")));
+    EXPECT_EQ(received.get(), "through the pipe");
+    EXPECT_EQ(fileKindOf(fifo), FileKind::Fifo);
+}
+
+// The device counts what reached the descriptor and keeps the first failure.
+TEST(OutputFile, ADescriptorDeviceKeepsWhatTheSystemSaid) {
+    test::TempFolder folder;
+    QFile full("/dev/full");
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    DescriptorDevice device(full.handle());
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(device.write("bytes"), -1);
+    EXPECT_EQ(device.systemError(), ENOSPC);
+    EXPECT_EQ(device.bytesWritten(), 0);
+    EXPECT_EQ(device.errorString(), "No space left on device");
 }
 
 }  // namespace

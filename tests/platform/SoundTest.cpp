@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,12 @@ namespace {
 TEST(EffectSoundPlayerTest, MissingOrForeignFilesPlayNothing) {
     test::TempFolder folder;
     ASSERT_TRUE(folder.write("notes.wav", "not a sound at all"));
+    // A FIFO under a sound's name would hold the window that plays it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath("pipe.wav")).constData(), 0600), 0);
     EffectSoundPlayer player;
     player.play(folder.filePath("missing.wav"));
     player.play(folder.filePath("notes.wav"));
+    player.play(folder.filePath("pipe.wav"));
     player.play(QString());
     EXPECT_TRUE(qApp->findChildren<QSoundEffect*>().isEmpty());
 }
