@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, AConversionThatFailsSaysWhyAndChangesNothing) {
 // damaged, the window stays, and the file is left as it was.
 TEST_F(MainWindowTest, YesOnADamagedJetFileSaysSoAndTheWindowStays) {
     const JetReadLimitsInUse jetReading;
-    const QByteArray damaged = jf::jetCatalogWithTooManyIndexes();
+    const QByteArray damaged = jf::jetCatalogWithItsUsageMapMissing();
     ASSERT_TRUE(folder.write("Wine.mdb", damaged));
     prompter.answer(platform::Answer::Yes);
     openWindow();

@@ -87,16 +87,18 @@ TEST(ImportCommand, AddsTheBottlesOfAJetCellarAllOrNone) {
                     .out.contains("30.25"));
 }
 
-// A file that once crashed libmdb, or sent it into a loop without end: convert and import say
-// it is damaged, in the command's own words only, and refuse it whole.
+// A file that once crashed libmdb, sent it into a loop without end, or makes it complain on
+// its standard error: convert and import say it is damaged, in the command's own words only
+// (libmdb's never reach the terminal), and refuse it whole.
 TEST(ConvertCommand, ADamagedJetFileIsRefusedInWords) {
-    for (const QByteArray& damaged :
-         {jf::jetCatalogWithTooManyIndexes(), jf::jetTableOfTooManyColumns()}) {
+    for (const QByteArray& damaged : {jf::jetCatalogWithItsUsageMapMissing(),
+                                      jf::jetTableOfTooManyColumns(), jf::jetRowMoved()}) {
         TempFolder folder;
         ASSERT_TRUE(folder.write("Wine.mdb", damaged));
         cli::Outcome outcome = cli::runCli({"convert", folder.path()});
         EXPECT_EQ(outcome.exitCode, 2);
-        EXPECT_TRUE(outcome.err.contains("is damaged. Nothing was changed."))
+        EXPECT_TRUE(outcome.err.contains("is damaged") &&
+                    outcome.err.endsWith("Nothing was changed.\n"))
             << outcome.err.toStdString();
         EXPECT_EQ(outcome.err.count('\n'), 1) << outcome.err.toStdString();
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Wine.mdb"}));

@@ -82,7 +82,7 @@ TEST_F(JetExchangeTest, DamagedFilesAreRefusedWhole) {
     };
     const Case cases[] = {
         {"the catalog's usage map on a row that is not there (a crash)",
-         jf::jetCatalogWithTooManyIndexes(), "the definition of its list of tables is damaged"},
+         jf::jetCatalogWithItsUsageMapMissing(), "the definition of its list of tables is damaged"},
         {"a table definition of 255 columns on one page (an endless loop)",
          jf::jetTableOfTooManyColumns(), "the definition of its table of bottles is damaged"},
         {"a data page that says it holds 0xffff rows", jf::jetPageWithTooManyRows(),

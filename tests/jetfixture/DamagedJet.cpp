@@ -56,7 +56,7 @@ QByteArray withByte(QByteArray bytes, JetVersion version, int page, int offset, 
     return bytes;
 }
 
-QByteArray jetCatalogWithTooManyIndexes() {
+QByteArray jetCatalogWithItsUsageMapMissing() {
     const QByteArray bytes = jetFileBytes(sampleJetCellar(JetVersion::Jet3));
     return withByte(bytes, JetVersion::Jet3, 2, 35, 0x10);
 }

@@ -23,8 +23,9 @@ QList<int> dataPagesOf(const QByteArray& bytes, JetVersion version, int tablePag
 QByteArray withByte(QByteArray bytes, JetVersion version, int page, int offset, int value);
 
 // The sample cellar (Jet 3) with page 2, offset 35 set to 0x10: the catalog's table
-// definition then lists more than a million indexes, and libmdb reads past its page.
-QByteArray jetCatalogWithTooManyIndexes();
+// definition then finds its usage map in row 16 of a page that holds fewer, and libmdb, which
+// once crashed there, reads past the page.
+QByteArray jetCatalogWithItsUsageMapMissing();
 // The sample cellar (Jet 4) whose table definition counts 255 columns on its one page: libmdb
 // once read on past it without end, its memory growing.
 QByteArray jetTableOfTooManyColumns();
