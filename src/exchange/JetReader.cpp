@@ -142,7 +142,10 @@ public:
 private:
     enum class Stopped { No, Time, Output, Errors };
 
+    enum class Until { Output, Finished };
+
     void waitForEvent();
+    void runEvents(Until until);
     void takeOutput();
     void takeErrors();
     void stop(Stopped why = Stopped::No);
@@ -209,21 +212,38 @@ void JetReader::Child::waitForEvent() {
     process_.setReadChannel(QProcess::StandardOutput);
     if (process_.bytesAvailable() == 0 && !over()) {
         if (deadline_.hasExpired()) return stop(Stopped::Time);
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
-        QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process_, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        timer.start(remainingMs());
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        runEvents(Until::Output);
     }
     takeOutput();
     if (stopped_ == Stopped::No && !over() && process_.bytesAvailable() == 0 &&
         deadline_.hasExpired()) {
         stop(Stopped::Time);
     }
+}
+
+// Runs the process's events (no user input) until it writes or ends, or the deadline comes.
+// Without an application object there is no event loop to run: Qt's blocking waits, which
+// wait on the same events, stand in.
+void JetReader::Child::runEvents(Until until) {
+    if (!QCoreApplication::instance()) {
+        if (until == Until::Output) {
+            process_.waitForReadyRead(remainingMs());
+        } else {
+            process_.waitForFinished(remainingMs());
+        }
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (until == Until::Output) {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    }
+    QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    timer.start(remainingMs());
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void JetReader::Child::takeOutput() {
@@ -253,13 +273,7 @@ void JetReader::Child::waitUntilGone() {
 
 db::Status JetReader::Child::finish() {
     if (!over()) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
-        timer.start(remainingMs());
-        if (!over()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        runEvents(Until::Finished);
         if (!over()) stop(Stopped::Time);
         waitUntilGone();
     }
