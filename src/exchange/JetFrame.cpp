@@ -86,7 +86,7 @@ private:
 std::optional<QString> strictUtf8(const char* start, qsizetype size) {
     QStringDecoder decoder(QStringConverter::Utf8);
     QString text = decoder(QByteArrayView(start, size));
-    if (decoder.hasError() || text.contains(QChar(0))) return std::nullopt;
+    if (decoder.hasError()) return std::nullopt;
     return text;
 }
 
