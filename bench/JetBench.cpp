@@ -16,6 +16,7 @@
 #include "BenchSupport.h"
 #include "JetFixture.h"
 #include "exchange/JetCellar.h"
+#include "exchange/JetReader.h"
 
 namespace vt::bench {
 namespace {
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
     using namespace vt::bench;
     QCoreApplication application(argc, argv);
     initialize(argc, argv);
+    vt::exchange::JetReadLimits limits;
+    limits.program = QStringLiteral(VINTROVE_PROGRAM_DIR "/vintrove-jet-read");
+    vt::exchange::setJetReadLimits(limits);
     if (argc != 2) {
         std::fprintf(stderr, "usage: bench_jet CELLARS [benchmark flags]\n");
         return 2;

@@ -1,49 +1,36 @@
-// The earlier program's cellar, mutated: the input is the whole Wine.mdb, converted in a
-// temporary program folder. A conversion either succeeds with a checked cellar and the
-// original kept byte for byte beside it, or fails with a message and leaves the folder as
-// it was; libmdb's reading of the pages must never crash or hang.
+// The earlier program's cellar, mutated: the input is the whole Wine.mdb, read by the code
+// that vintrove-jet-read runs (libmdb and our checks around it) in this process. The reading
+// must never crash, hang or grow without bound, and the stream it writes must read back as
+// the program reads it: to its end or to a refusal with a reason, never broken.
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "FuzzSupport.h"
-#include "exchange/JetCellar.h"
-
-namespace {
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
+#include "exchange/JetFrame.h"
+#include "exchange/JetTableReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vt;
+    using Item = exchange::JetFrameReader::Item;
     const QByteArray input = fuzz::bytesOf(data, size);
     QTemporaryDir folder;
-    const QString cellar = folder.filePath(QStringLiteral("Wine.mdb"));
+    const QString path = folder.filePath(QStringLiteral("Wine.mdb"));
     {
-        QFile file(cellar);
+        QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size()) {
-            fuzz::finding("the input could not be laid down", cellar);
+            fuzz::finding("the input could not be laid down", path);
         }
     }
-    const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder.path(), QStringLiteral("kept.mdb"));
-    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
-    if (!outcome.converted) {
-        if (files != QStringList{QStringLiteral("Wine.mdb")} || fileBytes(cellar) != input) {
-            fuzz::finding("a refused conversion changed the folder", outcome.message);
-        }
-        if (!outcome.message.endsWith(QStringLiteral(" Nothing was changed."))) {
-            fuzz::finding("a refusal without its ending", outcome.message);
-        }
-        return 0;
-    }
-    if (fileBytes(folder.filePath(QStringLiteral("kept.mdb"))) != input) {
-        fuzz::finding("the original was not kept byte for byte", outcome.message);
+    exchange::JetFrameReader frames;
+    exchange::streamJetTable(path, [&](const QByteArray& bytes) { frames.append(bytes); });
+    Item item = frames.next();
+    while (item == Item::Start || item == Item::Row) item = frames.next();
+    if (item == Item::Broken)
+        fuzz::finding("the child's stream does not read back", frames.broken());
+    if (item == Item::Incomplete) fuzz::finding("the child's stream stops short", QString());
+    if (item == Item::Refusal && frames.refusal().isEmpty()) {
+        fuzz::finding("a refusal without a reason", QString());
     }
     return 0;
 }

@@ -5,13 +5,13 @@
 # working folder as crash-*, leak-*, timeout-* files; libFuzzer's last lines give the
 # executions run.
 #
-#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers, formulas, reportfiles, jet
+#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers, formulas, reportfiles, jet, jetframe
 #
 # The working folder is $VINTROVE_FUZZ_DIR/TARGET (default /tmp/vintrove-fuzz/TARGET).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(query like settings dates numbers formulas reportfiles jet)
+targets=(query like settings dates numbers formulas reportfiles jet jetframe)
 if [ $# -ne 2 ] || [[ ! " ${targets[*]} " == *" $1 "* ]] || [[ ! "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
     exit 2
@@ -41,7 +41,7 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_
 case $target in
     query) options+=(-max_len=16384) ;;
     like) options+=(-max_len=4096) ;;
-    jet) options+=(-max_len=65536) ;;
+    jet | jetframe) options+=(-max_len=65536) ;;
 esac
 [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
 

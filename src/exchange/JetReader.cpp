@@ -1,143 +1,115 @@
 #include "exchange/JetReader.h"
 
-#include <mdbtools.h>
-
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <cstring>
-#include <vector>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
-#include "exchange/JetFile.h"
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace vt::exchange {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kJetReadFailure = 2001;
-constexpr char kTableName[] = "cabernet";
-// Room for a memo of the most characters the earlier program could take, in UTF-8.
-constexpr size_t kBindSize = 1 << 20;
-constexpr int kHeaderKeyLength = 128;
-constexpr int kJet4PasswordAt = 0x42;
-constexpr int kJet4PasswordLength = 40;
-constexpr int kJet4CreationDateAt = 0x72;
-constexpr unsigned int kHeaderKey = 0x6b39dac7;
+constexpr qint64 kMegabyte = 1 << 20;
+constexpr auto kBaseTime = 60s;
+constexpr auto kTimePerMegabyte = 2s;
+constexpr qint64 kDefaultMemory = 1024 * kMegabyte;
+// Room beyond the data limit for the address space the libraries' code and tables take.
+constexpr qint64 kAddressSpaceSlack = 512 * kMegabyte;
+constexpr qint64 kBaseOutput = 64 * kMegabyte;
+constexpr qint64 kOutputPerFileByte = 64;
+// libmdb's complaints beyond this much are not read: the child is stopped.
+constexpr qint64 kErrorBytes = 16 * 1024;
+constexpr int kErrorLinesShown = 3;
+constexpr int kErrorLineLength = 120;
+// How long a killed child may take to be gone.
+constexpr int kKilledWaitMs = 30000;
 
-qint64 pageSizeOf(JetSignature signature) {
-    return signature == JetSignature::Jet3 ? 2048 : 4096;
+#ifdef Q_OS_WIN
+const QString kReadingProgram = QStringLiteral("vintrove-jet-read.exe");
+#else
+const QString kReadingProgram = QStringLiteral("vintrove-jet-read");
+#endif
+
+JetReadLimits& currentLimits() {
+    static JetReadLimits limits;
+    return limits;
 }
 
-JetKind kindOf(int type) {
-    switch (type) {
-        case MDB_TEXT:
-        case MDB_MEMO:
-            return JetKind::Text;
-        case MDB_BYTE:
-        case MDB_INT:
-        case MDB_LONGINT:
-            return JetKind::Whole;
-        case MDB_FLOAT:
-        case MDB_DOUBLE:
-        case MDB_NUMERIC:
-            return JetKind::Real;
-        case MDB_MONEY:
-            return JetKind::Currency;
-        case MDB_DATETIME:
-            return JetKind::DateTime;
-        case MDB_BOOL:
-            return JetKind::YesNo;
-        default:
-            return JetKind::Other;
+// The limits for a file of `fileSize` bytes, the defaults filled in.
+JetReadLimits limitsFor(qint64 fileSize) {
+    JetReadLimits limits = currentLimits();
+    if (limits.program.isEmpty()) {
+        limits.program = QDir(QCoreApplication::applicationDirPath()).filePath(kReadingProgram);
     }
+    if (limits.time <= 0ms) {
+        limits.time = kBaseTime + kTimePerMegabyte * (fileSize / kMegabyte);
+    }
+    if (limits.memoryBytes <= 0) limits.memoryBytes = kDefaultMemory;
+    if (limits.outputBytes <= 0) limits.outputBytes = kBaseOutput + kOutputPerFileByte * fileSize;
+    return limits;
 }
 
-// Jet 4 keeps a password in its header page, under the header's own RC4 key and a mask
-// made from the creation date; a file without one has only zeros there.
-bool jet4HasPassword(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray header = file.read(0x18 + kHeaderKeyLength);
-    if (header.size() < 0x18 + kHeaderKeyLength) return false;
-    unsigned char state[256];
-    for (int i = 0; i < 256; ++i) state[i] = static_cast<unsigned char>(i);
-    const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
-    static_assert(kHeaderKey == 0x6b39dac7);
-    unsigned char j = 0;
-    for (int i = 0; i < 256; ++i) {
-        j = static_cast<unsigned char>(j + key[i % 4] + state[i]);
-        std::swap(state[i], state[j]);
-    }
-    unsigned char x = 0, y = 0;
-    for (int n = 0; n < kHeaderKeyLength; ++n) {
-        x = static_cast<unsigned char>(x + 1);
-        y = static_cast<unsigned char>(state[x] + y);
-        std::swap(state[x], state[y]);
-        header[0x18 + n] = char(static_cast<unsigned char>(header[0x18 + n]) ^
-                                state[static_cast<unsigned char>(state[x] + state[y])]);
-    }
-    double created = 0;
-    std::memcpy(&created, header.constData() + kJet4CreationDateAt, sizeof created);
-    const qint32 maskValue =
-        std::isfinite(created) && std::abs(created) < 2e9 ? static_cast<qint32>(created) : 0;
-    unsigned char mask[4];
-    std::memcpy(mask, &maskValue, 4);
-    for (int i = 0; i < kJet4PasswordLength; ++i) {
-        if ((static_cast<unsigned char>(header[kJet4PasswordAt + i]) ^ mask[i % 4]) != 0) {
-            return true;
-        }
-    }
-    return false;
+QString damaged(const QString& what) {
+    return QStringLiteral("the file is damaged: %1").arg(what);
 }
 
-bool jet3HasPassword(const MdbHandle* mdb) {
-    for (char c : mdb->f->db_passwd) {
-        if (c != 0) return true;
+// The first lines of what the child said, readable and short.
+QString firstLines(const QByteArray& errors) {
+    QStringList lines;
+    for (const QByteArray& raw : errors.split('\n')) {
+        QString line;
+        for (const QChar c : QString::fromUtf8(raw).trimmed()) line += c.isPrint() ? c : u'?';
+        if (line.isEmpty()) continue;
+        if (line.size() > kErrorLineLength) line = line.left(kErrorLineLength) + u'~';
+        lines << line;
+        if (lines.size() == kErrorLinesShown) break;
     }
-    return false;
+    return lines.join(QStringLiteral("; "));
 }
 
-// Checks what can be known of a file before libmdb reads it.
-db::Status checkFile(const QString& path, JetSignature signature) {
-    if (signature == JetSignature::Ace) {
-        return jetFailure(path, QStringLiteral("it was made by Access 2007 or later (an .accdb "
-                                               "database); only the Access 97 to 2003 files of the "
-                                               "earlier cellar program can be converted"));
-    }
-    if (!isJetCellar(signature)) {
-        return jetFailure(path, QStringLiteral("it is not an Access database"));
-    }
-    const qint64 size = QFileInfo(path).size();
-    const qint64 page = pageSizeOf(signature);
-    if (size < 3 * page || size % page != 0) {
-        return jetFailure(path, QStringLiteral("the file ends in the middle of its pages: it "
-                                               "was cut short"));
-    }
-    if (signature == JetSignature::Jet4 && jet4HasPassword(path)) {
-        return jetFailure(path, QStringLiteral("it is protected by a password"));
-    }
-    return {};
+#ifdef Q_OS_UNIX
+// Runs in the child between fork and exec: only calls that are safe there.
+void limitChild(qint64 memoryBytes, qint64 seconds) {
+    const auto limit = [](int resource, rlim_t value) {
+        const rlimit bound{value, value};
+        setrlimit(resource, &bound);
+    };
+    limit(RLIMIT_DATA, rlim_t(memoryBytes));
+    limit(RLIMIT_AS, rlim_t(memoryBytes + kAddressSpaceSlack));
+    limit(RLIMIT_CORE, 0);
+    // A second guard, should this program be stopped before it can stop the child.
+    limit(RLIMIT_CPU, rlim_t(seconds + 1));
+#ifdef Q_OS_LINUX
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
 }
-
-// The pages a usage map names must lie within the file.
-bool usageMapFits(const MdbTableDef* table, qint64 pages) {
-    if (!table->usage_map || table->map_sz < 1) return false;
-    const unsigned char* map = table->usage_map;
-    if (map[0] == 0) {
-        if (table->map_sz < 5) return false;
-        quint32 first = 0;
-        std::memcpy(&first, map + 1, 4);
-        return first < pages;
-    }
-    if (map[0] != 1) return false;
-    for (size_t at = 1; at + 4 <= table->map_sz; at += 4) {
-        quint32 page = 0;
-        std::memcpy(&page, map + at, 4);
-        if (page >= pages) return false;
-    }
-    return true;
-}
+#endif
 
 }  // namespace
+
+void setJetReadLimits(const JetReadLimits& limits) {
+    currentLimits() = limits;
+}
+
+const JetReadLimits& jetReadLimits() {
+    return currentLimits();
+}
 
 db::Error jetFailure(const QString& path, const QString& why) {
     return db::Error{
@@ -145,183 +117,263 @@ db::Error jetFailure(const QString& path, const QString& why) {
         QStringLiteral("'%1' cannot be converted: %2.").arg(QDir::toNativeSeparators(path), why)};
 }
 
-struct JetReader::Handle {
-    QString path;
-    qint64 pages = 0;
-    MdbHandle* mdb = nullptr;
-    MdbTableDef* table = nullptr;
-    std::vector<std::vector<char>> buffers;
-    std::vector<int> lengths;
+// vintrove-jet-read reading one file, and the stream read from it.
+class JetReader::Child {
+public:
+    Child(const QString& path, const JetReadLimits& limits) : path_(path), limits_(limits) {}
 
-    ~Handle() {
-        if (table) mdb_free_tabledef(table);
-        if (mdb) mdb_close(mdb);
+    ~Child() {
+        stop();
+        waitUntilGone();
     }
+
+    const QString& path() const { return path_; }
+
+    db::Status start();
+    // The next item of the stream, waiting for it within the time limit.
+    JetFrameReader::Item next();
+    // After the end of the stream: the child must leave without a word on standard error.
+    db::Status finish();
+    // Why the stream broke off, for an item that is neither a start, a row nor an end.
+    db::Error failure(JetFrameReader::Item item);
+
+    const JetFrameReader& frames() const { return frames_; }
+
+private:
+    enum class Stopped { No, Time, Output, Errors };
+
+    enum class Until { Output, Finished };
+
+    void waitForEvent();
+    void runEvents(Until until);
+    void takeOutput();
+    void takeErrors();
+    void stop(Stopped why = Stopped::No);
+    void waitUntilGone();
+    bool over() const { return process_.state() == QProcess::NotRunning; }
+    int remainingMs() const {
+        return int(
+            std::clamp<qint64>(deadline_.remainingTime(), 0, std::numeric_limits<int>::max()));
+    }
+    QString whyChildEnded() const;
+
+    QString path_;
+    JetReadLimits limits_;
+    QProcess process_;
+    QDeadlineTimer deadline_;
+    JetFrameReader frames_;
+    qint64 output_ = 0;
+    QByteArray errors_;
+    qint64 errorBytes_ = 0;
+    Stopped stopped_ = Stopped::No;
 };
 
-JetReader::JetReader(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
-JetReader::~JetReader() = default;
-
-qint64 JetReader::listedRows() const {
-    return handle_->table->num_rows;
-}
-
-db::Result<std::unique_ptr<JetReader>> JetReader::open(const QString& path) {
-    const JetSignature signature = jetSignatureOf(path);
-    if (db::Status status = checkFile(path, signature)) return *status;
-    auto handle = std::make_unique<Handle>();
-    handle->path = path;
-    handle->pages = QFileInfo(path).size() / pageSizeOf(signature);
-    handle->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-    if (!handle->mdb) return jetFailure(path, QStringLiteral("its first page does not read"));
-    if (handle->mdb->f->db_key != 0) {
-        return jetFailure(path, QStringLiteral("it is encrypted"));
+db::Status JetReader::Child::start() {
+    const QFileInfo program(limits_.program);
+    if (!program.isFile() || !program.isExecutable()) {
+        return jetFailure(
+            path_, QStringLiteral("%1 reads the earlier program's files, but it is not in "
+                                  "%2; install Quillmoor Vintrove again to bring it back")
+                       .arg(kReadingProgram, QDir::toNativeSeparators(program.absolutePath())));
     }
-    if (signature == JetSignature::Jet3 && jet3HasPassword(handle->mdb)) {
-        return jetFailure(path, QStringLiteral("it is protected by a password"));
-    }
-    mdb_set_bind_size(handle->mdb, kBindSize);
-    mdb_set_boolean_fmt_numbers(handle->mdb);
-    if (!mdb_read_catalog(handle->mdb, MDB_TABLE)) {
-        return jetFailure(path, QStringLiteral("its list of tables does not read"));
-    }
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned int i = 0; i < handle->mdb->num_catalog; ++i) {
-        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(handle->mdb->catalog, i));
-        if (candidate->object_type == MDB_TABLE &&
-            QString::fromUtf8(candidate->object_name)
-                    .compare(QLatin1String(kTableName), Qt::CaseInsensitive) == 0) {
-            entry = candidate;
-        }
-    }
-    if (!entry) return jetFailure(path, QStringLiteral("it holds no table of bottles (cabernet)"));
-    if (entry->table_pg < 3 || entry->table_pg >= quint64(handle->pages)) {
-        return jetFailure(path, QStringLiteral("its table of bottles lies outside the file"));
-    }
-    handle->table = mdb_read_table(entry);
-    if (!handle->table || !usageMapFits(handle->table, handle->pages)) {
-        return jetFailure(path, QStringLiteral("its table of bottles does not read"));
-    }
-    std::unique_ptr<JetReader> reader(new JetReader(std::move(handle)));
-    if (db::Status status = reader->readColumns()) return *status;
-    return reader;
-}
-
-db::Status JetReader::readColumns() {
-    Handle& h = *handle_;
-    if (!mdb_read_columns(h.table) || h.table->num_cols == 0) {
-        return jetFailure(h.path, QStringLiteral("the columns of its table of bottles do not "
-                                                 "read"));
-    }
-    const unsigned int count = h.table->num_cols;
-    h.buffers.assign(count, std::vector<char>(kBindSize + 1, '\0'));
-    h.lengths.assign(count, 0);
-    for (unsigned int i = 0; i < count; ++i) {
-        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(h.table->columns, i));
-        columns_ << JetColumnInfo{QString::fromUtf8(column->name), kindOf(column->col_type)};
-        mdb_bind_column(h.table, int(i) + 1, h.buffers[i].data(), &h.lengths[i]);
+    process_.setProgram(program.absoluteFilePath());
+    process_.setArguments({path_});
+    process_.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    const qint64 memory = limits_.memoryBytes;
+    const qint64 seconds = std::chrono::ceil<std::chrono::seconds>(limits_.time).count();
+    process_.setChildProcessModifier([memory, seconds] { limitChild(memory, seconds); });
+#endif
+    QObject::connect(&process_, &QProcess::readyReadStandardError, &process_,
+                     [this] { takeErrors(); });
+    deadline_ = QDeadlineTimer(limits_.time);
+    process_.start(QIODevice::ReadOnly);
+    if (!process_.waitForStarted(std::max(remainingMs(), 1))) {
+        const QString why = process_.errorString();
+        stop();
+        waitUntilGone();
+        return jetFailure(path_,
+                          QStringLiteral("%1 could not be started: %2").arg(kReadingProgram, why));
     }
     return {};
 }
 
-namespace {
-
-// A fixed-size value straight from the page the row lies on; libmdb says where.
-template <typename T>
-bool rawValue(const MdbHandle* mdb, const MdbColumn* column, T& value) {
-    if (column->cur_value_len < int(sizeof(T)) || column->cur_value_start < 0 ||
-        column->cur_value_start + qint64(sizeof(T)) > mdb->fmt->pg_size) {
-        return false;
+JetFrameReader::Item JetReader::Child::next() {
+    for (;;) {
+        const JetFrameReader::Item item = frames_.next();
+        if (item != JetFrameReader::Item::Incomplete || stopped_ != Stopped::No) return item;
+        if (over() && process_.bytesAvailable() == 0) return item;
+        waitForEvent();
     }
-    std::memcpy(&value, mdb->pg_buf + column->cur_value_start, sizeof(T));
-    return true;
 }
 
-JetValue wholeValue(const MdbHandle* mdb, const MdbColumn* column) {
-    JetValue value;
-    qint64 number = 0;
-    bool read = false;
-    if (column->col_type == MDB_BYTE) {
-        quint8 v = 0;
-        read = rawValue(mdb, column, v);
-        number = v;
-    } else if (column->col_type == MDB_INT) {
-        qint16 v = 0;
-        read = rawValue(mdb, column, v);
-        number = v;
-    } else {
-        qint32 v = 0;
-        read = rawValue(mdb, column, v);
-        number = v;
+// Waits, on the process's own events, for output, the child's end or the deadline.
+void JetReader::Child::waitForEvent() {
+    process_.setReadChannel(QProcess::StandardOutput);
+    if (process_.bytesAvailable() == 0 && !over()) {
+        if (deadline_.hasExpired()) return stop(Stopped::Time);
+        runEvents(Until::Output);
     }
-    value.null = !read;
-    value.text = QString::number(number);
-    return value;
+    takeOutput();
+    if (stopped_ == Stopped::No && !over() && process_.bytesAvailable() == 0 &&
+        deadline_.hasExpired()) {
+        stop(Stopped::Time);
+    }
 }
 
-JetValue realValue(const MdbHandle* mdb, const MdbColumn* column, const char* bound) {
-    JetValue value;
-    if (column->col_type == MDB_FLOAT) {
-        float v = 0;
-        value.null = !rawValue(mdb, column, v) || !std::isfinite(v);
-        value.text = QString::number(double(v), 'g', 7);  // a single's own precision
-    } else if (column->col_type == MDB_DOUBLE) {
-        double v = 0;
-        value.null = !rawValue(mdb, column, v) || !std::isfinite(v);
-        value.text = QString::number(v, 'g', 15);
-    } else {
-        value.text = QString::fromUtf8(bound).trimmed();
-        value.null = value.text.isEmpty();
+// Runs the process's events (no user input) until it writes or ends, or the deadline comes.
+// Without an application object there is no event loop to run: Qt's blocking waits, which
+// wait on the same events, stand in.
+void JetReader::Child::runEvents(Until until) {
+    if (!QCoreApplication::instance()) {
+        if (until == Until::Output) {
+            process_.waitForReadyRead(remainingMs());
+        } else {
+            process_.waitForFinished(remainingMs());
+        }
+        return;
     }
-    return value;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (until == Until::Output) {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    }
+    QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    timer.start(remainingMs());
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-}  // namespace
+void JetReader::Child::takeOutput() {
+    process_.setReadChannel(QProcess::StandardOutput);
+    const QByteArray bytes = process_.readAll();
+    output_ += bytes.size();
+    if (output_ > limits_.outputBytes) return stop(Stopped::Output);
+    frames_.append(bytes);
+}
+
+void JetReader::Child::takeErrors() {
+    const QByteArray bytes = process_.readAllStandardError();
+    errorBytes_ += bytes.size();
+    if (errors_.size() < kErrorBytes) errors_ += bytes.left(kErrorBytes - errors_.size());
+    if (errorBytes_ > kErrorBytes && stopped_ == Stopped::No) stop(Stopped::Errors);
+}
+
+// Kills the child; waitUntilGone() then collects it.
+void JetReader::Child::stop(Stopped why) {
+    if (stopped_ == Stopped::No) stopped_ = why;
+    if (!over()) process_.kill();
+}
+
+void JetReader::Child::waitUntilGone() {
+    if (!over()) process_.waitForFinished(kKilledWaitMs);
+}
+
+db::Status JetReader::Child::finish() {
+    if (!over()) {
+        runEvents(Until::Finished);
+        if (!over()) stop(Stopped::Time);
+        waitUntilGone();
+    }
+    takeErrors();
+    takeOutput();
+    if (frames_.next() != JetFrameReader::Item::End) return failure(frames_.next());
+    if (stopped_ != Stopped::No || process_.exitStatus() != QProcess::NormalExit ||
+        process_.exitCode() != 0) {
+        return jetFailure(path_, whyChildEnded());
+    }
+    if (!errors_.isEmpty()) {
+        return jetFailure(
+            path_,
+            damaged(
+                QStringLiteral("libmdb complained of its pages (%1)").arg(firstLines(errors_))));
+    }
+    return {};
+}
+
+db::Error JetReader::Child::failure(JetFrameReader::Item item) {
+    if (item == JetFrameReader::Item::Refusal) return jetFailure(path_, frames_.refusal());
+    stop();
+    waitUntilGone();
+    takeErrors();
+    if (item == JetFrameReader::Item::Broken && stopped_ == Stopped::No) {
+        return jetFailure(
+            path_,
+            damaged(
+                QStringLiteral("what was read of it makes no sense (%1)").arg(frames_.broken())));
+    }
+    return jetFailure(path_, whyChildEnded());
+}
+
+QString JetReader::Child::whyChildEnded() const {
+    const QString said = firstLines(errors_);
+    const QString saying = said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
+    switch (stopped_) {
+        case Stopped::Time:
+            return damaged(QStringLiteral("reading it took too long (more than %1 seconds)")
+                               .arg(std::chrono::ceil<std::chrono::seconds>(limits_.time).count()));
+        case Stopped::Output:
+            return damaged(QStringLiteral("reading it gave more than %1 MB")
+                               .arg(limits_.outputBytes / kMegabyte));
+        case Stopped::Errors:
+            return damaged(
+                QStringLiteral("libmdb complained of its pages without end%1").arg(saying));
+        case Stopped::No:
+            break;
+    }
+    const bool outOfMemory = (process_.exitStatus() == QProcess::NormalExit &&
+                              process_.exitCode() == kJetReadOutOfMemory) ||
+                             errors_.contains("failed to allocate") ||
+                             errors_.contains("bad_alloc");
+    if (outOfMemory) {
+        return damaged(QStringLiteral("reading it needed too much memory (more than %1 MB)")
+                           .arg(limits_.memoryBytes / kMegabyte));
+    }
+    if (process_.error() == QProcess::FailedToStart) {
+        return QStringLiteral("%1 could not be started: %2")
+            .arg(kReadingProgram, process_.errorString());
+    }
+    if (process_.exitStatus() == QProcess::CrashExit) {
+        return damaged(QStringLiteral("reading it crashed%1").arg(saying));
+    }
+    if (process_.exitCode() != 0) {
+        return damaged(QStringLiteral("reading it failed with status %1%2")
+                           .arg(process_.exitCode())
+                           .arg(saying));
+    }
+    return damaged(QStringLiteral("its reading broke off%1").arg(saying));
+}
+
+JetReader::JetReader(std::unique_ptr<Child> child) : child_(std::move(child)) {}
+JetReader::~JetReader() = default;
+
+db::Result<std::unique_ptr<JetReader>> JetReader::open(const QString& path) {
+    auto child = std::make_unique<Child>(path, limitsFor(QFileInfo(path).size()));
+    if (db::Status status = child->start()) return *status;
+    const JetFrameReader::Item item = child->next();
+    if (item != JetFrameReader::Item::Start) return child->failure(item);
+    std::unique_ptr<JetReader> reader(new JetReader(std::move(child)));
+    reader->columns_ = reader->child_->frames().columns();
+    reader->listedRows_ = reader->child_->frames().listedRows();
+    return reader;
+}
 
 db::Status JetReader::readRows(const std::function<bool(const JetRowValues&)>& row) {
-    Handle& h = *handle_;
-    mdb_rewind_table(h.table);
-    qint64 read = 0;
-    JetRowValues values(columns_.size());
-    while (mdb_fetch_row(h.table)) {
-        ++read;
-        for (qsizetype i = 0; i < columns_.size(); ++i) {
-            auto* column = static_cast<MdbColumn*>(g_ptr_array_index(h.table->columns, guint(i)));
-            const char* bound = h.buffers[size_t(i)].data();
-            JetValue& value = values[i];
-            value = JetValue{};
-            switch (columns_[i].kind) {
-                case JetKind::Text:
-                case JetKind::Other:
-                    value.text = QString::fromUtf8(
-                        bound, std::clamp(h.lengths[size_t(i)], 0, int(kBindSize)));
-                    value.null = value.text.isEmpty();
-                    break;
-                case JetKind::Whole:
-                    value = wholeValue(h.mdb, column);
-                    break;
-                case JetKind::Real:
-                    value = realValue(h.mdb, column, bound);
-                    break;
-                case JetKind::Currency:
-                    value.null = !rawValue(h.mdb, column, value.units);
-                    break;
-                case JetKind::DateTime:
-                    value.null = !rawValue(h.mdb, column, value.days) || !std::isfinite(value.days);
-                    break;
-                case JetKind::YesNo:
-                    value.null = false;
-                    value.yes = std::strcmp(bound, "1") == 0;
-                    break;
-            }
-        }
-        if (!row(values)) return {};
+    for (;;) {
+        const JetFrameReader::Item item = child_->next();
+        if (item == JetFrameReader::Item::End) break;
+        if (item != JetFrameReader::Item::Row) return child_->failure(item);
+        if (!row(child_->frames().row())) return {};
     }
-    if (read < qint64(h.table->num_rows)) {
-        return jetFailure(h.path, QStringLiteral("it lists %1 bottles but only %2 could be read: "
-                                                 "the file is damaged or cut short")
-                                      .arg(h.table->num_rows)
-                                      .arg(read));
+    if (db::Status status = child_->finish()) return status;
+    if (child_->frames().rowsRead() < listedRows_) {
+        return jetFailure(child_->path(),
+                          QStringLiteral("it lists %1 bottles but only %2 could be read: the "
+                                         "file is damaged or cut short")
+                              .arg(listedRows_)
+                              .arg(child_->frames().rowsRead()));
     }
     return {};
 }

@@ -2,44 +2,35 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "db/Error.h"
+#include "exchange/JetFrame.h"
 
 namespace vt::exchange {
 
-// The kinds of Jet column, as the conversion tells them apart.
-enum class JetKind {
-    Text,      // text and memo
-    Whole,     // byte, integer, long integer
-    Real,      // single, double, decimal
-    Currency,  // a fixed-point amount of four decimal places
-    DateTime,  // days since 30 December 1899, the time of day as the fraction
-    YesNo,
-    Other,  // binary, OLE objects, replication ids: nothing the cellar can hold
+// How the child program that reads Jet files is run. Zero means the default; tests make the
+// limits tiny instead of waiting for them.
+struct JetReadLimits {
+    QString program;                    // vintrove-jet-read beside the running program
+    std::chrono::milliseconds time{0};  // a minute, and two seconds more a megabyte of file
+    qint64 memoryBytes = 0;             // 1 GiB of data
+    qint64 outputBytes = 0;             // 64 MiB, and 64 times the file's size
 };
 
-struct JetColumnInfo {
-    QString name;
-    JetKind kind = JetKind::Other;
-};
+// The limits every Jet file is read with from now on; the default is all zeros.
+void setJetReadLimits(const JetReadLimits& limits);
+const JetReadLimits& jetReadLimits();
 
-// One value of a row as the file holds it.
-struct JetValue {
-    bool null = true;
-    QString text;      // Text; Whole and Real as decimal text
-    qint64 units = 0;  // Currency, in ten-thousandths: the stored integer, never a float
-    double days = 0;   // DateTime
-    bool yes = false;  // YesNo
-};
-
-using JetRowValues = QList<JetValue>;
-
-// The table `cabernet` of a Jet 3 or Jet 4 file, read through mdbtools' libmdb. The file is
-// only ever opened for reading. Refused with a message: a file that is no Jet file, an
-// Access 2007 file, an encoded or password-protected one, one cut short, one without the
-// table, or one whose pages do not read.
+// The table `cabernet` of a Jet 3 or Jet 4 file. libmdb, which reads the pages, is not safe
+// against a damaged file, so the file is read by the child program vintrove-jet-read under a
+// limit of time and memory, and its output is read here as outside input (JetFrame.h): a file
+// that makes it crash, run too long, need too much memory, complain on its standard error or
+// write anything out of order is a damaged file, refused with a message saying so. Refused
+// too, with the child's reason: a file that is no Jet file, an Access 2007 file, an encoded or
+// password-protected one, one cut short, one without the table, one whose pages do not read.
 class JetReader {
 public:
     ~JetReader();
@@ -50,20 +41,21 @@ public:
 
     const QList<JetColumnInfo>& columns() const { return columns_; }
     // How many rows the table says it holds.
-    qint64 listedRows() const;
+    qint64 listedRows() const { return listedRows_; }
 
     // Hands each row to `row`, in the order of the file; a row that `row` refuses (false)
-    // stops the reading. The rows read must be as many as the table lists, or the file is
-    // damaged and the reading fails.
+    // stops the reading. The rows read must be as many as the table lists, and the child must
+    // end cleanly and silently, or the file is damaged and the reading fails: rows already
+    // handed on are then to be dropped.
     db::Status readRows(const std::function<bool(const JetRowValues&)>& row);
 
 private:
-    struct Handle;
-    explicit JetReader(std::unique_ptr<Handle> handle);
-    db::Status readColumns();
+    class Child;
+    explicit JetReader(std::unique_ptr<Child> child);
 
-    std::unique_ptr<Handle> handle_;
+    std::unique_ptr<Child> child_;
     QList<JetColumnInfo> columns_;
+    qint64 listedRows_ = 0;
 };
 
 // The message for a file that cannot be read as the earlier program's cellar.

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 
+#include "DamagedJet.h"
 #include "JetFixture.h"
 #include "MainWindowFixture.h"
 #include "app/JetStartup.h"
+#include "support/BuiltJetReader.h"
 
 namespace vt::test {
 namespace {
@@ -28,6 +30,7 @@ protected:
     }
 
     QByteArray original;
+    JetReadLimitsInUse jetReading;
 };
 
 TEST_P(JetStartupTest, YesConvertsAndTheBottlesAreBrowsed) {
@@ -96,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, JetStartupTest,
                          });
 
 TEST_F(MainWindowTest, AConversionThatFailsSaysWhyAndChangesNothing) {
+    const JetReadLimitsInUse jetReading;
     jf::JetDatabase database = jf::sampleJetCellar(jf::JetVersion::Jet4);
     database.pageKey = 0x77;
     ASSERT_FALSE(jf::writeJetDatabase(folder.filePath("Wine.mdb"), database));
@@ -106,6 +110,25 @@ TEST_F(MainWindowTest, AConversionThatFailsSaysWhyAndChangesNothing) {
         << prompter.texts()[1].toStdString();
     EXPECT_TRUE(prompter.texts()[2].startsWith("Data error event hit err:"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Wine.mdb"}));
+}
+
+// A file that once crashed libmdb, and the window with it: the conversion says the file is
+// damaged, the window stays, and the file is left as it was.
+TEST_F(MainWindowTest, YesOnADamagedJetFileSaysSoAndTheWindowStays) {
+    const JetReadLimitsInUse jetReading;
+    const QByteArray damaged = jf::jetCatalogWithItsUsageMapMissing();
+    ASSERT_TRUE(folder.write("Wine.mdb", damaged));
+    prompter.answer(platform::Answer::Yes);
+    openWindow();
+    ASSERT_GE(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts()[1].contains("is damaged")) << prompter.texts()[1].toStdString();
+    EXPECT_TRUE(prompter.texts()[1].endsWith("Nothing was changed."));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Wine.mdb"}));
+    QFile file(folder.filePath("Wine.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
 }
 
 }  // namespace

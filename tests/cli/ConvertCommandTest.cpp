@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "DamagedJet.h"
 #include "JetFixture.h"
 #include "RunCli.h"
 #include "support/TempFolder.h"
@@ -84,6 +85,32 @@ TEST(ImportCommand, AddsTheBottlesOfAJetCellarAllOrNone) {
     EXPECT_TRUE(cli::runCli({"query", folder.path(),
                              "SELECT * FROM cabernet WHERE Winery LIKE \"Ch\u00e2teau Montelena\""})
                     .out.contains("30.25"));
+}
+
+// A file that once crashed libmdb, sent it into a loop without end, or makes it complain on
+// its standard error: convert and import say it is damaged, in the command's own words only
+// (libmdb's never reach the terminal), and refuse it whole.
+TEST(ConvertCommand, ADamagedJetFileIsRefusedInWords) {
+    for (const QByteArray& damaged : {jf::jetCatalogWithItsUsageMapMissing(),
+                                      jf::jetTableOfTooManyColumns(), jf::jetRowMoved()}) {
+        TempFolder folder;
+        ASSERT_TRUE(folder.write("Wine.mdb", damaged));
+        cli::Outcome outcome = cli::runCli({"convert", folder.path()});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("is damaged") &&
+                    outcome.err.endsWith("Nothing was changed.\n"))
+            << outcome.err.toStdString();
+        EXPECT_EQ(outcome.err.count('\n'), 1) << outcome.err.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Wine.mdb"}));
+
+        TempFolder cellar;
+        ASSERT_EQ(cli::runCli({"sample", cellar.path(), "2"}).exitCode, 0);
+        outcome = cli::runCli({"import", cellar.path(), folder.filePath("Wine.mdb")});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("is damaged")) << outcome.err.toStdString();
+        EXPECT_EQ(cli::runCli({"query", cellar.path(), "SELECT * FROM cabernet"}).out.count('\n'),
+                  3);
+    }
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_P(JetConversionTest, EveryBottleComesOverWithItsFields) {
     // Without a value a bottle is worth its cost, as the main window counts it.
     EXPECT_EQ(bottles[1], QStringList({"Pinot Noir", "Acacia", "1995", "", "", "0.07", "3", "", "",
                                        "", "", "", "", "", "0.21", "0.21"}));
-    EXPECT_EQ(bottles[2], QStringList(16, QString()));
+    EXPECT_EQ(bottles[2],
+              QStringList({"", "", "", "", "", "", "", "", "", "", "", "", "", "B2", "", ""}));
     EXPECT_EQ(bottles[3], QStringList({"Riesling", "Weingut Müller – Ständer", "2001", "Mosel",
                                        "Café", "19.99", "12", "2002-11-30", "25", "", "Short note",
                                        "88", "2010", "Rack 7", "239.88", "300"}));
@@ -100,7 +101,11 @@ TEST_F(JetExchangeTest, ColumnsAreTakenByNameAndKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.value);
         jf::JetDatabase database;
-        database.tables << jf::JetTable{"cabernet", {{c.column, c.type, 50}}, {{QString(c.value)}}};
+        // Beside a column that holds something, so that no bottle reads empty.
+        database.tables << jf::JetTable{
+            "cabernet",
+            {{c.column, c.type, 50}, {"Appelation", jf::JetType::Text, 50}},
+            {{QString(c.value), QString("Napa")}}};
         const QString jet = writeJet("old.mdb", database);
         const QString cellar = folder.filePath("new.mdb");
         QFile::remove(cellar);

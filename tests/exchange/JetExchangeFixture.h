@@ -11,6 +11,8 @@
 
 #include "JetFixture.h"
 #include "db/Sqlite.h"
+#include "exchange/JetCellar.h"
+#include "support/BuiltJetReader.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {
@@ -25,6 +27,19 @@ protected:
         const std::optional<QString> failure = jf::writeJetDatabase(path, database);
         EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
         return path;
+    }
+
+    // Converts the folder's Wine.mdb, which must be refused with nothing in the folder changed;
+    // gives the message.
+    QString refusedConversion() const {
+        const QMap<QString, QByteArray> before = contents();
+        const exchange::JetCellarOutcome outcome =
+            exchange::ConvertJetCellar(folder.path(), "Wine-jet-kept.mdb");
+        EXPECT_FALSE(outcome.converted);
+        EXPECT_TRUE(outcome.message.endsWith(" Nothing was changed."))
+            << outcome.message.toStdString();
+        EXPECT_EQ(contents(), before);
+        return outcome.message;
     }
 
     // Every file of the folder with its bytes, to show that nothing changed.
@@ -56,6 +71,7 @@ protected:
     }
 
     TempFolder folder;
+    JetReadLimitsInUse jetReading;
 };
 
 // Names the cases of a test run on both versions.

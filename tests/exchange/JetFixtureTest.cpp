@@ -45,7 +45,7 @@ TEST_P(JetFixtureTest, MdbtoolsReadTheSchemaAndEveryValue) {
               "1995-03-04 10:30:00|45.1000|Home|" +
                   jf::sampleLongNote() + "|92|2000|A1|999.0000|1.0000");
     EXPECT_EQ(lines[2], "Pinot Noir|Acacia|1995|||0.0700|3|||||||||");
-    EXPECT_EQ(lines[3], "|||||||||||||||");
+    EXPECT_EQ(lines[3], "|||||||||||||B2||");
     EXPECT_EQ(lines[4],
               "Riesling|Weingut Müller – Ständer|2001|Mosel|Café|19.9900|12|"
               "2002-11-30 00:00:00|25.0000||Short note|88|2010|Rack 7||");

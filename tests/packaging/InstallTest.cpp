@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "JetFixture.h"
 #include "data/ProgramFolder.h"
 #include "support/QtPrinters.h"
 
@@ -138,7 +139,7 @@ protected:
 
 TEST_F(InstalledProgramTest, LaysEveryFileOfThePackage) {
     for (const char* path :
-         {"bin/vintrove", "bin/vintrove-cli", "bin/vintrove-cli-draw",
+         {"bin/vintrove", "bin/vintrove-cli", "bin/vintrove-cli-draw", "bin/vintrove-jet-read",
           "share/vintrove/installed-layout", "share/vintrove/WINE.qhc", "share/vintrove/WINE.qch",
           "share/vintrove/open.wav", "share/vintrove/butpush.wav",
           "share/applications/com.quillmoor.Vintrove.desktop",
@@ -190,6 +191,17 @@ TEST_F(InstalledProgramTest, CliWorksOnACellarInTheDataFolder) {
     const Outcome check = cli({"check", dataFolder()});
     EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(installed("share/vintrove/Wine.mdb")));
+}
+
+// The installed vintrove-cli finds the reader of Jet files beside itself.
+TEST_F(InstalledProgramTest, CliConvertsAJetCellarInTheDataFolder) {
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    ASSERT_FALSE(
+        jetfixture::writeJetDatabase(QDir(dataFolder()).filePath("Wine.mdb"),
+                                     jetfixture::sampleJetCellar(jetfixture::JetVersion::Jet4)));
+    const Outcome convert = cli({"convert", dataFolder()});
+    EXPECT_EQ(convert.exitCode, 0) << convert.err.toStdString();
+    EXPECT_TRUE(convert.out.contains("4 bottles were converted.")) << convert.out.toStdString();
 }
 
 TEST_F(InstalledProgramTest, ProgramMakesItsCellarInTheUsersDataFolder) {
