@@ -19,9 +19,9 @@ int convertCommand(const QStringList& arguments) {
         std::fputs("usage: vintrove-cli convert FOLDER\n", stderr);
         return kRefused;
     }
-    const QString& folder = arguments[0];
+    const QString folder = exactFolder(arguments[0]);
     if (!QFileInfo(folder).isDir()) {
-        return refuse(QStringLiteral("The folder '%1' does not exist.").arg(folder));
+        return refuse(QStringLiteral("The folder '%1' does not exist.").arg(arguments[0]));
     }
     const exchange::JetCellarOutcome outcome =
         exchange::ConvertJetCellar(folder, exchange::jetKeepName(folder));

@@ -75,7 +75,7 @@ db::Status openCellar(const QString& folder, db::Database& cellar, db::Database:
     if (!QFileInfo(folder).isDir()) {
         return db::Error{1, QStringLiteral("The folder '%1' does not exist.").arg(folder)};
     }
-    return cellar.open(data::findProgramFile(folder, data::kDatabaseFile), mode);
+    return cellar.open(data::findProgramFile(exactFolder(folder), data::kDatabaseFile), mode);
 }
 
 int exportCommand(const QStringList& arguments) {

@@ -14,10 +14,12 @@ struct Outcome {
     QString err;
 };
 
-// Runs vintrove-cli as a user would from a shell.
-inline Outcome runCli(const QStringList& arguments) {
+// Runs vintrove-cli as a user would from a shell, in the given working folder (else the
+// test's own).
+inline Outcome runCli(const QStringList& arguments, const QString& workingFolder = {}) {
     const QString program = qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli";
     QProcess process;
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
         ADD_FAILURE() << "vintrove-cli did not run: " << program.toStdString();
