@@ -348,7 +348,9 @@ db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& s
                                      const ImportProgress& progress) {
     if (!cellar.isOpen()) return db::notOpenError();
     if (cellar.isReadOnly()) return db::readOnlyCellarError();
-    db::Transaction transaction(cellar);
+    // Many rows spill pages before the commit: the whole file is taken at once, so a program
+    // reading it makes the import refuse before its work, not after it.
+    db::Transaction transaction(cellar, db::Transaction::Lock::Exclusive);
     if (transaction.beginStatus()) return *transaction.beginStatus();
     db::Result<db::Statement> insert = cellar.prepare(insertStatement());
     if (!insert) return insert.error();
