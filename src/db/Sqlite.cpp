@@ -455,9 +455,18 @@ Transaction::Transaction(Database& db, Lock lock) : db_(db) {
     if (done_) db_.endOneWait();
 }
 
+// A write that failed on the disk (full, an error) leaves SQLite's pager with the journal
+// still beside the file and the transaction already ended; the file is not whole until the
+// journal is played back. The connection's next read plays it back, so one is made now,
+// while the program still runs, rather than left to the next program that opens the file.
 Transaction::~Transaction() {
     if (done_) return;
-    db_.exec(QStringLiteral("ROLLBACK"));
+    if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
+        db_.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (QFileInfo::exists(db_.path() + QStringLiteral("-journal"))) {
+        db_.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
     db_.endOneWait();
 }
 
