@@ -39,7 +39,7 @@ struct ChartArguments {
 // Reads the arguments after "chart"; an error message when they cannot be used.
 std::optional<QString> readArguments(const QStringList& arguments, ChartArguments& read) {
     if (arguments.size() < 2) return QStringLiteral("chart needs a FOLDER and a kind of chart");
-    read.folder = arguments[0];
+    read.folder = exactFolder(arguments[0]);
     const std::optional<charts::ChartKind> kind = charts::chartKindNamed(arguments[1]);
     if (!kind) {
         return QStringLiteral("unknown chart %1: give types, vintages, maturity or value")

@@ -4,14 +4,14 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "data/ProgramFolder.h"
+
 // The commands of vintrove-cli that live in source files of their own, and what they
 // share with the rest of the program.
 namespace vt::cli {
 
-// FOLDER as the user gave it, in a form that the program's path joins take exactly as
-// it is: they trim blanks around a folder, so a name that begins or ends with blanks gets a
-// "./" in front or a "/" behind. "c " is the folder "c ", never "c".
-QString exactFolder(const QString& folder);
+// FOLDER as the user gave it, blanks included: every command reads its FOLDER through it.
+using data::exactFolder;
 
 // Prints the rows of a record source on the cellar in folder as CSV, in the order the
 // main window shows them, as "query" does. Returns the exit status.

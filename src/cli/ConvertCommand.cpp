@@ -20,7 +20,7 @@ int convertCommand(const QStringList& arguments) {
         std::fputs("usage: vintrove-cli convert FOLDER\n", stderr);
         return kRefused;
     }
-    const QString& folder = arguments[0];
+    const QString folder = exactFolder(arguments[0]);
     if (const platform::FileStatus status = platform::requireFolder(folder)) {
         return refuse(status->message);
     }

@@ -75,7 +75,7 @@ db::Status openCellar(const QString& folder, db::Database& cellar, db::Database:
     if (const platform::FileStatus status = platform::requireFolder(folder)) {
         return db::Error{1, status->message};
     }
-    return cellar.open(data::findProgramFile(folder, data::kDatabaseFile), mode);
+    return cellar.open(data::findProgramFile(exactFolder(folder), data::kDatabaseFile), mode);
 }
 
 int exportCommand(const QStringList& arguments) {
@@ -183,6 +183,16 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
     return outcome->rowsWithProblems > 0 ? kProblems : kDone;
 }
 
+// The records below the header; one that cannot be read ends the count.
+qint64 recordCount(const ex::CsvFile& file) {
+    qint64 count = 0;
+    ex::CsvFile::Reader reader = file.rows();
+    for (auto record = reader.next(); record.ok() && record.value(); record = reader.next()) {
+        ++count;
+    }
+    return count;
+}
+
 // The bottles of the earlier program's cellar: its columns are known by name, its dates are
 // read as they are stored, so the CSV options of columns, mapping and date order do not apply.
 int importJetCellar(db::Database& cellar, const QString& path, const Options& options) {
@@ -240,6 +250,11 @@ int importCommand(const QStringList& arguments) {
     const db::Result<ex::DateOrder> order = dateOrder(options, *file, mapping);
     if (!order) return refuse(order.error().message);
 
+    if (!options.flags.contains(QStringLiteral("--dry-run"))) {
+        if (db::Status room = ex::checkRoomForRows(cellar, recordCount(*file))) {
+            return refuse(room->message + QStringLiteral(" Nothing was added."));
+        }
+    }
     return addOrCheck(cellar, ex::csvBottles(*file, mapping), *order, options);
 }
 

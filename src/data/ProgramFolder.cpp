@@ -36,6 +36,14 @@ QString joinProgramPath(const QString& folder, const QString& fileName) {
     return trimmed + separatorOf(trimmed) + fileName;
 }
 
+QString exactFolder(const QString& folder) {
+    QString exact = folder;
+    if (exact.isEmpty() || exact == exact.trimmed()) return exact;
+    if (exact.back().isSpace()) exact += QLatin1Char('/');
+    if (exact.front().isSpace()) exact.prepend(QStringLiteral("./"));
+    return exact;
+}
+
 bool existsInAnyForm(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
@@ -75,10 +83,10 @@ bool isSharedFile(const QString& fileName) {
 
 ProgramFolder::ProgramFolder() : ProgramFolder(QCoreApplication::applicationDirPath()) {}
 
-ProgramFolder::ProgramFolder(QString path) : sharedPath_(path), cellarPath_(std::move(path)) {}
+ProgramFolder::ProgramFolder(QString path) : ProgramFolder(path, path) {}
 
 ProgramFolder::ProgramFolder(QString sharedPath, QString cellarPath)
-    : sharedPath_(std::move(sharedPath)), cellarPath_(std::move(cellarPath)) {}
+    : sharedPath_(exactFolder(sharedPath)), cellarPath_(exactFolder(cellarPath)) {}
 
 ProgramFolder ProgramFolder::fromLayout(const LayoutInputs& inputs) {
     const bool installed = inputs.layout == Layout::Installed;

@@ -12,6 +12,12 @@ namespace vt::data {
 // folder gives the bare name.
 QString joinProgramPath(const QString& folder, const QString& fileName);
 
+// A folder named on a command line, in a form that joinProgramPath takes exactly as it is:
+// the join trims blanks around a folder text, so a name that begins or ends with a blank or
+// a line break gets a "./" in front or a "/" behind. "A " is the folder "A ", never "A".
+// Every command and the window take their FOLDER through it.
+QString exactFolder(const QString& folder);
+
 // Whether anything at all stands at the path: a file, a folder, or a link, one that
 // points nowhere included. What exists in any form is never taken for a missing file,
 // so that nothing the program did not make is replaced or removed.
@@ -67,7 +73,8 @@ public:
     static Layout runningLayout();
     static LayoutInputs runningInputs(const QString& chosenFolder);
 
-    // The cellar folder, which every message about the cellar's files names.
+    // The cellar folder, which every message about the cellar's files names; a folder that
+    // begins or ends with a blank is kept in its exactFolder form.
     const QString& path() const { return cellarPath_; }
     const QString& sharedPath() const { return sharedPath_; }
     // The path of the named file in the folder it belongs to.

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "db/BoundField.h"
 #include "db/JetLike.h"
@@ -53,6 +55,60 @@ QString failureInWords(int sqliteCode) {
     }
 }
 
+namespace {
+
+class RealLockWaitClock final : public LockWaitClock {
+public:
+    RealLockWaitClock() { started_.start(); }
+    qint64 milliseconds() override { return started_.elapsed(); }
+    void sleep(int milliseconds) override { sqlite3_sleep(milliseconds); }
+
+private:
+    QElapsedTimer started_;
+};
+
+LockWaitClock* givenLockWaitClock = nullptr;
+
+LockWaitClock& lockWaitClock() {
+    static RealLockWaitClock real;
+    return givenLockWaitClock ? *givenLockWaitClock : real;
+}
+
+}  // namespace
+
+void setLockWaitClock(LockWaitClock* clock) {
+    givenLockWaitClock = clock;
+}
+
+// The wait of one connection for the locks of one write. SQLite's own busy timeout counts
+// each statement afresh, and within a statement each page spill that finds a reader
+// waits again; a write of many rows would wait without bound. Here a write has one
+// deadline: inside a transaction it is set as the transaction begins, else by the first
+// wait of the statement.
+struct LockWait {
+    bool inTransaction = false;
+    qint64 deadline = 0;
+
+    void start() { deadline = lockWaitClock().milliseconds() + kLockWaitMilliseconds; }
+};
+
+namespace {
+
+// SQLite's busy handler: 1 to try the lock again after a short sleep, 0 to give up.
+int waitForLock(void* state, int attempt) {
+    auto* wait = static_cast<LockWait*>(state);
+    if (attempt == 0 && !wait->inTransaction) wait->start();
+    const qint64 left = wait->deadline - lockWaitClock().milliseconds();
+    if (left <= 0) return 0;
+    // Short sleeps first, for a lock that another program holds only for a moment.
+    static constexpr int kSleeps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int sleep = kSleeps[std::min<size_t>(size_t(attempt), std::size(kSleeps) - 1)];
+    lockWaitClock().sleep(int(std::min<qint64>(left, sleep)));
+    return 1;
+}
+
+}  // namespace
+
 Error readOnlyCellarError() {
     return Error{ErrSqliteBase + SQLITE_READONLY, failureInWords(SQLITE_READONLY)};
 }
@@ -61,18 +117,23 @@ Error notOpenError() {
     return Error{ErrNotOpen, QStringLiteral("No cellar database is open.")};
 }
 
+Database::Database() = default;
+
 Database::~Database() {
     close();
 }
 
 Database::Database(Database&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)),
+      path_(std::move(other.path_)),
+      lockWait_(std::move(other.lockWait_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         handle_ = std::exchange(other.handle_, nullptr);
         path_ = std::move(other.path_);
+        lockWait_ = std::move(other.lockWait_);
     }
     return *this;
 }
@@ -162,7 +223,8 @@ Status Database::open(const QString& path, OpenMode mode) {
     handle_ = db;
     path_ = path;
     sqlite3_extended_result_codes(handle_, 0);
-    sqlite3_busy_timeout(handle_, kLockWaitMilliseconds);
+    lockWait_ = std::make_unique<LockWait>();
+    sqlite3_busy_handler(handle_, waitForLock, lockWait_.get());
     guardAgainstTheFile(handle_);
     registerJetLike(handle_);
     if (Status status = checkReadable()) {
@@ -187,6 +249,17 @@ Status Database::checkReadable() {
 void Database::close() {
     if (handle_) sqlite3_close_v2(handle_);
     handle_ = nullptr;
+    lockWait_.reset();
+}
+
+void Database::beginOneWait() {
+    if (!lockWait_) return;
+    lockWait_->inTransaction = true;
+    lockWait_->start();
+}
+
+void Database::endOneWait() {
+    if (lockWait_) lockWait_->inTransaction = false;
 }
 
 Status Database::exec(const QString& sql) {
@@ -381,13 +454,27 @@ QString Statement::columnName(int column) const {
 
 // The write lock is taken at the start, where a lock that another program holds for a
 // moment is waited for; taken later, inside the transaction, it could fail at once.
-Transaction::Transaction(Database& db)
-    : db_(db), begin_(db.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+Transaction::Transaction(Database& db, Lock lock) : db_(db) {
+    db_.beginOneWait();
+    begin_ = db_.exec(lock == Lock::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
+                                              : QStringLiteral("BEGIN IMMEDIATE"));
     done_ = begin_.has_value();
+    if (done_) db_.endOneWait();
 }
 
+// A write that failed on the disk (full, an error) leaves SQLite's pager with the journal
+// still beside the file and the transaction already ended; the file is not whole until the
+// journal is played back. The connection's next read plays it back, so one is made now,
+// while the program still runs, rather than left to the next program that opens the file.
 Transaction::~Transaction() {
-    if (!done_) db_.exec(QStringLiteral("ROLLBACK"));
+    if (done_) return;
+    if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
+        db_.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (QFileInfo::exists(db_.path() + QStringLiteral("-journal"))) {
+        db_.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    db_.endOneWait();
 }
 
 Status Transaction::commit() {
@@ -395,6 +482,7 @@ Status Transaction::commit() {
     Status status = db_.exec(QStringLiteral("COMMIT"));
     if (status) return status;  // still open: the destructor rolls back
     done_ = true;
+    db_.endOneWait();
     return {};
 }
 

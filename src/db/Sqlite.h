@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 #include "db/Error.h"
 
@@ -12,9 +13,23 @@ struct sqlite3_stmt;
 namespace vt::db {
 
 class Statement;
+struct LockWait;
 
 // How long a lock that another program holds is waited for before it counts as a failure.
+// It bounds the whole of one write: a transaction (however many rows it writes, pages it
+// spills and commits it tries) or a statement on its own waits this long in all.
 constexpr int kLockWaitMilliseconds = 2000;
+
+// The time on which the waits for a lock are measured and spent. Tests give one that only
+// counts, so a wait shows as a figure instead of as time.
+class LockWaitClock {
+public:
+    virtual ~LockWaitClock() = default;
+    virtual qint64 milliseconds() = 0;  // since any fixed instant
+    virtual void sleep(int milliseconds) = 0;
+};
+// Sets the clock of every connection's waits; nullptr for the real one. For tests.
+void setLockWaitClock(LockWaitClock* clock);
 
 // What a failure of SQLite (a result code) means for the user, in words: a read-only
 // file, a full disk, a file another program holds, a disk error, a file that is not a
@@ -27,7 +42,7 @@ class Database {
 public:
     enum class OpenMode { ExistingReadWrite, ExistingReadOnly, Create };
 
-    Database() = default;
+    Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -56,10 +71,15 @@ public:
     sqlite3* handle() const { return handle_; }
 
 private:
+    friend class Transaction;
     Status checkReadable();
+    // From begin to end, the waits of every statement draw on one kLockWaitMilliseconds.
+    void beginOneWait();
+    void endOneWait();
 
     sqlite3* handle_ = nullptr;
     QString path_;
+    std::unique_ptr<LockWait> lockWait_;
 };
 
 // A prepared statement; rebinds and reruns without preparing again.
@@ -99,10 +119,14 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Begins on construction, rolls back on destruction unless committed.
+// Begins on construction, rolls back on destruction unless committed. A write of a few
+// rows takes SQLite's write lock at once (Immediate) and the whole file only as it commits;
+// one of many rows takes the whole file at once (Exclusive), so that a program reading the
+// file makes it refuse at the start rather than after its work.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    enum class Lock { Immediate, Exclusive };
+    explicit Transaction(Database& db, Lock lock = Lock::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

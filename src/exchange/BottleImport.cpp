@@ -1,6 +1,11 @@
 #include "exchange/BottleImport.h"
 
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
@@ -343,12 +348,47 @@ db::Result<ImportOutcome> checkBottles(const BottleSource& source, DateOrder ord
     return walkBottles(source, order, progress, [](const CheckedBottle&) { return db::Status(); });
 }
 
-db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
-                                     DateOrder order, BadRows badRows,
-                                     const ImportProgress& progress) {
+db::Status checkRoomForRows(const db::Database& cellar, qint64 rows) {
     if (!cellar.isOpen()) return db::notOpenError();
+    const QStorageInfo disk(QFileInfo(cellar.path()).absolutePath());
+    const qint64 free = disk.bytesAvailable();
+    const qint64 needed = rows * kLeastBytesPerRow;
+    if (!disk.isValid() || free < 0 || free >= needed) return {};
+    const QLocale words = QLocale::system();
+    return db::Error{
+        db::ErrSqliteBase + SQLITE_FULL,
+        QStringLiteral("The disk that holds the cellar has %1 free, and %2 bottles need at least "
+                       "%3. Make room on it and try again.")
+            .arg(words.formattedDataSize(free), words.toString(rows),
+                 words.formattedDataSize(needed))};
+}
+
+namespace {
+
+// Where the disk failed the import and the roll-back could not be finished either (the
+// journal is still there), the journal holds the cellar as it was: the user must know not
+// to delete it. Only the disk's failures: a journal beside the file after a refusal for a
+// lock is the other program's own.
+db::Error withJournalLeft(const db::Database& cellar, db::Error error) {
+    const bool diskFailed = error.code == db::ErrSqliteBase + SQLITE_FULL ||
+                            error.code == db::ErrSqliteBase + SQLITE_IOERR;
+    const QString journal = cellar.path() + QStringLiteral("-journal");
+    if (!diskFailed || !QFileInfo::exists(journal)) return error;
+    error.message += QStringLiteral(
+                         " The cellar could not be put back as it was: the file '%1' holds it. "
+                         "Do not delete or move that file; the next time Vintrove or "
+                         "vintrove-cli opens the cellar, it puts it back.")
+                         .arg(journal);
+    return error;
+}
+
+db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const BottleSource& source,
+                                              DateOrder order, BadRows badRows,
+                                              const ImportProgress& progress) {
     if (cellar.isReadOnly()) return db::readOnlyCellarError();
-    db::Transaction transaction(cellar);
+    // Many rows spill pages before the commit: the whole file is taken at once, so a program
+    // reading it makes the import refuse before its work, not after it.
+    db::Transaction transaction(cellar, db::Transaction::Lock::Exclusive);
     if (transaction.beginStatus()) return *transaction.beginStatus();
     db::Result<db::Statement> insert = cellar.prepare(insertStatement());
     if (!insert) return insert.error();
@@ -383,6 +423,18 @@ db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& s
     }
     if (db::Status status = transaction.commit()) return *status;
     return result;
+}
+
+}  // namespace
+
+db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
+                                     DateOrder order, BadRows badRows,
+                                     const ImportProgress& progress) {
+    if (!cellar.isOpen()) return db::notOpenError();
+    db::Result<ImportOutcome> outcome =
+        addInOneTransaction(cellar, source, order, badRows, progress);
+    if (!outcome) return withJournalLeft(cellar, outcome.error());
+    return outcome;
 }
 
 }  // namespace vt::exchange

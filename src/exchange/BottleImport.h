@@ -93,10 +93,20 @@ db::Result<ImportOutcome> checkBottles(const BottleSource& source, DateOrder ord
 // Adds the bottles of the source to the open cellar in one transaction. With AddNothing,
 // a single row with a problem adds nothing (the outcome lists the problems, `added` is
 // 0); with SkipThem the good rows are added. A cancel, a failing source or a failed write
-// rolls everything back and is returned as the error: the cellar stays as it was.
+// rolls everything back and is returned as the error: the cellar stays as it was. Where a
+// failed disk left the roll-back to SQLite's journal, the error names the journal file,
+// which then holds the cellar and must stay beside it.
 db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
                                      DateOrder order, BadRows badRows,
                                      const ImportProgress& progress = {});
+
+// Refuses an import that cannot fit: each row with its index entries takes at least
+// kLeastBytesPerRow on the disk that holds the cellar (most take several times that, and
+// the journal copies the pages the rows change). Only a disk with clearly too little room is
+// refused, with the free room and the room needed in words; nothing when there is room or
+// the free room cannot be told.
+inline constexpr qint64 kLeastBytesPerRow = 64;
+db::Status checkRoomForRows(const db::Database& cellar, qint64 rows);
 
 // A source over bottles held in memory.
 BottleSource bottlesFrom(const std::vector<IncomingBottle>& bottles);

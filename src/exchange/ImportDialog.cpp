@@ -279,6 +279,10 @@ void ImportDialog::showProblems(const ImportOutcome& outcome) {
 void ImportDialog::addBottles() {
     const std::optional<DateOrder> order = chosenDateOrder();
     if (!file_ || !order || goodRows_ == 0) return;
+    if (db::Status room = checkRoomForRows(cellar_, goodRows_)) {
+        prompter_.tell(QStringLiteral("Nothing was added: ") + room->message);
+        return;
+    }
     WorkProgress progress(this, QStringLiteral("Adding the bottles..."), goodRows_ + badRows_,
                           progressDelay_);
     const db::Result<ImportOutcome> outcome =

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <ostream>
 
 #include "app/CommandLine.h"
+#include "data/ProgramFolder.h"
 #include "support/QtPrinters.h"
 
 namespace vt::app {
@@ -82,6 +84,42 @@ TEST(CommandLineFolderTest, FolderNamedRelativelyBecomesAbsolute) {
     QDir::setCurrent(before);
     EXPECT_EQ(line.action, Action::Start);
     EXPECT_EQ(line.folder, QDir(dir.path()).filePath("cellar"));
+}
+
+// The window takes FOLDER exactly as given: a folder whose name begins or ends with a blank
+// or a line break is that folder, never the one of the trimmed name beside it; one that
+// begins with a dash comes after "--".
+TEST(CommandLineFolderTest, OddlyNamedFolderIsTheOneOpened) {
+    const struct {
+        QString folder;
+        QStringList arguments;
+    } cases[] = {{"A ", {"A "}},   {" A", {" A"}},       {"A\n", {"A\n"}},
+                 {"\tA", {"\tA"}}, {"-x", {"--", "-x"}}, {"  ", {"  "}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir(c.folder));
+        QFile exact(QDir(dir.path()).filePath(c.folder + "/Wine.mdb"));
+        ASSERT_TRUE(exact.open(QIODevice::WriteOnly));
+        if (!c.folder.trimmed().isEmpty() && c.folder.trimmed() != c.folder) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(c.folder.trimmed()));
+            QFile decoy(QDir(dir.path()).filePath(c.folder.trimmed() + "/Wine.mdb"));
+            ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+        }
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        const CommandLine line = readCommandLine(c.arguments);
+        QDir::setCurrent(before);
+        ASSERT_EQ(line.action, Action::Start) << line.problem.toStdString();
+        data::LayoutInputs inputs;
+        inputs.executableFolder = dir.path();
+        inputs.chosenFolder = line.folder;
+        const data::ProgramFolder folder = data::ProgramFolder::fromLayout(inputs);
+        EXPECT_EQ(QFileInfo(folder.file("Wine.mdb")).canonicalFilePath(),
+                  QFileInfo(exact).canonicalFilePath());
+        EXPECT_EQ(QFileInfo(folder.file("Wine.ini")).absoluteFilePath(),
+                  QFileInfo(QDir(dir.path()).filePath(c.folder + "/Wine.ini")).absoluteFilePath());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
+#include "support/CountingLockWaitClock.h"
 
 namespace vt::test {
 namespace {
@@ -172,6 +173,27 @@ TEST_F(FailedWriteTest, RefusedWriteOnAMoveOffersToGoOnOrToStay) {
     ASSERT_FALSE(otherProgram().exec("ROLLBACK"));
     click("cmdBack");  // the dropped edit is not written later
     EXPECT_EQ(text("txtWinery"), "Acacia");
+    EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=1"), "Acacia");
+}
+
+// Another program in the middle of reading lets the write begin but not commit: the save
+// waits the one lock wait in all, then is refused in words and changes nothing.
+TEST_F(FailedWriteTest, SaveBesideAReadingProgramWaitsOnceAndIsRefused) {
+    makeCellar(kKeptTotals);
+    openWindow();
+    db::Result<db::Statement> reading = otherProgram().prepare("SELECT * FROM cabernet");
+    ASSERT_TRUE(reading.ok());
+    ASSERT_TRUE(reading.value().step().value());
+    CountingLockWaitClock lockClock;
+    typeInto("txtWinery", " Estate");
+
+    prompter.expect(kChanged, Answer::Yes);
+    prompter.expect(kNotSaved + kInUse + kMoveAnyway, Answer::Yes);
+    click("cmdForward");
+    EXPECT_EQ(text("txtWinery"), "Caymus");
+    EXPECT_GT(lockClock.slept, 0);
+    EXPECT_LE(lockClock.slept, db::kLockWaitMilliseconds);
+    reading.value().reset();
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=1"), "Acacia");
 }
 

@@ -94,7 +94,7 @@ TEST_F(NotRegularFilesTest, AFifoReadAsACellarBackupOrCsvIsRefusedAtOnce) {
         {"import --dry-run from", {"import", cellar(), fifo(), "--dry-run"}, fifo()},
     };
     for (const auto& test : cases) {
-        const Outcome outcome = runCli(test.arguments, kCommandWait);
+        const Outcome outcome = runCli(test.arguments, {}, kCommandWait);
         EXPECT_EQ(outcome.exitCode, 2) << test.what << ": " << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains("FIFO")) << test.what << ": " << outcome.err.toStdString();
         EXPECT_TRUE(isFifo(test.fifo)) << test.what;
@@ -131,7 +131,7 @@ TEST_F(NotRegularFilesTest, WhatStandsInPlaceOfAFileOrFolderIsNamed) {
          QString("The folder '%1' does not exist.").arg(folder.filePath("nowhere"))},
     };
     for (const auto& test : cases) {
-        const Outcome outcome = runCli(test.arguments, kCommandWait);
+        const Outcome outcome = runCli(test.arguments, {}, kCommandWait);
         EXPECT_EQ(outcome.exitCode, 2) << test.arguments.join(' ').toStdString();
         EXPECT_TRUE(outcome.err.contains(test.said))
             << test.arguments.join(' ').toStdString() << ": " << outcome.err.toStdString();
@@ -161,12 +161,12 @@ std::future<QByteArray> readToTheEnd(const QString& fifo) {
 
 // A target that is no regular file is written into as it stands, never replaced by a file.
 TEST_F(NotRegularFilesTest, ATargetThatIsNoRegularFileIsWrittenIntoAndKept) {
-    const Outcome toNull = runCli({"export", cellar(), "--out", "/dev/null"}, kCommandWait);
+    const Outcome toNull = runCli({"export", cellar(), "--out", "/dev/null"}, {}, kCommandWait);
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
     EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
 
     std::future<QByteArray> exported = readToTheEnd(fifo());
-    const Outcome toFifo = runCli({"export", cellar(), "--out", fifo()}, kCommandWait);
+    const Outcome toFifo = runCli({"export", cellar(), "--out", fifo()}, {}, kCommandWait);
     EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err.toStdString();
     const QByteArray csv = exported.get();
     EXPECT_TRUE(csv.startsWith("Type,Winery,")) << csv.left(80).toStdString();
@@ -179,7 +179,7 @@ TEST_F(NotRegularFilesTest, AChartIsWrittenIntoAFifoAndTheFifoStays) {
     const QString svgFifo = folder.filePath("chart.svg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(svgFifo).constData(), 0600), 0);
     std::future<QByteArray> drawn = readToTheEnd(svgFifo);
-    const Outcome outcome = runCli({"chart", cellar(), "types", "--out", svgFifo}, kCommandWait);
+    const Outcome outcome = runCli({"chart", cellar(), "types", "--out", svgFifo}, {}, kCommandWait);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_TRUE(drawn.get().contains("<svg"));
     EXPECT_TRUE(isFifo(svgFifo));
@@ -217,14 +217,14 @@ TEST_F(NotRegularFilesTest, OutputThatCannotBeWrittenFailsWithTheReason) {
                   "vintrove-cli: the output could not be written: No space left on device\n")
             << arguments.join(' ').toStdString() << ": " << outcome.err.toStdString();
     }
-    const Outcome toFull = runCli({"export", cellar(), "--out", "/dev/full"}, kCommandWait);
+    const Outcome toFull = runCli({"export", cellar(), "--out", "/dev/full"}, {}, kCommandWait);
     EXPECT_EQ(toFull.exitCode, 2);
     EXPECT_TRUE(toFull.err.contains("'/dev/full': No space left on device"))
         << toFull.err.toStdString();
     // A link gives the device the ending that chooses the picture's format.
     ASSERT_TRUE(QFile::link("/dev/full", folder.filePath("full.svg")));
     const Outcome chartToFull =
-        runCli({"chart", cellar(), "types", "--out", folder.filePath("full.svg")}, kCommandWait);
+        runCli({"chart", cellar(), "types", "--out", folder.filePath("full.svg")}, {}, kCommandWait);
     EXPECT_EQ(chartToFull.exitCode, 2);
     EXPECT_TRUE(chartToFull.err.contains("No space left on device"))
         << chartToFull.err.toStdString();
@@ -235,7 +235,7 @@ TEST_F(NotRegularFilesTest, OutputThatCannotBeWrittenFailsWithTheReason) {
 // 1: the part before the failure was written.
 TEST_F(NotRegularFilesTest, OutputCutShortEndsWithStatusOne) {
     const QString big = folder.filePath("big");
-    ASSERT_EQ(runCli({"sample", big, "300"}, kCommandWait).exitCode, 0);
+    ASSERT_EQ(runCli({"sample", big, "300"}, {}, kCommandWait).exitCode, 0);
     const QString out = folder.filePath("cut.csv");
     const Outcome outcome = runShell(QString("trap '' XFSZ; ulimit -f 8; \"$CLI\" export %1 > %2")
                                          .arg(shellWords({big}), shellWords({out})));

@@ -14,11 +14,14 @@ struct Outcome {
     QString err;
 };
 
-// Runs vintrove-cli as a user would from a shell; a run that does not end within `wait`
-// milliseconds fails the test and is ended.
-inline Outcome runCli(const QStringList& arguments, int wait = 60000) {
+// Runs vintrove-cli as a user would from a shell, in the given working folder (else the
+// test's own); a run that does not end within `wait` milliseconds fails the test and is
+// ended.
+inline Outcome runCli(const QStringList& arguments, const QString& workingFolder = {},
+                      int wait = 60000) {
     const QString program = qEnvironmentVariable("VINTROVE_PROGRAM_DIR") + "/vintrove-cli";
     QProcess process;
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
     process.start(program, arguments);
     if (!process.waitForFinished(wait)) {
         ADD_FAILURE() << "vintrove-cli did not run: " << program.toStdString();

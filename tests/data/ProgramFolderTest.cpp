@@ -44,6 +44,23 @@ TEST(JoinProgramPathTest, FolderWithoutSeparatorJoinsWithThePlatformsOne) {
               QStringLiteral("cellar") + QDir::separator() + QStringLiteral("Wine.ini"));
 }
 
+// A folder named on a command line keeps its blanks and line breaks through the join, and a
+// ProgramFolder made of it finds its files there.
+TEST(ExactFolderTest, KeepsTheBlanksAroundAFolderThroughTheJoin) {
+    const struct {
+        QString folder;
+        QString joined;
+    } cases[] = {{"/x/A", "/x/A/Wine.mdb"},     {"A ", "A /Wine.mdb"},
+                 {" A", "./ A/Wine.mdb"},       {"A\n", "A\n/Wine.mdb"},
+                 {"\tA\t", "./\tA\t/Wine.mdb"}, {"  ", "./  /Wine.mdb"},
+                 {"/x/A /", "/x/A /Wine.mdb"},  {"", "Wine.mdb"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(joinProgramPath(exactFolder(c.folder), "Wine.mdb"), c.joined)
+            << c.folder.toStdString();
+        EXPECT_EQ(ProgramFolder(c.folder).file("Wine.mdb"), c.joined) << c.folder.toStdString();
+    }
+}
+
 class FindProgramFileTest : public ::testing::Test {
 protected:
     void touch(const QString& name) const {

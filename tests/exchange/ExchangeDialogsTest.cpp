@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,8 +11,10 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "data/Cellar.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
+#include "support/CountingLockWaitClock.h"
 
 namespace vt::test {
 namespace {
@@ -165,6 +169,31 @@ TEST_F(ExchangeDialogsTest, AddNothingAndACancelledImportLeaveTheCellarAsItWas) 
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_EQ(bottleCount(), 1);
+}
+
+// Another program in the middle of reading the cellar: the dialog's import waits the one
+// lock wait in all, says why nothing was added and stays open, the cellar as it was.
+TEST_F(ExchangeDialogsTest, ImportBesideAReadingProgramIsRefusedInWords) {
+    makeCellar({{{"Winery", "Kept"}}, {{"Winery", "Also kept"}}});
+    openWindow();
+    const QString path = writeFile("Winery,Cost\r\nA,1\r\nB,2\r\n");
+    db::Database otherProgram;
+    ASSERT_FALSE(otherProgram.open(folder.filePath(data::kDatabaseFile),
+                                   db::Database::OpenMode::ExistingReadOnly));
+    db::Result<db::Statement> reading = otherProgram.prepare("SELECT * FROM cabernet");
+    ASSERT_TRUE(reading.ok());
+    ASSERT_TRUE(reading.value().step().value());
+    CountingLockWaitClock lockClock;
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), "Nothing was added: " + db::failureInWords(SQLITE_BUSY));
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_GT(lockClock.slept, 0);
+    EXPECT_LE(lockClock.slept, db::kLockWaitMilliseconds);
+    reading.value().reset();
+    EXPECT_EQ(bottleCount(), 2);
 }
 
 TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
