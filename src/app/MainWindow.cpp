@@ -647,8 +647,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     host_->closeOtherWindows();
     host_->releaseSplash();
     Timer1.stop();
-    // The view may still be reading its keys, which holds the file's read lock: the
-    // maintenance window that may follow needs the file free.
+    // The connection goes with the window: the maintenance window that may follow replaces
+    // the file.
     Data1.close();
     event->accept();
 }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "db/JetLike.h"
+#include "db/OrderedRead.h"
 #include "db/Query.h"
 
 namespace vt::db {
@@ -207,6 +208,24 @@ CompiledQuery compileSelect(const QString& selectList, const RecordSource& sourc
 CompiledQuery compileKeysetQuery(const RecordSource& source, const Catalog& catalog, bool reversed,
                                  const QString& walkIndex) {
     return compileSelect(quoted(catalog.keyColumn), source, catalog, reversed, walkIndex);
+}
+
+OrderedRead compileKeyRead(const RecordSource& source, const Catalog& catalog, bool reversed,
+                           const QString& walkIndex) {
+    Q_ASSERT(source.storedQuery.isEmpty());
+    OrderedRead read;
+    read.from = QStringLiteral(" FROM ") + quoted(catalog.table);
+    if (!walkIndex.isEmpty()) read.from += QStringLiteral(" INDEXED BY ") + quoted(walkIndex);
+    if (source.where) read.condition = compileCondition(*source.where, catalog, read.params);
+    for (const OrderTerm& term : source.order) {
+        const QString name = catalog.column(term.column);
+        Q_ASSERT(!name.isEmpty());
+        if (!name.isEmpty()) read.order.push_back({quoted(name), term.descending != reversed});
+    }
+    const bool keyDescending =
+        (!source.order.empty() && source.order.back().descending) != reversed;
+    read.order.push_back({quoted(catalog.keyColumn), keyDescending});
+    return read;
 }
 
 CompiledQuery compileCountQuery(const RecordSource& source, const Catalog& catalog) {

@@ -170,8 +170,8 @@ Status DataControl::loadView() {
 
 Status DataControl::loadKeys(const RecordSource& source) {
     const QString walk = indexToWalk(db_, source, catalog_);
-    KeySet::Queries queries{compileKeysetQuery(source, catalog_, false, walk),
-                            compileKeysetQuery(source, catalog_, true, walk),
+    KeySet::Queries queries{compileKeyRead(source, catalog_, false, walk),
+                            compileKeyRead(source, catalog_, true, walk),
                             compileCountQuery(source, catalog_),
                             {},
                             {}};

@@ -1,6 +1,7 @@
 #include "db/KeySet.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace vt::db {
 
@@ -24,17 +25,96 @@ Result<Statement> startStatement(const Database& db, const CompiledQuery& query)
 
 }  // namespace
 
-Result<KeyStream> KeySet::startStream(bool backward) const {
+KeyStream KeySet::startStream(bool backward) const {
     const std::optional<GroupedOrder>& grouped =
         backward ? queries_.groupedBackward : queries_.groupedForward;
     if (grouped) return KeyStream::startGrouped(*db_, *grouped);
     return KeyStream::start(*db_, backward ? queries_.backward : queries_.forward);
 }
 
+KeySet::Session::~Session() {
+    if (--keys_.sessionDepth_ == 0) keys_.endRead();
+}
+
+// Inside a transaction of the caller's (a write in progress on the connection) the keys are
+// read in that one.
+Status KeySet::beginRead() {
+    if (reading_) return {};
+    if (!db_->isInTransaction()) {
+        if (Status status = db_->exec(QStringLiteral("BEGIN"))) return status;
+        ownTransaction_ = true;
+    }
+    reading_ = true;
+    Result<Statement> version = db_->prepare(QStringLiteral("PRAGMA data_version"));
+    if (!version) return version.error();
+    const Result<bool> row = version.value().step();
+    if (!row) return row.error();
+    const qint64 now = *row ? version->int64(0) : 0;
+    const bool changed = dataVersion_ && *dataVersion_ != now;
+    dataVersion_ = now;
+    if (changed && !complete_) return noticeOutsideWrites();
+    return {};
+}
+
+// The streams' statements end here, and with them SQLite's read lock.
+void KeySet::endRead() {
+    if (!reading_) return;
+    forward_.pause();
+    backward_.pause();
+    if (ownTransaction_ && db_->exec(QStringLiteral("COMMIT"))) {
+        db_->exec(QStringLiteral("ROLLBACK"));
+    }
+    ownTransaction_ = false;
+    reading_ = false;
+}
+
+Status KeySet::noticeOutsideWrites() {
+    if (!writtenOutside_) {
+        writtenOutside_ = true;
+        known_.insert(head_.begin(), head_.end());
+        known_.insert(tail_.begin(), tail_.end());
+    }
+    return countUnread();
+}
+
+// The number of rows becomes those held and those now between the two ends.
+Status KeySet::countUnread() {
+    const Result<qint64> unread = unreadRows();
+    if (!unread) return unread.error();
+    viewSize_ = int(head_.size() + tail_.size() + size_t(*unread));
+    if (meets()) joinTail();
+    return {};
+}
+
+// The rows after the front's place, less those at or after the back's place: the rows from
+// both places outwards and those between make the whole view once each.
+Result<qint64> KeySet::unreadRows() const {
+    const Result<qint64> afterFront = countAfter(*db_, queries_.forward, forward_.place());
+    if (!afterFront) return afterFront;
+    const std::optional<QVariantList> back =
+        backward_.isValid() ? backward_.place() : std::optional<QVariantList>();
+    if (!back) return afterFront;
+    const Result<qint64> beforeBack = countAfter(*db_, queries_.backward, back);
+    if (!beforeBack) return beforeBack;
+    const Result<qint64> all = countAfter(*db_, queries_.forward, std::nullopt);
+    if (!all) return all;
+    return std::max<qint64>(0, *afterFront + *beforeBack - *all);
+}
+
+// Once another program wrote, a key may come again: a row it changed moves in the order.
+bool KeySet::isKnown(qint64 key) {
+    if (written_.count(key) != 0) return true;
+    return writtenOutside_ && !known_.insert(key).second;
+}
+
 void KeySet::clear() {
+    endRead();
     forward_ = KeyStream();
     backward_ = KeyStream();
     db_ = nullptr;
+    dataVersion_.reset();
+    writtenOutside_ = false;
+    known_.clear();
     head_.clear();
     tail_.clear();
     appended_.clear();
@@ -44,14 +124,13 @@ void KeySet::clear() {
     positions_.clear();
 }
 
-Status KeySet::open(const Database& db, Queries queries) {
+Status KeySet::open(Database& db, Queries queries) {
     clear();
     db_ = &db;
     queries_ = std::move(queries);
     complete_ = false;
-    Result<KeyStream> stream = startStream(false);
-    if (!stream) return stream.error();
-    forward_ = std::move(stream).value();
+    const Session session(*this);
+    forward_ = startStream(false);
     return readForward();
 }
 
@@ -84,6 +163,7 @@ std::optional<int> KeySet::fromFront(int position) const {
 }
 
 Result<bool> KeySet::reach(int position) {
+    const Session session(*this);
     if (position < 0) return reachFromEnd(position);
     while (!holds(position)) {
         if (complete_ || (viewSize_ && position >= *viewSize_)) return false;
@@ -131,6 +211,13 @@ std::optional<int> KeySet::knownSize() const {
 }
 
 Result<int> KeySet::size() {
+    const Session session(*this);
+    if (!knownSize()) {
+        if (Status status = beginRead()) return *status;
+    }
+    if (!knownSize() && writtenOutside_) {
+        if (Status status = countUnread()) return *status;
+    }
     if (!knownSize()) {
         Result<Statement> count = startStatement(*db_, queries_.count);
         if (!count) return count.error();
@@ -143,6 +230,7 @@ Result<int> KeySet::size() {
 }
 
 Result<std::optional<int>> KeySet::positionOf(qint64 key) {
+    const Session session(*this);
     for (int pages = 0;; ++pages) {
         const std::optional<int> position = loadedPosition(key);
         if (position || complete_) return position;
@@ -205,17 +293,16 @@ Status KeySet::readForward(bool farAhead) {
 }
 
 Status KeySet::readBackward(bool farAhead) {
-    if (!backward_.isValid()) {
-        Result<KeyStream> stream = startStream(true);
-        if (!stream) return stream.error();
-        backward_ = std::move(stream).value();
-    }
+    if (!backward_.isValid()) backward_ = startStream(true);
     return readPage(backward_, tail_, farAhead);
 }
 
 Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into, bool farAhead) {
+    if (Status status = beginRead()) return status;
+    if (complete_) return {};
+    // Timed from the first key: the statement that goes on after the last page's key may
+    // take a while to give it (a group's keys gathered anew), and the page then pays for it.
     QElapsedTimer clock;
-    clock.start();
     for (int read = 0;
          read < kPageSize && (read == 0 || clock.nsecsElapsed() < kPageNanoseconds);) {
         if (meets()) {
@@ -234,11 +321,12 @@ Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into, bool farAh
             return {};
         }
         const qint64 key = **next;
-        if (written_.count(key) != 0) continue;
+        if (isKnown(key)) continue;
         if (meetsAt(into, key)) {
             joinTail();
             return {};
         }
+        if (read == 0) clock.start();
         into.push_back(key);
         if (&into == &head_ && positions_.isBuilt()) positions_.add(key, int(head_.size()) - 1);
         ++read;
@@ -269,9 +357,8 @@ void KeySet::joinTail() {
     markComplete();
 }
 
-// A statement came to its end before the count said so (the count is taken while the
-// statements hold the file still, so only a write of ours can cause it): every row it
-// gave that is not read yet joins the end.
+// A statement came to its end before the count said so (a write of ours, or of another
+// program since the count): every row it gave that is not read yet joins the end.
 void KeySet::finishView() {
     if (!tail_.empty()) {
         const std::unordered_set<qint64> read(head_.begin(), head_.end());
@@ -284,7 +371,7 @@ void KeySet::finishView() {
     markComplete();
 }
 
-// Nothing is left to read: the statements go, and with them SQLite's read lock.
+// Nothing is left to read: the streams go.
 void KeySet::markComplete() {
     complete_ = true;
     viewSize_ = int(head_.size());

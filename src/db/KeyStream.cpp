@@ -2,51 +2,62 @@
 
 namespace vt::db {
 
-Result<KeyStream> KeyStream::start(const Database& db, const CompiledQuery& query) {
+KeyStream KeyStream::start(const Database& db, OrderedRead read) {
     KeyStream stream;
     stream.db_ = &db;
-    if (Status status = stream.openStatement(query)) return *status;
+    stream.rows_ = ResumableRows(db, std::move(read));
     return stream;
 }
 
-Result<KeyStream> KeyStream::startGrouped(const Database& db, GroupedOrder order) {
+KeyStream KeyStream::startGrouped(const Database& db, GroupedOrder order) {
     KeyStream stream;
     stream.db_ = &db;
-    if (Status status = stream.openStatement(order.firstValue)) return *status;
-    const Result<bool> row = stream.statement_.step();
-    if (!row) return row.error();
-    stream.hold_ = std::move(stream.statement_);
     stream.stage_ = order.nullsFirst ? Stage::NullsBefore : Stage::Values;
     stream.grouped_ = std::move(order);
     return stream;
 }
 
 Result<std::optional<qint64>> KeyStream::next(bool farAhead) {
-    if (farAhead && walking_ && statement_.isValid()) {
-        if (Status status = sortRestOfGroup()) return *status;
-    }
+    if (farAhead && walking_ && rows_.isValid()) sortRestOfGroup();
     for (;;) {
-        if (statement_.isValid()) {
-            const Result<bool> row = statement_.step();
+        if (rows_.isValid()) {
+            const Result<bool> row = rows_.next();
             if (!row) return row.error();
             if (*row) {
-                ++readInGroup_;
-                return std::optional<qint64>(statement_.int64(0));
+                const Statement& statement = rows_.row();
+                return std::optional<qint64>(statement.int64(statement.columnCount() - 1));
             }
-            statement_ = Statement();
+            if (!grouped_) return std::optional<qint64>();
+            // After every row of the group.
+            groupsBefore_ = QVariantList{inNullGroup_ ? QVariant() : value_.value_or(QVariant())};
+            rows_ = ResumableRows();
         }
         if (!grouped_ || stage_ == Stage::Done) return std::optional<qint64>();
         if (Status status = openNextGroup(farAhead)) return *status;
     }
 }
 
+void KeyStream::pause() {
+    if (rows_.isValid()) rows_.pause();
+}
+
+std::optional<QVariantList> KeyStream::place() const {
+    if (!rows_.isValid()) return groupsBefore_;
+    std::optional<QVariantList> within = rows_.place();
+    if (!grouped_ || !within) return grouped_ ? groupsBefore_ : within;
+    QVariantList place{inNullGroup_ ? QVariant() : value_.value_or(QVariant())};
+    return place + *within;
+}
+
 Status KeyStream::openNextGroup(bool farAhead) {
     walking_ = false;
-    readInGroup_ = 0;
+    inNullGroup_ = false;
     switch (stage_) {
         case Stage::NullsBefore:
             stage_ = Stage::Values;
-            return openStatement(grouped_->nullGroup);
+            inNullGroup_ = true;
+            readGroup(grouped_->nullGroup, {});
+            return {};
         case Stage::Values: {
             const Result<std::optional<QVariant>> value = nextValue();
             if (!value) return value.error();
@@ -59,52 +70,57 @@ Status KeyStream::openNextGroup(bool farAhead) {
         }
         case Stage::NullsAfter:
             stage_ = Stage::Done;
-            return openStatement(grouped_->nullGroup);
+            inNullGroup_ = true;
+            readGroup(grouped_->nullGroup, {});
+            return {};
         case Stage::Done:
             return {};
     }
     return {};
 }
 
+Result<Statement> KeyStream::run(const CompiledQuery& query, const QVariantList& leading) const {
+    Result<Statement> statement = db_->prepare(query.sql);
+    if (!statement) return statement.error();
+    if (Status status = statement.value().bindAll(leading + query.params)) return *status;
+    const Result<bool> row = statement.value().step();
+    if (!row) return row.error();
+    if (!*row) return Statement();
+    return statement;
+}
+
 // The first value of A, or the one after the group just read; none after the last.
 Result<std::optional<QVariant>> KeyStream::nextValue() {
-    const Status opened = value_ ? openStatement(grouped_->nextValue, {*value_})
-                                 : openStatement(grouped_->firstValue);
-    if (opened) return *opened;
-    const Result<bool> row = statement_.step();
-    if (!row) return row.error();
-    const QVariant value = *row ? statement_.value(0) : QVariant();
-    statement_ = Statement();
+    const Result<Statement> found =
+        value_ ? run(grouped_->nextValue, {*value_}) : run(grouped_->firstValue, {});
+    if (!found) return found.error();
+    const QVariant value = found->isValid() ? found->value(0) : QVariant();
     if (value.isNull()) return std::optional<QVariant>();
     return std::optional<QVariant>(value);
 }
 
 Status KeyStream::openGroup(const QVariant& value, bool farAhead) {
     if (!farAhead) {
-        if (Status status = openStatement(grouped_->groupSize, {value})) return status;
-        const Result<bool> row = statement_.step();
-        if (!row) return row.error();
-        walking_ = *row && statement_.int64(0) >= grouped_->smallestWalkedGroup;
+        const Result<Statement> size = run(grouped_->groupSize, {value});
+        if (!size) return size.error();
+        walking_ = size->isValid() && size->int64(0) >= grouped_->smallestWalkedGroup;
     }
-    if (walking_) return openStatement(grouped_->walkGroup, {value});
-    return openStatement(grouped_->sortGroup, {value}, {qint64(0)});
+    readGroup(walking_ ? grouped_->walkGroup : grouped_->sortGroup, {value});
+    return {};
 }
 
 // The rows of the group after those the walk gave, in the same order.
-Status KeyStream::sortRestOfGroup() {
+void KeyStream::sortRestOfGroup() {
     walking_ = false;
-    return openStatement(grouped_->sortGroup, {*value_}, {readInGroup_});
+    rows_.pause();
+    readGroup(grouped_->sortGroup, {*value_}, rows_.place());
 }
 
-Status KeyStream::openStatement(const CompiledQuery& query, const QVariantList& leading,
-                                const QVariantList& trailing) {
-    statement_ = Statement();
-    Result<Statement> statement = db_->prepare(query.sql);
-    if (!statement) return statement.error();
-    const QVariantList params = leading + query.params + trailing;
-    if (Status status = statement.value().bindAll(params)) return status;
-    statement_ = std::move(statement).value();
-    return {};
+void KeyStream::readGroup(const OrderedRead& form, const QVariantList& params,
+                          std::optional<QVariantList> after) {
+    OrderedRead read = form;
+    read.params = params + read.params;
+    rows_ = ResumableRows(*db_, std::move(read), std::move(after));
 }
 
 }  // namespace vt::db

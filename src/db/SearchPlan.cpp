@@ -154,15 +154,23 @@ qint64 highestKey(const Database& db, const Catalog& catalog) {
     return statement->int64(0);
 }
 
+// The keys of a group's rows in B's order, the key breaking ties in B's direction.
+OrderedRead groupRows(const Catalog& catalog, const QString& from, const QString& condition,
+                      const QString& second, bool withinDescending) {
+    return OrderedRead{
+        {},
+        from,
+        condition,
+        {},
+        {{quoted(second), withinDescending}, {quoted(catalog.keyColumn), withinDescending}}};
+}
+
 GroupedOrder groupedOrder(const Catalog& catalog, const QString& first, const QString& second,
                           const QString& secondIndex, bool groupsDescending, bool withinDescending,
                           qint64 smallestWalked) {
     const QString table = quoted(catalog.table);
     const QString a = quoted(first);
     const QString key = quoted(catalog.keyColumn);
-    const QString direction = withinDescending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    const QString within =
-        QStringLiteral(" ORDER BY ") + quoted(second) + direction + u',' + key + direction;
     const QString extreme = groupsDescending ? QStringLiteral("max") : QStringLiteral("min");
     GroupedOrder order;
     order.firstValue.sql = QStringLiteral("SELECT %1(%2) FROM %3").arg(extreme, a, table);
@@ -174,15 +182,15 @@ GroupedOrder groupedOrder(const Catalog& catalog, const QString& first, const QS
         QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 = ? LIMIT %3)")
             .arg(table, a)
             .arg(smallestWalked);
-    order.walkGroup.sql =
-        QStringLiteral(
-            "SELECT %1 FROM %2 INDEXED BY %3 WHERE %1 IN (SELECT %1 FROM %2 WHERE %4 = ?)")
-            .arg(key, table, quoted(secondIndex), a) +
-        within;
-    order.sortGroup.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key, table, a) +
-                          within + QStringLiteral(" LIMIT -1 OFFSET ?");
-    order.nullGroup.sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NULL").arg(key, table, a) + within;
+    const QString from = QStringLiteral(" FROM ") + table;
+    order.walkGroup =
+        groupRows(catalog, from + QStringLiteral(" INDEXED BY ") + quoted(secondIndex),
+                  QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 = ?)").arg(key, table, a),
+                  second, withinDescending);
+    order.sortGroup =
+        groupRows(catalog, from, a + QStringLiteral(" = ?"), second, withinDescending);
+    order.nullGroup =
+        groupRows(catalog, from, a + QStringLiteral(" IS NULL"), second, withinDescending);
     order.nullsFirst = !groupsDescending;  // NULL sorts before every value
     order.smallestWalkedGroup = smallestWalked;
     return order;

@@ -297,6 +297,10 @@ bool Database::hasStatementInProgress() const {
     return false;
 }
 
+bool Database::isInTransaction() const {
+    return handle_ && sqlite3_get_autocommit(handle_) == 0;
+}
+
 qint64 Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(handle_);
 }

@@ -62,9 +62,11 @@ public:
     Status exec(const QString& sql);  // one or more statements without parameters
     Result<Statement> prepare(const QString& sql) const;
     qint64 lastInsertId() const;
-    // True while a statement of this connection is part way through its rows (a view read
-    // page by page): the tables it reads cannot then be changed in their schema.
+    // True while a statement of this connection is part way through its rows: the tables
+    // it reads cannot then be changed in their schema.
     bool hasStatementInProgress() const;
+    // True between a BEGIN and its end.
+    bool isInTransaction() const;
     int changes() const;
 
     Error lastError(const QString& context = {}) const;

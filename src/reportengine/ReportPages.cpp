@@ -13,10 +13,12 @@ constexpr int kRowsBetweenLooks = 64;
 
 }  // namespace
 
-// The bottles of laid-out pages, read one by one by their hidden keys.
+// The bottles, read one by one by their hidden keys, and the keys in report order.
 struct ReportPages::Lookup {
     db::Database cellar;
     db::Statement rowByKey;
+    std::vector<qint64> keys;
+    size_t nextKey = 0;
 };
 
 namespace {
@@ -34,6 +36,7 @@ public:
         rowByKey_.bindKey(1, keys_[next_++]);
         const db::Result<bool> found = rowByKey_.step();
         if (!found || !*found) {
+            rowByKey_.rewind();
             // Another program removed the bottle, or the file fails, while the report is shown.
             return db::Error{found ? db::ErrNoCurrentRecord : found.error().code,
                              QStringLiteral("The cellar %1 changed or could not be read while "
@@ -44,6 +47,7 @@ public:
         const int width = rowByKey_.columnCount();
         row.resize(size_t(width));
         for (int c = 0; c < width; ++c) row[size_t(c)] = rowByKey_.value(c);
+        rowByKey_.rewind();
         return true;
     }
 
@@ -54,28 +58,48 @@ private:
     QString cellarName_;
 };
 
+// The keys of the report's bottles, in report order, read to the end at once.
+db::Status readAllKeys(const db::Database& cellar, const db::CompiledQuery& query,
+                       std::vector<qint64>& keys) {
+    db::Result<db::Statement> statement = cellar.prepare(query.sql);
+    if (!statement) return statement.error();
+    if (db::Status status = statement.value().bindAll(query.params)) return status;
+    for (;;) {
+        const db::Result<bool> row = statement.value().step();
+        if (!row) return row.error();
+        if (!*row) return {};
+        keys.push_back(statement->int64(0));
+    }
+}
+
+db::Error unreadable(const PreparedReport& report, const db::Error& error) {
+    return db::Error{error.code,
+                     QStringLiteral("The cellar %1 could not be read to the end for the report: %2")
+                         .arg(QFileInfo(report.databasePath).fileName(), error.message)};
+}
+
 }  // namespace
 
 db::Result<std::unique_ptr<ReportPages>> ReportPages::open(PreparedReport report) {
-    db::Result<std::unique_ptr<ReportCursor>> rows = ReportCursor::open(report, true);
-    if (!rows) return rows.error();
     auto lookup = std::make_unique<Lookup>();
     if (db::Status status =
             lookup->cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly)) {
-        return *status;
+        return db::Error{status->code,
+                         QStringLiteral("The cellar %1 cannot be opened for the report: %2")
+                             .arg(QFileInfo(report.databasePath).fileName(), status->message)};
     }
     db::Result<db::Statement> rowByKey = lookup->cellar.prepare(report.rowByKeySql());
     if (!rowByKey) return rowByKey.error();
     lookup->rowByKey = std::move(rowByKey).value();
-    return std::unique_ptr<ReportPages>(
-        new ReportPages(std::move(report), std::move(rows).value(), std::move(lookup)));
+    if (db::Status status = readAllKeys(lookup->cellar, report.keysQuery(), lookup->keys)) {
+        return unreadable(report, *status);
+    }
+    return std::unique_ptr<ReportPages>(new ReportPages(std::move(report), std::move(lookup)));
 }
 
-ReportPages::ReportPages(PreparedReport report, std::unique_ptr<ReportCursor> rows,
-                         std::unique_ptr<Lookup> lookup)
+ReportPages::ReportPages(PreparedReport report, std::unique_ptr<Lookup> lookup)
     : report_(std::move(report)),
       frame_(reportFrame(report_.definition, report_.layout)),
-      rows_(std::move(rows)),
       lookup_(std::move(lookup)),
       counter_(report_.definition, report_.groupField, report_.layout, PageLayouter::Mode::Count) {
     checkpoints_.emplace_back();
@@ -87,25 +111,42 @@ ReportPages::ReportPages(PreparedReport report, std::unique_ptr<ReportCursor> ro
 
 ReportPages::~ReportPages() = default;
 
+// The bottle's columns into row_; false when another program removed it meanwhile.
+db::Result<bool> ReportPages::readRow(qint64 key) {
+    db::Statement& rowByKey = lookup_->rowByKey;
+    rowByKey.bindKey(1, key);
+    const db::Result<bool> found = rowByKey.step();
+    if (!found || !*found) {
+        rowByKey.rewind();
+        return found;
+    }
+    row_.resize(size_t(rowByKey.columnCount()));
+    for (int c = 0; c < rowByKey.columnCount(); ++c) row_[size_t(c)] = rowByKey.value(c);
+    rowByKey.rewind();
+    return true;
+}
+
 db::Status ReportPages::countRow() {
     // After a bottle that cannot be read nothing more is counted: the pages before it still
     // show, and the report is never finished as if that bottle were its last.
     if (failure_) return failure_;
-    const db::Result<bool> more = rows_->next(row_);
-    if (!more) {
-        failure_ = more.error();
-        rows_.reset();
-        return failure_;
-    }
-    if (!*more) {
-        counter_.finish();
-        counted_ = true;
-        rows_.reset();
+    for (;;) {
+        if (lookup_->nextKey == lookup_->keys.size()) {
+            counter_.finish();
+            counted_ = true;
+            return {};
+        }
+        const qint64 key = lookup_->keys[lookup_->nextKey++];
+        const db::Result<bool> found = readRow(key);
+        if (!found) {
+            failure_ = unreadable(report_, found.error());
+            return failure_;
+        }
+        if (!*found) continue;
+        keys_.push_back(key);
+        counter_.addRow(row_);
         return {};
     }
-    keys_.push_back(rows_->lastKey());
-    counter_.addRow(row_);
-    return {};
 }
 
 db::Status ReportPages::countFor(const QElapsedTimer& clock, qint64 milliseconds) {

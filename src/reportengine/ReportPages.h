@@ -17,6 +17,12 @@ namespace vt::reportengine {
 // (8 bytes a bottle), so a page anywhere in the report is laid out from its checkpoint with
 // its own bottles read by key, and no page is kept. Until the count is done the feet give
 // the pages counted so far.
+//
+// No statement stays open between two calls, so other programs can write while the preview
+// waits for the user: the keys of the report's bottles, in report order, are read at once
+// as it opens (SQLite sorts every bottle of a report before it gives the first anyway),
+// and the counting pass reads each bottle by its key. A bottle another program removed
+// meanwhile is left out; one it added is not in this run of the report.
 class ReportPages {
 public:
     // Opens the cellar twice, read-only: for the counting pass and for the pages' bottles.
@@ -46,17 +52,16 @@ public:
 
 private:
     struct Lookup;
-    ReportPages(PreparedReport report, std::unique_ptr<ReportCursor> rows,
-                std::unique_ptr<Lookup> lookup);
+    ReportPages(PreparedReport report, std::unique_ptr<Lookup> lookup);
     db::Status countRow();
+    db::Result<bool> readRow(qint64 key);
 
     PreparedReport report_;
     ReportDocument frame_;
-    std::unique_ptr<ReportCursor> rows_;
     std::unique_ptr<Lookup> lookup_;
     PageLayouter counter_;
     std::vector<LayoutCheckpoint> checkpoints_;  // by page; the first page needs none
-    std::vector<qint64> keys_;
+    std::vector<qint64> keys_;                   // of the bottles counted, in report order
     std::vector<QVariant> row_;
     bool counted_ = false;
     db::Status failure_;

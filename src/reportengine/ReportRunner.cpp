@@ -120,20 +120,27 @@ db::Result<db::Database> openCellar(const PreparedReport& report) {
     return cellar;
 }
 
+db::CompiledQuery selectInReportOrder(const PreparedReport& report, const QString& list) {
+    db::CompiledQuery query;
+    query.sql = QStringLiteral("SELECT %1 FROM %2").arg(list, report.table);
+    if (!report.condition.isEmpty()) query.sql += QStringLiteral(" WHERE ") + report.condition;
+    query.sql += QStringLiteral(" ORDER BY ") + report.order;
+    query.params = report.params;
+    return query;
+}
+
 }  // namespace
 
 db::CompiledQuery PreparedReport::rowsQuery(bool withKey) const {
-    db::CompiledQuery query;
-    query.sql = QStringLiteral("SELECT %1%2 FROM %3")
-                    .arg(columns, withKey ? u',' + keyColumn : QString(), table);
-    if (!condition.isEmpty()) query.sql += QStringLiteral(" WHERE ") + condition;
-    query.sql += QStringLiteral(" ORDER BY ") + order;
-    query.params = params;
-    return query;
+    return selectInReportOrder(*this, withKey ? columns + u',' + keyColumn : columns);
 }
 
 QString PreparedReport::rowByKeySql() const {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, keyColumn);
+}
+
+db::CompiledQuery PreparedReport::keysQuery() const {
+    return selectInReportOrder(*this, keyColumn);
 }
 
 db::Result<PreparedReport> prepareReport(const ReportRun& run, const RunSettings& settings) {

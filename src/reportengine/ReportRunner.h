@@ -40,6 +40,8 @@ struct PreparedReport {
     db::CompiledQuery rowsQuery(bool withKey = false) const;
     // The statement of one bottle by its hidden key: the columns of rowsQuery().
     QString rowByKeySql() const;
+    // The hidden keys of the bottles in report order.
+    db::CompiledQuery keysQuery() const;
 };
 
 // Reads the report file and fills its formula fields, and compiles the selection and the

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <set>
 
 #include "BottleListFixture.h"
 #include "app/MainWindowHost.h"
@@ -425,6 +426,38 @@ TEST_F(BottleListTest, LargeCellarIsReadByWindow) {
     const double worth = stored("SELECT total(value * Stock) FROM cabernet").toDouble();
     EXPECT_EQ(countLine(), QString("100,000 bottles in this view      Total value: $") +
                                locale.toString(worth, 'f', 2));
+}
+
+// With the list open on a large view, another program writes without waiting for the
+// window, and the view read on holds every bottle once, the new one at most once.
+TEST_F(BottleListTest, AnotherProgramWritesBesideTheOpenList) {
+    constexpr int kBottleCount = 20'000;
+    makeCellar({});
+    const QString path = folder.filePath(data::kDatabaseFile);
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(path));
+        ASSERT_FALSE(db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+            " INSERT INTO cabernet (Winery, Type, Stock) SELECT printf('Winery %05d', i),"
+            " 'Merlot', 1 FROM n")));
+    }
+    openWindow();
+    openList();
+    table()->scrollTo(table()->model()->index(1200, 0));
+    EXPECT_EQ(cell(1200, 0), QStringLiteral("Winery 01201"));
+    db::DataControl& control = window->dataControl();
+    EXPECT_FALSE(control.database().hasStatementInProgress());
+    db::Database other;
+    ASSERT_FALSE(other.open(path));
+    ASSERT_FALSE(other.exec(QStringLiteral(
+        "PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; INSERT INTO cabernet (Winery, Type,"
+        " Stock) VALUES ('Winery 12500a', 'Merlot', 1); COMMIT")));
+    std::vector<qint64> keys;
+    while (const std::optional<qint64> key = control.keyAt(int(keys.size()))) keys.push_back(*key);
+    const std::set<qint64> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), keys.size());
+    for (qint64 key = 1; key <= kBottleCount; ++key) EXPECT_EQ(distinct.count(key), 1u) << key;
 }
 
 }  // namespace

@@ -607,21 +607,18 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-// The file is free again once the whole view is read, or the control closed.
-TEST_F(LazyViewTest, TheReadLockGoesWithTheLastKeyOrTheClose) {
+// The file is free between any two calls of the control, however far its view is read.
+TEST_F(LazyViewTest, TheFileIsFreeBetweenCalls) {
     const auto otherWriter = [this] {
         Database other;
         EXPECT_FALSE(other.open(path));
         return other.exec(QStringLiteral("PRAGMA busy_timeout = 0; UPDATE cabernet SET Stock = 1"));
     };
     ASSERT_FALSE(control.refresh());
-    EXPECT_TRUE(otherWriter().has_value());  // the view is read no further than it must
+    EXPECT_FALSE(otherWriter().has_value());
     ASSERT_FALSE(control.moveLast());
     ASSERT_FALSE(control.moveFirst());
-    EXPECT_TRUE(otherWriter().has_value());
-    control.close();
     EXPECT_FALSE(otherWriter().has_value());
-    ASSERT_FALSE(control.refresh());
     for (int i = 0; i < kRows; ++i) control.moveNext();
     EXPECT_TRUE(control.eof());
     EXPECT_FALSE(otherWriter().has_value());

@@ -10,15 +10,6 @@
 namespace vt::db {
 namespace {
 
-Catalog wineCatalog() {
-    Catalog catalog;
-    catalog.table = QStringLiteral("cabernet");
-    catalog.keyColumn = QStringLiteral("ID");
-    catalog.columns = {QStringLiteral("Winery"), QStringLiteral("Type"), QStringLiteral("Stock")};
-    catalog.numericColumns = {QStringLiteral("Stock")};
-    return catalog;
-}
-
 // 6000 bottles of 97 wineries and 7 types (some without either), with an index that walks
 // the wineries and holds the type, as the cellar's own does.
 class SearchPlanTest : public ::testing::Test {
@@ -186,9 +177,9 @@ TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
     }
 }
 
-// Between the statements of two groups the file is held still all the same, and freed with
-// the close.
-TEST_F(GroupedOrderTest, TheViewHoldsTheReadLockAcrossGroups) {
+// Between the statements of two groups, and between two pages of one, nothing holds the
+// file: another program writes at once.
+TEST_F(GroupedOrderTest, TheViewHoldsNoReadLockBetweenMoves) {
     const auto otherWriter = [this] {
         Database other;
         EXPECT_FALSE(other.open(path));
@@ -199,8 +190,6 @@ TEST_F(GroupedOrderTest, TheViewHoldsTheReadLockAcrossGroups) {
     control.setRecordSource(QStringLiteral("select * from cabernet order by year, type"));
     ASSERT_FALSE(control.refresh());
     for (int i = 0; i < 1000; ++i) ASSERT_FALSE(control.moveNext());  // across a group's end
-    EXPECT_TRUE(otherWriter().has_value());
-    control.close();
     EXPECT_FALSE(otherWriter().has_value());
 }
 

@@ -187,6 +187,45 @@ TEST_F(StreamedReportTest, APageLaidOutBeforeTheCountIsDoneDiffersOnlyInItsFoot)
     EXPECT_EQ(marks(*early), marks(expected));
 }
 
+// While the preview counts its pages a slice at a time, another program adds a bottle and
+// removes one not yet counted, without waiting for it: the report goes on with the bottles
+// it had when it opened, less the one removed, each once.
+TEST_F(StreamedReportTest, AnotherProgramWritesWhileThePreviewCounts) {
+    const std::pair<const char*, const char*> reports[] = {
+        {"wineyear.rpt", ""},
+        {"winewinery.rpt", "+{cabernet.Winery}"},
+    };
+    for (const auto& [file, sort] : reports) {
+        SCOPED_TRACE(file);
+        QFile::remove(folder.filePath(data::kDatabaseFile));
+        makeCellar(manyBottles(420));
+        startRun(QString::fromLatin1(file), QString::fromLatin1(sort));
+        db::Result<std::unique_ptr<ReportPages>> pages = ReportPages::open(prepared());
+        ASSERT_TRUE(pages.ok());
+        ReportPages& report = **pages;
+        ASSERT_FALSE(report.countUntilReady(2));
+        ASSERT_FALSE(report.counted());
+        ASSERT_TRUE(report.page(1).ok());
+        db::Database other;
+        ASSERT_FALSE(other.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_FALSE(other.exec(QStringLiteral(
+            "PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; INSERT INTO cabernet (Winery, Type,"
+            " Year, Stock, Cost, value, TotalCost, TotalValue) VALUES ('Zinfandel Hill',"
+            " 'Bordeaux', '2030', 1, 1, 1, 1, 1); DELETE FROM cabernet WHERE ID = 400;"
+            " COMMIT")));
+        ASSERT_FALSE(other.exec(QStringLiteral("DELETE FROM cabernet WHERE ID = 421")));
+        const std::vector<std::string> expected = wholePages();
+        ASSERT_FALSE(report.countToEnd());
+        std::vector<std::string> counted;
+        for (int i = 0; i < report.knownPages(); ++i) {
+            const db::Result<Page> page = report.page(i);
+            ASSERT_TRUE(page.ok()) << i;
+            counted.push_back(marks(*page));
+        }
+        EXPECT_EQ(counted, expected);
+    }
+}
+
 TEST_F(StreamedReportTest, ABottleThatCannotBeReadFailsTheReportAndWritesNoFile) {
     makeCellar(manyBottles(420));
     test::damageMiddleOfTable(folder.filePath(data::kDatabaseFile));
