@@ -7,6 +7,7 @@
 #include "data/SampleCellar.h"
 #include "db/DataControl.h"
 #include "db/Sqlite.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/OlderCellar.h"
 #include "support/TempFolder.h"
 
@@ -141,13 +142,16 @@ TEST_F(CellarIndexesTest, AReadOnlyCellarIsLeftAsItIsAndStillOpens) {
 }
 
 // A write-protected file opens read-only even when asked for writing. The superuser may
-// write any file, so there it cannot be shown.
+// write any file, so the owner of the file is shown it.
 TEST_F(CellarIndexesTest, AWriteProtectedFileIsLeftAsItIs) {
     ASSERT_FALSE(test::writeOlderCellar(path, 20));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
-    if (QFileInfo(path).isWritable()) GTEST_SKIP() << "the superuser writes any file";
+    ASSERT_TRUE(test::giveToOrdinaryUser(folder.path()));
     const QByteArray before = fileBytes(path);
-    expectOutcome(addMissingIndexes(path), IndexUpgrade::ReadOnly);
+    test::asOrdinaryUser([&] {
+        if (QFileInfo(path).isWritable()) GTEST_SKIP() << "permissions do not bind this user";
+        expectOutcome(addMissingIndexes(path), IndexUpgrade::ReadOnly);
+    });
     EXPECT_EQ(fileBytes(path), before);
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "platform/IniFile.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/QtPrinters.h"
 
 namespace vt::platform {
@@ -197,18 +198,18 @@ TEST_F(IniFileTest, WriteIntoAMissingFolderFailsAndMakesNothing) {
 
 TEST_F(IniFileTest, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     writeRaw(kSettings);
+    ASSERT_TRUE(test::giveToOrdinaryUser(dir_.path()));
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadUser | QFileDevice::ExeUser;
     ASSERT_TRUE(QFile::setPermissions(dir_.path(), readOnly));
-    QFile probe(dir_.filePath("probe"));
-    const bool folderStillWritable = probe.open(QIODevice::WriteOnly);  // so it is for root
-    probe.remove();
-    if (folderStillWritable) {
-        QFile::setPermissions(dir_.path(), readOnly | QFileDevice::WriteOwner);
-        GTEST_SKIP() << "permissions do not bind this user";
-    }
-
-    EXPECT_FALSE(writeProfileString(path(), "DefaultView", "YesNo", "False"));
+    test::asOrdinaryUser([&] {
+        QFile probe(dir_.filePath("probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            GTEST_SKIP() << "permissions do not bind this user";
+        }
+        EXPECT_FALSE(writeProfileString(path(), "DefaultView", "YesNo", "False"));
+    });
     QFile::setPermissions(dir_.path(), readOnly | QFileDevice::WriteOwner);
     EXPECT_EQ(readRaw(), kSettings);
 }
@@ -267,9 +268,9 @@ TEST_F(IniFileTest, CheckSaysWhetherAndWhyTheFileCanBeUsed) {
     }
     ASSERT_TRUE(QFile::copy(path(), path("locked.ini")));
     ASSERT_TRUE(QFile::setPermissions(path("locked.ini"), QFileDevice::Permissions()));
-    if (QFile locked(path("locked.ini")); !locked.open(QIODevice::ReadOnly)) {  // else root
-        EXPECT_EQ(checkProfileFile(path("locked.ini")), ProfileFile::Unreadable);
-    }
+    ASSERT_TRUE(test::giveToOrdinaryUser(dir_.path()));
+    test::asOrdinaryUser(
+        [&] { EXPECT_EQ(checkProfileFile(path("locked.ini")), ProfileFile::Unreadable); });
 }
 
 }  // namespace
