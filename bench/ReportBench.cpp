@@ -1,7 +1,8 @@
 // The report engine on the sample cellars: the "All Wineries" report written to PDF by
 // vintrove-cli beside a plain program that writes the same rows with Qt's PDF writer
 // (bench_plainpdf), each run as a process of its own so that its peak memory is its own;
-// and the first page of the preview shown, beside the bare statement's first row. Ends
+// the first page of the preview shown, beside the bare statement's first row; and the
+// whole report on two bottles of the longest texts the boxes take. Ends
 // with the peak memory of each PDF run beside the 100 MB aim, and how the times grow from
 // 100k to 1m.
 //
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "BenchSupport.h"
 #include "data/SampleCellar.h"
@@ -134,13 +137,19 @@ void addPdfComparison(const CellarSize& size, const std::string& programFolder) 
         [=] { return runProcess(name + " plain", plain); });
 }
 
+// The calls of the report dialog for the wineries report on the cellar of `size`.
+void startWineryReport(reportengine::CellarReportEngine& engine, const CellarSize& size,
+                       const QString& heading) {
+    engine.discardRun();
+    engine.setReportFile(QString::fromStdString(size.folder + "/winewinery.rpt"));
+    engine.setFormula(0, QStringLiteral("PDB=\"%1\"").arg(heading));
+}
+
 // The preview opened on the report until its first page is on the screen.
 double firstPreviewPage(const CellarSize& size) {
     const std::int64_t start = nowNanoseconds();
     reportengine::CellarReportEngine engine(nullptr);
-    engine.discardRun();
-    engine.setReportFile(QString::fromStdString(size.folder + "/winewinery.rpt"));
-    engine.setFormula(0, QStringLiteral("PDB=\"Vintrove Report By  All Wineries \""));
+    startWineryReport(engine, size, QStringLiteral("Vintrove Report By  All Wineries "));
     engine.setSortField(0, QStringLiteral("+{cabernet.Winery}"));
     QWidget owner;
     if (db::Status status = engine.previewReport(&owner)) fail(status->message.toStdString());
@@ -159,6 +168,47 @@ CellarSize smallCellar(const std::string& root) {
         }
     }
     return size;
+}
+
+// Two bottles whose texts are as long as the boxes take: one unbroken word, and as many
+// short words. Each line the report breaks them into is measured, so these are its
+// slowest bottles.
+CellarSize longestValuesCellar(const std::string& root) {
+    CellarSize size{"longest", 2, root + "/longest"};
+    std::filesystem::remove_all(size.folder);
+    if (db::Status status = data::createSampleCellar(QString::fromStdString(size.folder), 2)) {
+        fail(status->message.toStdString());
+    }
+    const std::string word(32767, 'W');
+    std::string words;
+    while (words.size() < 32760) words += "Cru ";
+    sqlite3* db = nullptr;
+    sqlite3_stmt* update = nullptr;
+    const std::string path = size.folder + "/Wine.mdb";
+    const bool written =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "UPDATE cabernet SET Winery = iif(ID = 1, ?1, ?2), Type = ?1,"
+                           " Appelation = ?2",
+                           -1, &update, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(update, 1, word.c_str(), -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_bind_text(update, 2, words.c_str(), -1, SQLITE_STATIC) == SQLITE_OK &&
+        sqlite3_step(update) == SQLITE_DONE;
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    if (!written) fail("cannot write the longest values into " + path);
+    return size;
+}
+
+// The whole report laid out on the two bottles of the longest values.
+double longestValuesReport(const CellarSize& size) {
+    const std::int64_t start = nowNanoseconds();
+    reportengine::CellarReportEngine engine(nullptr);
+    startWineryReport(engine, size, QStringLiteral("Long"));
+    if (const auto document = engine.document(); !document.ok()) {
+        fail(document.error().message.toStdString());
+    }
+    return millisecondsSince(start);
 }
 
 void printMemoryLines(const std::vector<CellarSize>& sizes) {
@@ -225,6 +275,9 @@ int main(int argc, char** argv) {
             "preview-first-page-" + size.label, 5, [size] { return firstPreviewPage(size); },
             [database] { return bareFirstRow(database, kBareReport); });
     }
+    const CellarSize longest = longestValuesCellar(argv[1]);
+    layReportFiles(programFolder, longest.folder);
+    addMeasure("report-longest-values", 5, [longest] { return longestValuesReport(longest); });
     runComparisons();
     printMemoryLines(sizes);
     printGrowthLine("report-pdf", " ours", " plain");

@@ -90,9 +90,12 @@ void ReportPreview::countInBackground() {
         layOutPage();
         renderPage();
     }
-    if (!pages_->counted() && !status)
-        QTimer::singleShot(0, this, &ReportPreview::countInBackground);
     updateControls();
+    if (pages_->counted() || status) {
+        emit countingEnded();
+        return;
+    }
+    QTimer::singleShot(0, this, &ReportPreview::countInBackground);
 }
 
 bool ReportPreview::countAll() {

@@ -57,6 +57,11 @@ public:
     void saveAsPdf();
     void print();
 
+signals:
+    // The count behind the window has ended: every page is counted, or a fault (told)
+    // stopped it.
+    void countingEnded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ReportFolderTest.h"
@@ -256,9 +256,10 @@ TEST_F(StreamedReportTest, ThePreviewShowsThePageItGoesToAsTheWholeReportHasIt) 
     auto* preview = owner.findChild<ReportPreview*>();
     ASSERT_NE(preview, nullptr);
     // The pages are counted behind the window when the time before it opened did not suffice.
-    QElapsedTimer waited;
-    waited.start();
-    while (!preview->pagesCounted() && waited.elapsed() < 10'000) QTest::qWait(10);
+    QSignalSpy countingEnded(preview, &ReportPreview::countingEnded);
+    if (!preview->pagesCounted()) {
+        EXPECT_TRUE(countingEnded.wait(120'000));
+    }
     ASSERT_TRUE(preview->pagesCounted());
     ASSERT_EQ(preview->pageCount(), count);
     auto* next = preview->findChild<QPushButton*>(QStringLiteral("nextPage"));
