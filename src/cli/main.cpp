@@ -56,7 +56,7 @@ const char kUsageText[] =
     "        bottles found like query; OP is one of = < > <> <= >=; --show-query prints\n"
     "        only the record source the search dialog would show\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
-    "        (1 to 10000000); FOLDER must not hold a cellar yet\n"
+    "        (0, an empty cellar, to 10000000); FOLDER must not hold a cellar yet\n"
     "check   checks every page of the cellar in FOLDER: status 0 sound, 1 damaged\n"
     "compact rewrites the cellar without its empty space\n"
     "repair  rebuilds a damaged cellar from every bottle that can be read, keeping the\n"
@@ -117,14 +117,14 @@ int query(const QString& folder, const QString& recordSource) {
     return status ? failure(status->message) : kSuccess;
 }
 
-// A count of bottles: digits only, 1 to kMostSampleBottles.
+// A count of bottles: digits only, 0 (an empty cellar, to import into) to kMostSampleBottles.
 std::optional<int> readCount(const QString& text) {
     if (text.isEmpty() || text.size() > 12) return std::nullopt;
     for (QChar c : text) {
         if (c < u'0' || c > u'9') return std::nullopt;
     }
     const qint64 count = text.toLongLong();
-    if (count < 1 || count > kMostSampleBottles) return std::nullopt;
+    if (count > kMostSampleBottles) return std::nullopt;
     return int(count);
 }
 

@@ -202,7 +202,6 @@ TEST(UsageTest, WrongArgumentsPrintTheUsageAndTouchNothing) {
     const std::vector<QStringList> wrong = {
         {},
         {"sample", target},
-        {"sample", target, "0"},
         {"sample", target, "-5"},
         {"sample", target, "+5"},
         {"sample", target, "12x"},

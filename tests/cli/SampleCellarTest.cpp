@@ -6,6 +6,7 @@
 #include <QSet>
 #include <vector>
 
+#include "RunCli.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/SampleCellar.h"
@@ -155,6 +156,19 @@ TEST_F(SampleCellarTest, MakesAMissingFolderAndFillsIt) {
     db::Database db;
     ASSERT_FALSE(db.open(path + QStringLiteral("/Wine.mdb")));
     EXPECT_EQ(readRows(db).size(), 25u);
+}
+
+// COUNT 0 makes an empty cellar, the one to try an import on.
+TEST_F(SampleCellarTest, CountZeroMakesAnEmptyCellar) {
+    const QString path = folder.filePath(QStringLiteral("empty"));
+    const cli::Outcome made = cli::runCli({QStringLiteral("sample"), path, QStringLiteral("0")});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(made.out, QStringLiteral("Created %1/Wine.mdb with 0 bottles.\n").arg(path));
+    db::Database db;
+    ASSERT_FALSE(db.open(path + QStringLiteral("/Wine.mdb")));
+    EXPECT_EQ(readRows(db).size(), 0u);
+    const cli::Outcome check = cli::runCli({QStringLiteral("check"), path});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
 }
 
 }  // namespace
