@@ -1,5 +1,7 @@
 #include "db/Compaction.h"
 
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -336,11 +338,23 @@ Status compactInto(const QString& source, const QString& target) {
     return {};
 }
 
+namespace {
+
+// A cellar another program holds to itself cannot be read now, which says nothing about
+// its pages: the caller reports it in use, never damaged.
+bool heldByAnotherProgram(const Error& error) {
+    if (error.code < ErrSqliteBase) return false;
+    const int primary = (error.code - ErrSqliteBase) & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
+
 Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog,
                                        CheckDepth depth) {
     Database db;
     if (Status status = openForCheck(db, path)) {
-        if (status->code == ErrFileNotFound) return *status;
+        if (status->code == ErrFileNotFound || heldByAnotherProgram(*status)) return *status;
         return IntegrityReport{false, {status->message}};
     }
     prepareForWholeFileReads(db);
@@ -350,6 +364,7 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
     } else if (depth != CheckDepth::Schema) {
         messages = integrityMessages(db, depth);
     }
+    if (!messages && heldByAnotherProgram(messages.error())) return messages.error();
     if (!messages) return IntegrityReport{false, {messages.error().message}};
     IntegrityReport report{messages->isEmpty(), *messages};
     if (!report.sound) return report;

@@ -45,5 +45,27 @@ TEST(BusyCellarTest, ImportBesideAReadingProgramIsRefusedAndChangesNothing) {
     EXPECT_FALSE(QFile::exists(cellar + "-journal"));
 }
 
+// check and backup only read the cellar; while another program holds it to itself they
+// wait, then refuse with status 2 and say that it is in use, never that it is damaged.
+TEST(BusyCellarTest, CheckAndBackupBesideAProgramHoldingTheCellarSayItIsInUse) {
+    test::TempFolder folder;
+    const QString cellar = folder.filePath("Wine.mdb");
+    test::makeCellarWithBottles(cellar, {{{"Winery", "Kept"}}, {{"Winery", "Also"}}});
+    db::Database otherProgram;
+    ASSERT_FALSE(otherProgram.open(cellar));
+    ASSERT_FALSE(otherProgram.exec("BEGIN EXCLUSIVE"));
+    for (const char* command : {"check", "backup"}) {
+        SCOPED_TRACE(command);
+        const Outcome outcome = runCli({command, folder.path()});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("Another program is using the cellar file"))
+            << outcome.err.toStdString();
+        EXPECT_FALSE((outcome.out + outcome.err).contains("damaged"))
+            << (outcome.out + outcome.err).toStdString();
+    }
+    ASSERT_FALSE(otherProgram.exec("ROLLBACK"));
+    EXPECT_FALSE(QFile::exists(folder.filePath("winebak.mdb")));
+}
+
 }  // namespace
 }  // namespace vt::cli
