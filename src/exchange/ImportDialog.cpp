@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/WorkProgress.h"
+#include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
 
 namespace vt::exchange {
@@ -192,6 +193,7 @@ void ImportDialog::showMapping() {
         choice->addItems(bottleFields());
         const qsizetype field = bottleFields().indexOf(mapping_.fieldOfColumn[column]);
         choice->setCurrentIndex(int(field) + 1);
+        platform::wheelChangesOnlyWithFocus(choice);
         connect(choice, &QComboBox::activated, this,
                 [this, column](int index) { mappingChanged(column, index); });
         mappingTable_->setCellWidget(column, 1, choice);

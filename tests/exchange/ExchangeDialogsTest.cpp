@@ -1,3 +1,4 @@
+#include <QtTest/qtestspontaneevent.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -7,8 +8,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
@@ -44,6 +47,16 @@ void chooseField(exchange::ImportDialog& dialog, int column, const QString& fiel
     ASSERT_GE(target, 0) << field.toStdString();
     box->setFocus();
     while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
+}
+
+// One notch of the mouse wheel down over the middle of a widget, as the window system
+// brings it: Qt passes only such a wheel event on to the parent when the widget leaves it.
+void wheelDown(QWidget* widget) {
+    const QPointF middle = QRectF(widget->rect()).center();
+    QWheelEvent notch(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    qApp->notify(widget, &notch);
 }
 
 // A click on the round button of a choice, where a user clicks.
@@ -194,6 +207,36 @@ TEST_F(ExchangeDialogsTest, ImportBesideAReadingProgramIsRefusedInWords) {
     EXPECT_LE(lockClock.slept, db::kLockWaitMilliseconds);
     reading.value().reset();
     EXPECT_EQ(bottleCount(), 2);
+}
+
+// The wheel over the column list scrolls it; a field box under the pointer keeps its
+// choice, unless the user has put the focus in that box.
+TEST_F(ExchangeDialogsTest, WheelOverTheMappingScrollsTheListAndChangesOnlyTheFocusedBox) {
+    makeCellar({});
+    openWindow();
+    QByteArray header = "Winery";
+    QByteArray row = "Acacia";
+    for (int column = 1; column < 40; ++column) {
+        header += ",Extra" + QByteArray::number(column);
+        row += ",x";
+    }
+    const QString path = writeFile(header + "\r\n" + row + "\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* list = child<QTableWidget>(&dialog, "mappingTable");
+        auto* box = child<QComboBox>(&dialog, "mapping1");
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << "the wheel alone gives no focus";
+        list->setFocus();
+        const int top = list->verticalScrollBar()->value();
+        wheelDown(box);
+        EXPECT_EQ(box->currentText(), "(not imported)");
+        EXPECT_GT(list->verticalScrollBar()->value(), top);
+
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        wheelDown(box);
+        EXPECT_NE(box->currentText(), "(not imported)");
+    });
 }
 
 TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
