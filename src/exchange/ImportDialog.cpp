@@ -290,6 +290,7 @@ void ImportDialog::addBottles() {
     const db::Result<ImportOutcome> outcome =
         exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
                              [&progress](qint64 done) { return progress.report(done); });
+    progress.finish();
     if (!outcome) {
         prompter_.tell(outcome.error().code == kImportCancelled
                            ? outcome.error().message

@@ -72,6 +72,22 @@ protected:
     }
     db::Database& cellar() { return window->dataControl().database(); }
 
+    // Records the text of each message over which a progress bar of `dialog` stands, once
+    // the bar's delay has passed while the user reads it: every timer of the bar that still
+    // runs fires then.
+    void recordBarsOverMessages(QWidget* dialog, QStringList& texts) {
+        prompter.onShown = [dialog, &texts](const QString& text) {
+            for (auto* bar : dialog->findChildren<QProgressDialog*>()) {
+                for (QTimer* timer : bar->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+                    if (!timer->isActive()) continue;
+                    QTimerEvent delayOver(timer->timerId());
+                    QCoreApplication::sendEvent(timer, &delayOver);
+                }
+                if (bar->isVisible()) texts << text;
+            }
+        };
+    }
+
     // Runs `step` on the modal dialog of type T once the menu entry has opened it.
     template <typename T>
     void withDialog(const char* entry, std::function<void(T&)> step) {
@@ -237,6 +253,37 @@ TEST_F(ExchangeDialogsTest, WheelOverTheMappingScrollsTheListAndChangesOnlyTheFo
         wheelDown(box);
         EXPECT_NE(box->currentText(), "(not imported)");
     });
+}
+
+// The progress bar of finished work is gone before the message that tells how the work
+// went, shown at once or not yet, and never comes back over that message.
+TEST_F(ExchangeDialogsTest, FinishedWorkLeavesNoProgressBarOverItsMessage) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openWindow();
+    const QString path = writeFile("Winery,Stock\r\nA,1\r\nB,2\r\n");
+    const QString exported = folder.filePath("out.csv");
+    for (const int delay : {0, 1000}) {
+        SCOPED_TRACE(delay);
+        QStringList barsOverMessages;
+        withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+            ASSERT_TRUE(dialog.openFile(path));
+            dialog.setProgressDelay(delay);
+            recordBarsOverMessages(&dialog, barsOverMessages);
+            QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+            prompter.onShown = nullptr;
+        });
+        withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+            child<QLineEdit>(&dialog, "fileEdit")->setText(exported);
+            dialog.setProgressDelay(delay);
+            recordBarsOverMessages(&dialog, barsOverMessages);
+            if (QFile::exists(exported)) prompter.answer(platform::Answer::Yes);
+            QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+            prompter.onShown = nullptr;
+        });
+        EXPECT_TRUE(barsOverMessages.isEmpty()) << barsOverMessages.join(" | ").toStdString();
+        EXPECT_TRUE(prompter.lastText().endsWith("bottles were exported to " + exported + "."));
+    }
+    EXPECT_EQ(bottleCount(), 5);
 }
 
 TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
