@@ -1135,6 +1135,18 @@ void MainWindow::installEntryRules() {
     keyFilter_->watch(txtType, [this](QChar key) { return typeAheadKey(key); });
     keyFilter_->watch(txtType->lineEdit(), [this](QChar key) { return typeAheadKey(key); });
     for (QObject* box : captionOf_.keys()) box->installEventFilter(this);
+    passViewEndKeys();
+}
+
+// Ctrl+Home and Ctrl+End go to the ends of the view from every box but the Notes, whose
+// lines they move through as in any text.
+void MainWindow::passViewEndKeys() {
+    auto* viewKeys = new platform::WindowKeysFilter(
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_End)}, this);
+    for (QObject* box : fieldOf_.keys()) {
+        if (box != txtNotes) viewKeys->watch(box);
+    }
+    viewKeys->watch(txtType->lineEdit());
 }
 
 bool MainWindow::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) {

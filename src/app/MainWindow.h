@@ -84,6 +84,7 @@ private:
     platform::SSCommand* addButton(QWidget* frame, const QString& name, const QString& caption,
                                    const QString& toolTip, QRect geometry);
     void installEntryRules();
+    void passViewEndKeys();
 
     // Browsing and the display of the current bottle.
     void cmdBack_Click();

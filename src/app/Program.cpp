@@ -10,6 +10,27 @@
 
 namespace vt::app {
 
+namespace {
+
+// The splash window stays on top of every window: a message shown beside it would stand
+// hidden behind it, its buttons out of reach. So the splash goes before any message.
+class SplashClosingPrompter : public platform::Prompter {
+public:
+    SplashClosingPrompter(platform::Prompter& prompter, MainWindowHost& host)
+        : prompter_(prompter), host_(host) {}
+    platform::Answer ask(const QString& text, platform::Buttons buttons,
+                         platform::Icon icon) override {
+        host_.releaseSplash();
+        return prompter_.ask(text, buttons, icon);
+    }
+
+private:
+    platform::Prompter& prompter_;
+    MainWindowHost& host_;
+};
+
+}  // namespace
+
 void nameTheProgram() {
     QCoreApplication::setApplicationName(QStringLiteral("Vintrove"));
 }
@@ -18,7 +39,12 @@ Program::Program(const AppContext& context, QObject* parent)
     : QObject(parent),
       context_(context),
       folderDialog_(std::make_unique<maintenance::FolderDialogDriveChooser>()),
-      driveChooser_(folderDialog_.get()) {}
+      driveChooser_(folderDialog_.get()) {
+    if (context_.prompter) {
+        prompter_ = std::make_unique<SplashClosingPrompter>(*context_.prompter, *this);
+        context_.prompter = prompter_.get();
+    }
+}
 
 Program::~Program() {
     delete maintenance_;

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindowHost.h"
 #include "maintenance/MaintenanceWindow.h"
+#include "platform/Prompter.h"
 
 namespace vt::app {
 
@@ -49,6 +50,9 @@ private:
     void showMainWindow();
 
     AppContext context_;
+    // The prompter that every window of the program is given: the caller's, behind the
+    // splash window's release.
+    std::unique_ptr<platform::Prompter> prompter_;
     QPointer<SplashWindow> splash_;
     QPointer<MainWindow> main_;
     QPointer<maintenance::MaintenanceWindow> maintenance_;

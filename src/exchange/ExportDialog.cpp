@@ -112,6 +112,7 @@ void ExportDialog::exportBottles() {
     WorkProgress progress(this, QStringLiteral("Exporting bottles..."), 0, progressDelay_);
     const db::Result<qint64> written = exportBottlesToFile(
         cellar_, request, path, [&progress](qint64 done) { return progress.report(done); });
+    progress.finish();
     if (!written) {
         prompter_.tell(written.error().message);
         return;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "exchange/WorkProgress.h"
+#include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
 
 namespace vt::exchange {
@@ -192,6 +193,7 @@ void ImportDialog::showMapping() {
         choice->addItems(bottleFields());
         const qsizetype field = bottleFields().indexOf(mapping_.fieldOfColumn[column]);
         choice->setCurrentIndex(int(field) + 1);
+        platform::wheelChangesOnlyWithFocus(choice);
         connect(choice, &QComboBox::activated, this,
                 [this, column](int index) { mappingChanged(column, index); });
         mappingTable_->setCellWidget(column, 1, choice);
@@ -288,6 +290,7 @@ void ImportDialog::addBottles() {
     const db::Result<ImportOutcome> outcome =
         exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
                              [&progress](qint64 done) { return progress.report(done); });
+    progress.finish();
     if (!outcome) {
         prompter_.tell(outcome.error().code == kImportCancelled
                            ? outcome.error().message

@@ -16,11 +16,22 @@ WorkProgress::WorkProgress(QWidget* parent, const QString& label, qint64 total,
     dialog_.setValue(0);
 }
 
+WorkProgress::~WorkProgress() {
+    finish();
+}
+
 bool WorkProgress::report(qint64 done) {
     // Per mille, so that a count beyond an int still moves the bar.
     dialog_.setValue(total_ > 0 ? int(std::min<qint64>(1000, done * 1000 / total_)) : 0);
     QCoreApplication::processEvents();
     return !dialog_.wasCanceled();
+}
+
+void WorkProgress::finish() {
+    // reset() stops the timer that would show the bar once its delay has passed, even
+    // after the last report; with autoClose off it leaves the hiding to us.
+    dialog_.reset();
+    dialog_.hide();
 }
 
 }  // namespace vt::exchange

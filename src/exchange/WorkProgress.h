@@ -12,8 +12,15 @@ namespace vt::exchange {
 class WorkProgress {
 public:
     WorkProgress(QWidget* parent, const QString& label, qint64 total, int delayMilliseconds);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress&) = delete;
+    WorkProgress& operator=(const WorkProgress&) = delete;
     // Shows how far the work is and lets the window answer Cancel; false once cancelled.
     bool report(qint64 done);
+    // The work is over: the bar goes and can never show again, so that it never stands over
+    // (and takes the keys from) the message that tells how the work went. Call it before
+    // that message.
+    void finish();
 
 private:
     QProgressDialog dialog_;

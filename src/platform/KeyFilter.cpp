@@ -58,6 +58,16 @@ bool CharacterKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return checksPastes && filterOtherInput(lineEdit, watch->handler, event);
 }
 
+bool WindowKeysFilter::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride) return false;
+    const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+    if (!keys_.contains(key)) return false;
+    // Held back from the box and left unaccepted, the key is nobody's override: the
+    // window's shortcut runs.
+    event->ignore();
+    return true;
+}
+
 // True when the event was taken over: its text then went through the handler.
 bool CharacterKeyFilter::filterOtherInput(QLineEdit* box, const Handler& handler, QEvent* event) {
     switch (event->type()) {

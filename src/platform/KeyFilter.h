@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -52,6 +54,21 @@ private:
     void showContextMenu(QLineEdit* box, const Handler& handler, const QPoint& globalPosition);
 
     QHash<QObject*, Watch> watches_;
+};
+
+// Keys that belong to the window, not to the text of a box: a watched box that would take
+// them to move its cursor lets them pass to the window's shortcut instead.
+class WindowKeysFilter : public QObject {
+public:
+    WindowKeysFilter(QList<QKeySequence> keys, QObject* parent)
+        : QObject(parent), keys_(std::move(keys)) {}
+    void watch(QObject* box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QKeySequence> keys_;
 };
 
 }  // namespace vt::platform

@@ -202,5 +202,35 @@ TEST_F(BrowsingTest, OverLongStoredValuesAreShownWholeAndKeptByEdits) {
     EXPECT_EQ(vintage->text(), "1990");
 }
 
+// Ctrl+End and Ctrl+Home show the last and the first bottle of the view from any box of
+// the window, the box that has the focus after start-up included; in the Notes they move
+// through the text, as in any text, and the bottle stays.
+TEST_F(BrowsingTest, CtrlEndAndCtrlHomeGoToTheEndsOfTheViewFromTheBoxes) {
+    std::vector<Bottle> bottles = kThreeBottles;
+    bottles[0][QStringLiteral("Comments")] = QStringLiteral("First line\nsecond line");
+    makeCellar(bottles);
+    openWindow();
+    for (const char* box : {"txtType", "txtWinery", "txtCost", "txtRating", "txtBin"}) {
+        SCOPED_TRACE(box);
+        focus(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(text("txtWinery"), "Caymus");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(text("txtWinery"), "Acacia");
+    }
+
+    auto* notes = find<QPlainTextEdit>("txtNotes");
+    focus("txtNotes");
+    QTextCursor cursor = notes->textCursor();
+    cursor.setPosition(3);
+    notes->setTextCursor(cursor);
+    QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(notes->textCursor().position(), notes->toPlainText().size());
+    QTest::keyClick(notes, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(notes->textCursor().position(), 0);
+    EXPECT_EQ(text("txtWinery"), "Acacia");
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -8,6 +8,7 @@
 #include "JetFixture.h"
 #include "MainWindowFixture.h"
 #include "app/JetStartup.h"
+#include "app/Program.h"
 #include "support/BuiltJetReader.h"
 
 namespace vt::test {
@@ -74,6 +75,17 @@ TEST_P(JetStartupTest, YesConvertsAndTheBottlesAreBrowsed) {
     EXPECT_EQ(text("txtWinery"), "Weingut Müller – Ständer");
     EXPECT_EQ(text("txtPOP"), "Café");
     EXPECT_EQ(stored("SELECT value FROM cabernet WHERE Winery = 'Acacia'"), QVariant());
+}
+
+// The question and the count of the converted bottles stand clear of the splash.
+TEST_P(JetStartupTest, TheQuestionAndItsOutcomeComeOnceTheSplashHasGone) {
+    prompter.answer(platform::Answer::Yes);
+    app::Program program(makeContext());
+    const QList<bool> splashOverMessage = startNotingTheSplash(program);
+    ASSERT_EQ(prompter.texts().size(), 2);
+    EXPECT_TRUE(prompter.texts()[1].startsWith("4 bottles were converted."));
+    EXPECT_EQ(splashOverMessage, QList<bool>({false, false}));
+    EXPECT_EQ(program.splashWindow(), nullptr);
 }
 
 TEST_P(JetStartupTest, NoLeavesTheFileAndGivesTheDataError) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/Program.h"
+#include "app/SplashWindow.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "platform/Threed.h"
@@ -42,6 +44,19 @@ void MainWindowTest::openWindow() {
     window->load();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+QList<bool> MainWindowTest::startNotingTheSplash(app::Program& program) {
+    program.start();
+    QPointer<app::SplashWindow> splash = program.splashWindow();
+    EXPECT_TRUE(splash && splash->isVisible());
+    QList<bool> splashOverMessage;
+    prompter.onShown = [&](const QString&) {
+        splashOverMessage << (splash && splash->isVisible());
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.mainWindow() != nullptr; }, 1000));
+    prompter.onShown = nullptr;
+    return splashOverMessage;
 }
 
 QString MainWindowTest::text(const char* name) const {

@@ -21,6 +21,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
+namespace vt::app {
+class Program;
+}
+
 namespace vt::test {
 
 // Records what the main window asks of the program around it.
@@ -54,6 +58,9 @@ protected:
     // readOnlyCellar set, the window's data control opens the cellar as a file it may
     // only read (the tests run as a user whom the system lets write any file).
     void openWindow();
+    // Starts the program as the user does and waits for its main window; says for each
+    // message shown on the way whether the splash window stood over it.
+    QList<bool> startNotingTheSplash(app::Program& program);
 
     template <typename T>
     T* find(const char* name) const {

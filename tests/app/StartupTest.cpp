@@ -471,5 +471,18 @@ TEST_F(MainWindowTest, ProgramShowsTheSplashThenTheMainWindowThenReleasesTheSpla
     EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 4000));
 }
 
+// The splash stands on top of every window, so a message at start-up comes only once it
+// has gone: none waits hidden behind it, its buttons out of reach.
+TEST_F(MainWindowTest, AMessageAtStartUpFirstClosesTheSplash) {
+    ASSERT_TRUE(folder.write("winebak.mdb", "a backup"));
+    app::Program program(makeContext());
+    const QList<bool> splashOverMessage = startNotingTheSplash(program);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts()[0].startsWith("Data error event hit err:Couldn't find"));
+    EXPECT_EQ(splashOverMessage, QList<bool>{false});
+    EXPECT_EQ(program.splashWindow(), nullptr);
+    EXPECT_TRUE(program.mainWindow()->isVisible());
+}
+
 }  // namespace
 }  // namespace vt::test

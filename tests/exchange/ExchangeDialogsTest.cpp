@@ -1,3 +1,4 @@
+#include <QtTest/qtestspontaneevent.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -7,8 +8,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
@@ -46,6 +49,16 @@ void chooseField(exchange::ImportDialog& dialog, int column, const QString& fiel
     while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
 }
 
+// One notch of the mouse wheel down over the middle of a widget, as the window system
+// brings it: Qt passes only such a wheel event on to the parent when the widget leaves it.
+void wheelDown(QWidget* widget) {
+    const QPointF middle = QRectF(widget->rect()).center();
+    QWheelEvent notch(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    qApp->notify(widget, &notch);
+}
+
 // A click on the round button of a choice, where a user clicks.
 void clickChoice(QRadioButton* choice) {
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
@@ -58,6 +71,22 @@ protected:
         return folder.filePath("bottles.csv");
     }
     db::Database& cellar() { return window->dataControl().database(); }
+
+    // Records the text of each message over which a progress bar of `dialog` stands, once
+    // the bar's delay has passed while the user reads it: every timer of the bar that still
+    // runs fires then.
+    void recordBarsOverMessages(QWidget* dialog, QStringList& texts) {
+        prompter.onShown = [dialog, &texts](const QString& text) {
+            for (auto* bar : dialog->findChildren<QProgressDialog*>()) {
+                for (QTimer* timer : bar->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+                    if (!timer->isActive()) continue;
+                    QTimerEvent delayOver(timer->timerId());
+                    QCoreApplication::sendEvent(timer, &delayOver);
+                }
+                if (bar->isVisible()) texts << text;
+            }
+        };
+    }
 
     // Runs `step` on the modal dialog of type T once the menu entry has opened it.
     template <typename T>
@@ -194,6 +223,67 @@ TEST_F(ExchangeDialogsTest, ImportBesideAReadingProgramIsRefusedInWords) {
     EXPECT_LE(lockClock.slept, db::kLockWaitMilliseconds);
     reading.value().reset();
     EXPECT_EQ(bottleCount(), 2);
+}
+
+// The wheel over the column list scrolls it; a field box under the pointer keeps its
+// choice, unless the user has put the focus in that box.
+TEST_F(ExchangeDialogsTest, WheelOverTheMappingScrollsTheListAndChangesOnlyTheFocusedBox) {
+    makeCellar({});
+    openWindow();
+    QByteArray header = "Winery";
+    QByteArray row = "Acacia";
+    for (int column = 1; column < 40; ++column) {
+        header += ",Extra" + QByteArray::number(column);
+        row += ",x";
+    }
+    const QString path = writeFile(header + "\r\n" + row + "\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* list = child<QTableWidget>(&dialog, "mappingTable");
+        auto* box = child<QComboBox>(&dialog, "mapping1");
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus) << "the wheel alone gives no focus";
+        list->setFocus();
+        const int top = list->verticalScrollBar()->value();
+        wheelDown(box);
+        EXPECT_EQ(box->currentText(), "(not imported)");
+        EXPECT_GT(list->verticalScrollBar()->value(), top);
+
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        wheelDown(box);
+        EXPECT_NE(box->currentText(), "(not imported)");
+    });
+}
+
+// The progress bar of finished work is gone before the message that tells how the work
+// went, shown at once or not yet, and never comes back over that message.
+TEST_F(ExchangeDialogsTest, FinishedWorkLeavesNoProgressBarOverItsMessage) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openWindow();
+    const QString path = writeFile("Winery,Stock\r\nA,1\r\nB,2\r\n");
+    const QString exported = folder.filePath("out.csv");
+    for (const int delay : {0, 1000}) {
+        SCOPED_TRACE(delay);
+        QStringList barsOverMessages;
+        withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+            ASSERT_TRUE(dialog.openFile(path));
+            dialog.setProgressDelay(delay);
+            recordBarsOverMessages(&dialog, barsOverMessages);
+            QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+            prompter.onShown = nullptr;
+        });
+        withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+            child<QLineEdit>(&dialog, "fileEdit")->setText(exported);
+            dialog.setProgressDelay(delay);
+            recordBarsOverMessages(&dialog, barsOverMessages);
+            if (QFile::exists(exported)) prompter.answer(platform::Answer::Yes);
+            QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+            prompter.onShown = nullptr;
+        });
+        EXPECT_TRUE(barsOverMessages.isEmpty()) << barsOverMessages.join(" | ").toStdString();
+        EXPECT_TRUE(prompter.lastText().endsWith("bottles were exported to " + exported + "."));
+    }
+    EXPECT_EQ(bottleCount(), 5);
 }
 
 TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {

@@ -16,6 +16,7 @@ platform::Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Ico
     texts_.append(text);
     icons_.append(icon);
     buttons_.append(buttons);
+    if (onShown) onShown(text);
     if (buttons == Buttons::Ok) return Answer::Ok;
     return answerQuestion(text, buttons == Buttons::RetryCancel ? Answer::Cancel : Answer::No);
 }

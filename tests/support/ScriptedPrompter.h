@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "platform/Prompter.h"
@@ -26,6 +27,10 @@ public:
     void answer(Answer answer);
 
     Answer ask(const QString& text, Buttons buttons, Icon icon) override;
+
+    // Runs as each message is shown, before it is answered: a test looks at the windows
+    // as they stand while the user reads the message.
+    std::function<void(const QString& text)> onShown;
 
     // Every message shown, notices and questions, in order.
     const QStringList& texts() const { return texts_; }
