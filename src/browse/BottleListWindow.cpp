@@ -13,6 +13,7 @@
 
 #include "browse/BottleListModel.h"
 #include "browse/ViewTotal.h"
+#include "data/CountText.h"
 #include "data/Settings.h"
 #include "db/DataControl.h"
 #include "platform/Prompter.h"
@@ -324,9 +325,7 @@ void BottleListWindow::popUpOrderMenu(const QPoint& position) {
 
 void BottleListWindow::showCount() {
     const int count = Data1.recordCount();
-    QString line =
-        count == 1 ? QStringLiteral("1 bottle in this view")
-                   : QStringLiteral("%1 bottles in this view").arg(context_.locale.toString(count));
+    QString line = data::bottleCount(count, context_.locale) + QStringLiteral(" in this view");
     if (const std::optional<double> worth = total_->value()) {
         line += QStringLiteral("      Total value: $") + context_.locale.toString(*worth, 'f', 2);
     }

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/ProgramFolder.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
@@ -98,7 +99,8 @@ int exportCommand(const QStringList& arguments) {
     if (!outPath.isEmpty()) {
         const db::Result<qint64> written = ex::exportBottlesToFile(cellar, request, outPath);
         if (!written) return refuse(written.error().message);
-        tell(stderr, QStringLiteral("Exported %1 bottles to %2.").arg(*written).arg(outPath));
+        tell(stderr,
+             QStringLiteral("Exported %1 to %2.").arg(data::bottleCount(*written), outPath));
         return kDone;
     }
     const db::Result<qint64> written = ex::exportBottles(cellar, request, standardOutput());
@@ -166,19 +168,19 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
     if (!outcome) return refuse(outcome.error().message);
     listProblems(*outcome);
     if (dryRun) {
-        printLine(QStringLiteral("%1 bottles can be added; %2 rows have problems.")
-                      .arg(outcome->added)
+        printLine(QStringLiteral("%1 can be added; %2 rows have problems.")
+                      .arg(data::bottleCount(outcome->added))
                       .arg(outcome->rowsWithProblems));
     } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
         printLine(QStringLiteral("Nothing was added: %1 rows have problems "
                                  "(--skip-bad-rows adds the good rows only).")
                       .arg(outcome->rowsWithProblems));
     } else if (outcome->rowsWithProblems > 0) {
-        printLine(QStringLiteral("Added %1 bottles; %2 rows with problems were left out.")
-                      .arg(outcome->added)
+        printLine(QStringLiteral("Added %1; %2 rows with problems were left out.")
+                      .arg(data::bottleCount(outcome->added))
                       .arg(outcome->rowsWithProblems));
     } else {
-        printLine(QStringLiteral("Added %1 bottles.").arg(outcome->added));
+        printLine(QStringLiteral("Added %1.").arg(data::bottleCount(outcome->added)));
     }
     return outcome->rowsWithProblems > 0 ? kProblems : kDone;
 }

@@ -11,6 +11,7 @@
 #include "cli/CsvOutput.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
@@ -134,9 +135,9 @@ int sample(const QString& folder, const QString& countText) {
     if (db::Status status = data::createSampleCellar(folder, *count)) {
         return failure(status->message);
     }
-    vt::cli::printLine(QStringLiteral("Created %1 with %2 bottles.")
-                           .arg(data::joinProgramPath(folder, data::kDatabaseFile))
-                           .arg(*count));
+    vt::cli::printLine(
+        QStringLiteral("Created %1 with %2.")
+            .arg(data::joinProgramPath(folder, data::kDatabaseFile), data::bottleCount(*count)));
     return kSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/ProgramFolder.h"
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
@@ -201,10 +202,8 @@ FileStatus checkFreshCopy(const QString& copy, qint64 bottles, db::CheckDepth de
     }
     if (found == bottles) return {};
     return FileError{DiskCondition::Other,
-                     QStringLiteral("The copy '%1' holds %2 bottles instead of %3.")
-                         .arg(copy)
-                         .arg(found)
-                         .arg(bottles)};
+                     QStringLiteral("The copy '%1' holds %2 instead of %3.")
+                         .arg(copy, bottleCount(found), bottleCount(bottles))};
 }
 
 }  // namespace vt::data

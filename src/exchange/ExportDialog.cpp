@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "data/CountText.h"
 #include "exchange/CsvExport.h"
 #include "exchange/WorkProgress.h"
 #include "platform/Prompter.h"
@@ -117,7 +118,9 @@ void ExportDialog::exportBottles() {
         prompter_.tell(written.error().message);
         return;
     }
-    prompter_.tell(QStringLiteral("%1 bottles were exported to %2.").arg(*written).arg(path));
+    prompter_.tell(QStringLiteral("%1 %2 exported to %3.")
+                       .arg(data::bottleCount(*written),
+                            *written == 1 ? QStringLiteral("was") : QStringLiteral("were"), path));
     accept();
 }
 

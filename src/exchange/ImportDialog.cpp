@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "data/CountText.h"
 #include "exchange/WorkProgress.h"
 #include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
@@ -261,8 +262,8 @@ void ImportDialog::checkRows() {
 void ImportDialog::showProblems(const ImportOutcome& outcome) {
     goodRows_ = outcome.added;
     badRows_ = outcome.rowsWithProblems;
-    summaryLabel_->setText(QStringLiteral("%1 bottles can be added; %2 rows have problems")
-                               .arg(goodRows_)
+    summaryLabel_->setText(QStringLiteral("%1 can be added; %2 rows have problems")
+                               .arg(data::bottleCount(goodRows_))
                                .arg(badRows_));
     problemsTable_->setRowCount(int(outcome.problems.size()));
     for (int row = 0; row < int(outcome.problems.size()); ++row) {
@@ -298,7 +299,9 @@ void ImportDialog::addBottles() {
         return;
     }
     added_ = outcome->added;
-    prompter_.tell(QStringLiteral("%1 bottles were added to the cellar.").arg(added_));
+    prompter_.tell(QStringLiteral("%1 %2 added to the cellar.")
+                       .arg(data::bottleCount(added_),
+                            added_ == 1 ? QStringLiteral("was") : QStringLiteral("were")));
     accept();
 }
 

@@ -51,7 +51,7 @@ const QByteArray kServiceFile =
 TEST_F(ExchangeCommandsTest, ImportsAServiceFileWithTheRightFields) {
     const Outcome outcome = runCli({"import", cellarFolder(), file(kServiceFile)});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(outcome.out.trimmed(), "Added 1 bottles.");
+    EXPECT_EQ(outcome.out.trimmed(), "Added 1 bottle.");
     EXPECT_EQ(bottles(), 2);
     EXPECT_EQ(stored("SELECT Winery || '|' || Type || '|' || ifnull(Year, 'none') || '|' || "
                      "PurchasePlace || '|' || PDate || '|' || Cellar || '|' || Comments "

@@ -67,7 +67,7 @@ TEST(FolderArgumentTest, EveryCommandUsesTheFolderExactlyAsGiven) {
         {"export", {"export", "F"}, "Exact Cellars", {}},
         {"import",
          {"import", "F", "ROOT/in.csv"},
-         "Added 1 bottles.",
+         "Added 1 bottle.",
          [](const OddFolder& f) { EXPECT_EQ(f.bottles(), 2); }},
         {"chart", {"chart", "F", "types", "--table"}, "Exact Type", {}},
         {"report", {"report", "F", "winewinery.rpt", "--text"}, "Exact Cellars", {}},

@@ -158,6 +158,21 @@ TEST_F(SampleCellarTest, MakesAMissingFolderAndFillsIt) {
     EXPECT_EQ(readRows(db).size(), 25u);
 }
 
+// The line that says what was made counts its bottles as a reader says them.
+TEST_F(SampleCellarTest, TheCreatedLineCountsBottlesInWords) {
+    const struct {
+        const char* count;
+        const char* words;
+    } cases[] = {{"0", "0 bottles"}, {"1", "1 bottle"}, {"2", "2 bottles"}};
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("made%1").arg(c.count));
+        const cli::Outcome made =
+            cli::runCli({QStringLiteral("sample"), path, QString::fromLatin1(c.count)});
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        EXPECT_EQ(made.out, QStringLiteral("Created %1/Wine.mdb with %2.\n").arg(path, c.words));
+    }
+}
+
 // COUNT 0 makes an empty cellar, the one to try an import on.
 TEST_F(SampleCellarTest, CountZeroMakesAnEmptyCellar) {
     const QString path = folder.filePath(QStringLiteral("empty"));

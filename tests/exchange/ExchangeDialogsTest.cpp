@@ -298,6 +298,27 @@ TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
     EXPECT_EQ(bottleCount(), 0);
 }
 
+// One bottle is "1 bottle" in every text of both dialogs.
+TEST_F(ExchangeDialogsTest, OneBottleIsCountedInTheSingular) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openWindow();
+    const QString path = folder.filePath("one.csv");
+    withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("1 bottle was exported to %1.").arg(path));
+    const QString source = writeFile("Winery,Cost\r\nA,1\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(source));
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "1 bottle can be added; 0 rows have problems");
+        QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(), "1 bottle was added to the cellar.");
+    EXPECT_EQ(bottleCount(), 2);
+}
+
 TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumns) {
     makeCellar({{{"Winery", "Caymus"}, {"Year", "2001"}},
                 {{"Winery", "Acacia"}, {"Cost", 9.5}, {"value", 9.5}}});
