@@ -18,17 +18,36 @@ QString jetConversionQuestion(const QString& cellarName, const QString& keepName
         .arg(cellarName, keepName);
 }
 
-bool OfferJetConversion(const QString& programFolder, platform::Prompter& prompter) {
-    if (!exchange::cellarIsJet(programFolder)) return false;
+namespace {
+
+// The folder as a shell takes it whole, blanks and quotes included.
+QString shellQuoted(QString text) {
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString jetConversionLater(const QString& programFolder) {
+    return QStringLiteral(
+               "This cellar is still in the earlier program's format. To convert it, start "
+               "Vintrove again and answer Yes to its question, or run: vintrove-cli convert %1")
+        .arg(shellQuoted(programFolder));
+}
+
+JetOffer OfferJetConversion(const QString& programFolder, platform::Prompter& prompter) {
+    if (!exchange::cellarIsJet(programFolder)) return JetOffer::NotJet;
     const QString cellarName =
         QFileInfo(data::findProgramFile(programFolder, data::kDatabaseFile)).fileName();
     const QString keepName = exchange::jetKeepName(programFolder);
-    if (!prompter.askYesNo(jetConversionQuestion(cellarName, keepName))) return false;
+    if (!prompter.askYesNo(jetConversionQuestion(cellarName, keepName))) {
+        return JetOffer::Declined;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(programFolder, keepName);
     QApplication::restoreOverrideCursor();
     prompter.tell(outcome.message);
-    return outcome.converted;
+    return outcome.converted ? JetOffer::Converted : JetOffer::Failed;
 }
 
 }  // namespace vt::app

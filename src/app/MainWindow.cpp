@@ -23,6 +23,7 @@
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
+#include "db/Error.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "extras/AboutWindow.h"
@@ -551,8 +552,16 @@ void MainWindow::readDefaultView() {
 // Makes the cellar on the first start and opens the view. A saved view that does not read
 // falls back to the default view once it is reported.
 void MainWindow::openView() {
-    // The earlier program's cellar is offered a conversion before it meets the data error.
-    OfferJetConversion(context_.folder.path(), *context_.prompter);
+    // The earlier program's cellar is offered a conversion before it meets the data error,
+    // which then says how to convert it later.
+    if (OfferJetConversion(context_.folder.path(), *context_.prompter) == JetOffer::Declined) {
+        openingAdvice_ = jetConversionLater(context_.folder.path());
+    }
+    openCellarView();
+    openingAdvice_.clear();
+}
+
+void MainWindow::openCellarView() {
     const db::Result<bool> created = data::createCellarOnFirstStart(context_.folder.path());
     if (!created) {
         bool suppress = true;
@@ -788,6 +797,7 @@ void MainWindow::mnuSum_Click() {
 // The charts show the whole cellar as the file holds it, whatever the view; opening them
 // again brings the open window forward with the figures read afresh.
 void MainWindow::mnuCharts_Click() {
+    if (!cellarIsOpen()) return;
     if (auto* open = qobject_cast<charts::ChartsWindow*>(frmCharts.data())) {
         open->refresh();
     } else {
@@ -797,6 +807,15 @@ void MainWindow::mnuCharts_Click() {
             this);
     }
     showViewDialog(frmCharts);
+}
+
+// Without an open cellar (the earlier program's cellar left unconverted, a missing one) the
+// charts and the import have nothing to read or add to: that is said before their window
+// opens, not after the user has filled it in.
+bool MainWindow::cellarIsOpen() {
+    if (Data1.isOpen()) return true;
+    context_.prompter->tell(db::notOpenError().message);
+    return false;
 }
 
 // The bottle on show is left first, its changes offered for saving, so that what is
@@ -809,6 +828,7 @@ void MainWindow::mnuExport_Click() {
 
 // Afterwards the view is read again, so that the new bottles are there to browse.
 void MainWindow::mnuImport_Click() {
+    if (!cellarIsOpen()) return;
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
     exchange::ImportDialog dialog(Data1.database(), *context_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -910,7 +930,8 @@ void MainWindow::Data1_Error(const db::Error& error, bool& suppress) {
                                                Icon::Exclamation) == Answer::Retry;
         return;
     }
-    context_.prompter->tell(kDataError + error.message);
+    const QString advice = openingAdvice_.isEmpty() ? QString() : QLatin1Char(' ') + openingAdvice_;
+    context_.prompter->tell(kDataError + error.message + advice);
 }
 
 // A bottle whose changes cannot be written is never a dead end: the user may let the

@@ -157,6 +157,8 @@ private:
     void readDefaultView();
     void openView();
     void indexOlderCellar();
+    void openCellarView();
+    bool cellarIsOpen();
     bool cameFromProgramForm() const;
 
     AppContext context_;
@@ -170,6 +172,7 @@ private:
     bool readOnlyTold_ = false;   // the user has been told that edits cannot be kept
     bool openingView_ = false;    // the first view of the cellar is being read
     bool retryOpening_ = false;   // the user chose Retry for a cellar another program holds
+    QString openingAdvice_;       // added to a data error of the first view: how to mend it
 
     // Entry fields and their caption panels.
     QComboBox* txtType = nullptr;

@@ -1,8 +1,10 @@
 // A Wine.mdb of the earlier cellar program at start-up: the question in place of the data
 // error, Yes converts and the bottles are browsed as the Jet file held them, No leaves it.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "DamagedJet.h"
 #include "JetFixture.h"
@@ -98,10 +100,42 @@ TEST_P(JetStartupTest, NoLeavesTheFileAndGivesTheDataError) {
                                        "cellar program."));
     EXPECT_TRUE(prompter.texts()[1].startsWith("Data error event hit err:"))
         << prompter.texts()[1].toStdString();
+    EXPECT_TRUE(prompter.texts()[1].endsWith(
+        "This cellar is still in the earlier program's format. To convert it, start Vintrove "
+        "again and answer Yes to its question, or run: vintrove-cli convert '" +
+        folder.path() + "'"))
+        << prompter.texts()[1].toStdString();
     QFile file(folder.filePath("Wine.mdb"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"Wine.mdb"}));
+}
+
+// With the file left as it was there is no cellar to chart or to import into: each says so
+// before its window opens.
+TEST_P(JetStartupTest, AfterNoChartsAndImportSayNoCellarIsOpen) {
+    prompter.answer(platform::Answer::No);
+    openWindow();
+    for (const char* entry : {"mnuCharts", "mnuImport"}) {
+        SCOPED_TRACE(entry);
+        prompter.clear();
+        // A window that opened anyway is closed, so the test fails rather than waits.
+        QTimer::singleShot(0, window, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        action(entry)->trigger();
+        EXPECT_EQ(prompter.texts(), QStringList({"No cellar database is open."}));
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(top != window && top->isVisible() && top->parent() == window)
+                << top->metaObject()->className();
+        }
+    }
+}
+
+// The shell takes the folder whole in the command the advice gives.
+TEST(JetConversionLaterTest, QuotesTheFolderForTheShell) {
+    EXPECT_TRUE(app::jetConversionLater("/home/a b/it's")
+                    .endsWith("vintrove-cli convert '/home/a b/it'\\''s'"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, JetStartupTest,

@@ -1,10 +1,12 @@
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QTimer>
 #include <functional>
 
 #include "MainWindowFixture.h"
@@ -240,6 +242,14 @@ TEST_F(MainWindowTest, MissingCellarBesideABackupIsReportedAndNothingIsCreated) 
         EXPECT_TRUE(widget("cmdExit")->isEnabled());
         QAction* maintenance = find<QMenu>("mnuMaintenance")->menuAction();
         EXPECT_TRUE(maintenance->isVisible() && maintenance->isEnabled()) << "to restore";
+        for (const char* entry : {"mnuCharts", "mnuImport"}) {
+            prompter.clear();
+            QTimer::singleShot(0, window, [] {
+                if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            });
+            action(entry)->trigger();
+            EXPECT_EQ(prompter.texts(), QStringList({"No cellar database is open."})) << entry;
+        }
         window->dataControl().close();
         delete window.data();
         QFile::remove(folder.filePath(other));
