@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <map>
 
 #include "charts/ChartPicture.h"
 #include "data/Settings.h"
@@ -52,6 +54,50 @@ std::optional<QSize> readSize(const QString& settingsPath) {
     }
     return QSize(width, height);
 }
+
+// The selected cells as a spreadsheet takes them: a tab between cells, a line a row, in the
+// order the table shows them.
+QString selectedCellsText(const QTableWidget& table) {
+    const QHeaderView& rows = *table.verticalHeader();
+    const QHeaderView& columns = *table.horizontalHeader();
+    std::map<int, std::map<int, QString>> cells;  // visual row -> visual column -> text
+    for (const QModelIndex& index : table.selectionModel()->selectedIndexes()) {
+        cells[rows.visualIndex(index.row())][columns.visualIndex(index.column())] =
+            index.data().toString();
+    }
+    QStringList lines;
+    for (const auto& [row, texts] : cells) {
+        QStringList line;
+        for (const auto& [column, text] : texts) line << text;
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Ctrl+C in a figures table copies every selected cell, where the table on its own would
+// copy the current one.
+class SelectionCopy : public QObject {
+public:
+    explicit SelectionCopy(QTableWidget* table) : QObject(table), table_(table) {
+        table->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool copy =
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+        if (watched != table_ || !copy) return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            QApplication::clipboard()->setText(selectedCellsText(*table_));
+        }
+        return true;
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 }  // namespace
 
@@ -127,6 +173,7 @@ QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
     page.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     page.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     page.table->verticalHeader()->hide();
+    new SelectionCopy(page.table);
     page.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     row->addWidget(page.table, 2);
     page.counts = new QLabel(page.widget);

@@ -5,6 +5,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 #include "MainWindowFixture.h"
 #include "charts/ChartPicture.h"
@@ -131,6 +133,38 @@ TEST_F(ChartsWindowTest, AnEmptyCellarShowsOneSentenceInPlaceOfTheCharts) {
     EXPECT_EQ(charts->emptyCellarLabel()->text(), charts::kEmptyCellarSentence);
     EXPECT_FALSE(charts->findChild<QPushButton*>("cmdSaveChart")->isEnabled());
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// Ctrl+C copies every selected cell, a tab between cells and a line a row, in the order
+// the table shows its columns.
+TEST_F(ChartsWindowTest, CtrlCCopiesTheSelectionAsTabSeparatedRows) {
+    makeCellar(kBottles);
+    openWindow();
+    ChartsWindow* charts = openCharts();
+    ASSERT_NE(charts, nullptr);
+    charts->showKind(ChartKind::Types);
+    QTableWidget* table = charts->figuresTable(ChartKind::Types);
+    ASSERT_EQ(table->rowCount(), 2);
+    const auto rowText = [table](int row, const std::vector<int>& columns) {
+        QStringList cells;
+        for (int c : columns) cells << table->item(row, c)->text();
+        return cells.join('\t');
+    };
+    std::vector<int> columns;
+    for (int c = 0; c < table->columnCount(); ++c) columns.push_back(c);
+    ASSERT_GE(columns.size(), 2u);
+    table->setFocus();
+    QApplication::clipboard()->clear();
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), rowText(0, columns) + '\n' + rowText(1, columns));
+    // The first column dragged to the end is copied at the end.
+    table->horizontalHeader()->moveSection(0, table->columnCount() - 1);
+    std::rotate(columns.begin(), columns.begin() + 1, columns.end());
+    table->clearSelection();
+    table->selectRow(1);
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), rowText(1, columns));
 }
 
 TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
