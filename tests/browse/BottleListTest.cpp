@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <set>
 
 #include "BottleListFixture.h"
@@ -354,6 +355,37 @@ TEST_F(BottleListTest, DeletingTheLastBottleEmptiesTheList) {
     EXPECT_EQ(currentRow(), -1);
     waitForTotal();
     EXPECT_EQ(countLine(), "0 bottles in this view      Total value: $0.00");
+}
+
+// A search that leaves a few rows takes the scroll bar's range with it at once, so no thumb
+// of the longer view is left to drag into rows that are gone.
+TEST_F(BottleListTest, TheScrollRangeFollowsASearchAtOnce) {
+    makeCellar({});
+    {
+        db::Database db;
+        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_FALSE(
+            db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                    "INSERT INTO cabernet (Winery, Type, Stock) "
+                    "SELECT printf('Winery %03d', i), 'Merlot', 1 FROM n"));
+    }
+    openWindow();
+    openList();
+    QApplication::processEvents();
+    QScrollBar* scroll = table()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    keyInList(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(scroll->value(), scroll->maximum());
+    const int longMaximum = scroll->maximum();
+    click("cmdFind");
+    QWidget* search = window->findChild<QWidget*>("frmFind");
+    search->findChild<QLineEdit*>("Text1")->setText("Winery 2");
+    QTest::mouseClick(search->findChild<QAbstractButton*>("SSCommand1"), Qt::LeftButton);
+    ASSERT_EQ(table()->model()->rowCount(), 100);
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_LT(scroll->maximum(), longMaximum);
+    EXPECT_EQ(scroll->value(), 0) << "the view starts at its first bottle";
+    search->close();
 }
 
 TEST_F(BottleListTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
