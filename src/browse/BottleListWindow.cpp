@@ -118,8 +118,9 @@ void BottleListWindow::buildWindow() {
 
 void BottleListWindow::open() {
     if (!isVisible()) {
-        restoreColumnWidths();
+        const bool columnsKept = restoreColumnWidths();
         if (!restorePlace()) placeBesideOwner();
+        if (!columnsKept) fitColumnsToWidth();
         total_->start(Data1.databaseName(), Data1.recordSource(), Data1.catalog());
         showCount();
         followCurrentBottle();
@@ -140,13 +141,11 @@ void BottleListWindow::placeBesideOwner() {
     const QRect ownerFrame = owner ? owner->frameGeometry() : QRect(room.topLeft(), QSize());
     // The desktop frames this window as it frames its owner.
     const QSize frame = owner ? owner->frameGeometry().size() - owner->size() : QSize();
-    int allColumns = 0;
-    for (int i = 0; i < model_->columnCount(); ++i) allColumns += lstBottles->columnWidth(i);
-    const int wanted = allColumns + lstBottles->verticalScrollBar()->sizeHint().width() + 20;
+    const int wanted = columnsWidth() + lstBottles->verticalScrollBar()->sizeHint().width() + 20;
     const int rightRoom = room.right() - ownerFrame.right();
     const int leftRoom = ownerFrame.left() - room.left();
-    const int width =
-        std::max(kNarrowestPixels, std::min(wanted + frame.width(), std::max(rightRoom, leftRoom)));
+    // Every column in sight matters more than leaving the owner uncovered.
+    const int width = std::max(kNarrowestPixels, std::min(wanted + frame.width(), room.width()));
     const int height = std::min(std::max(ownerFrame.height(), 300), room.height());
     int left = room.right() + 1 - width;
     if (rightRoom >= width) {
@@ -176,14 +175,34 @@ bool BottleListWindow::restorePlace() {
     return false;
 }
 
-void BottleListWindow::restoreColumnWidths() {
+// True when the widths the user left were there to take.
+bool BottleListWindow::restoreColumnWidths() {
     const QStringList widths =
         data::ReadIniValue(context_.settingsFile, kSection, kColumnsKey).split(QLatin1Char(','));
-    if (widths.size() != model_->columnCount()) return;
+    if (widths.size() != model_->columnCount()) return false;
     for (int i = 0; i < widths.size(); ++i) {
         bool ok = false;
         const int width = widths[i].trimmed().toInt(&ok);
         if (ok && width > 0 && width < 2000) lstBottles->setColumnWidth(i, width);
+    }
+    return true;
+}
+
+int BottleListWindow::columnsWidth() const {
+    int all = 0;
+    for (int i = 0; i < model_->columnCount(); ++i) all += lstBottles->columnWidth(i);
+    return all;
+}
+
+// On a screen narrower than the columns' design widths the list first opens with every
+// column in sight, each narrowed in proportion; the user widens what he reads most, and
+// those widths are kept.
+void BottleListWindow::fitColumnsToWidth() {
+    const int room = width() - lstBottles->verticalScrollBar()->sizeHint().width() - 20;
+    const int all = columnsWidth();
+    if (all <= room || all <= 0 || room <= 0) return;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        lstBottles->setColumnWidth(i, std::max(1, lstBottles->columnWidth(i) * room / all));
     }
 }
 

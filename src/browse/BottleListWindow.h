@@ -54,7 +54,9 @@ private:
     void buildWindow();
     void placeBesideOwner();
     bool restorePlace();
-    void restoreColumnWidths();
+    bool restoreColumnWidths();
+    int columnsWidth() const;
+    void fitColumnsToWidth();
     void savePlace() const;
 
     void currentRowChanged(const QModelIndex& current);

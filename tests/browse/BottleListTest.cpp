@@ -388,6 +388,23 @@ TEST_F(BottleListTest, TheScrollRangeFollowsASearchAtOnce) {
     search->close();
 }
 
+// With nothing kept in Wine.ini the list opens with every column in sight, whatever room the
+// screen leaves beside the main window.
+TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
+    makeCellar(kBottles);
+    openWindow();
+    openList();
+    QApplication::processEvents();
+    const int seen = table()->viewport()->width();
+    ASSERT_GT(seen, 0);
+    for (int i = 0; i < table()->model()->columnCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(table()->columnViewportPosition(i), 0);
+        EXPECT_GT(table()->columnWidth(i), 0);
+        EXPECT_LE(table()->columnViewportPosition(i) + table()->columnWidth(i), seen);
+    }
+}
+
 TEST_F(BottleListTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
     makeCellar(kBottles);
     openWindow();
