@@ -150,7 +150,7 @@ void drawTypes(QChart& chart, const ChartFigures& figures) {
 // Where a year axis has room for a label: every year while they are few; else every fifth
 // year, the present one and the bars that are not a year, the round years giving way
 // to those.
-std::vector<bool> labelledBars(const ChartFigures& figures) {
+std::vector<bool> yearLabels(const ChartFigures& figures) {
     const size_t count = figures.bars.size();
     std::vector<bool> labelled(count, count <= kMostYearLabels);
     if (count <= kMostYearLabels) return labelled;
@@ -169,6 +169,28 @@ std::vector<bool> labelledBars(const ChartFigures& figures) {
         labelled[i] =
             std::find(marked.begin(), marked.end(), i) != marked.end() || (round && !crowded);
     }
+    return labelled;
+}
+
+// The maturity chart's bar of bottles without a year has a colour of its own that the legend
+// names: where another label stands close beside it on the axis ("2037 and later"), the two
+// texts would run into each other, so the legend alone names it.
+void leaveCrowdedNoYearToTheLegend(const ChartFigures& figures, std::vector<bool>& labelled) {
+    if (figures.kind != ChartKind::Maturity) return;
+    const size_t count = figures.bars.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!labelled[i] || figures.bars[i].maturity != data::MaturityCase::NoYear) continue;
+        for (size_t other = 0; other < count; ++other) {
+            const size_t apart = other > i ? other - i : i - other;
+            if (other != i && labelled[other] && apart < kYearLabelRoom) labelled[i] = false;
+        }
+    }
+}
+
+// The labels of a year axis, each where it does not run into another.
+std::vector<bool> labelledBars(const ChartFigures& figures) {
+    std::vector<bool> labelled = yearLabels(figures);
+    leaveCrowdedNoYearToTheLegend(figures, labelled);
     return labelled;
 }
 

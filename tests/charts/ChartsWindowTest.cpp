@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -15,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 
 #include "MainWindowFixture.h"
 #include "charts/ChartPicture.h"
@@ -165,6 +168,42 @@ TEST_F(ChartsWindowTest, CtrlCCopiesTheSelectionAsTabSeparatedRows) {
     table->selectRow(1);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), rowText(1, columns));
+}
+
+// Two labels side by side on the maturity axis run into each other: the bar without a
+// year, named by the legend in its colour, gives way there and keeps its label alone.
+TEST(MaturityAxisTest, TheBarWithoutAYearGivesWayToACloseLabel) {
+    using data::MaturityCase;
+    const auto axisLabels = [](const std::vector<charts::ChartBar>& bars) {
+        charts::ChartFigures figures;
+        figures.kind = ChartKind::Maturity;
+        figures.presentYear = 2026;
+        figures.bars = bars;
+        std::unique_ptr<QChart> chart(charts::newChart(figures, QLocale::c()));
+        QStringList labels;
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+            if (auto* years = qobject_cast<QCategoryAxis*>(axis))
+                labels << years->categoriesLabels();
+        }
+        QStringList legend;
+        for (QLegendMarker* marker : chart->legend()->markers()) legend << marker->label();
+        EXPECT_TRUE(legend.contains("No maturity year"));
+        return labels;
+    };
+    const auto bar = [](const char* label, MaturityCase maturity) {
+        charts::ChartBar made;
+        made.label = label;
+        made.bottles = 2;
+        made.records = 1;
+        made.maturity = maturity;
+        return made;
+    };
+    EXPECT_EQ(axisLabels({bar("2026", MaturityCase::ThisYear), bar("2027", MaturityCase::Later),
+                          bar("2028 and later", MaturityCase::Later),
+                          bar("No maturity year", MaturityCase::NoYear)}),
+              (QStringList{"2026 (now)", "2027", "2028 and later"}));
+    EXPECT_EQ(axisLabels({bar("No maturity year", MaturityCase::NoYear)}),
+              QStringList{"No maturity year"});
 }
 
 TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
