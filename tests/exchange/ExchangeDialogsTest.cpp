@@ -103,6 +103,14 @@ protected:
         action(entry)->trigger();
         EXPECT_TRUE(ran) << entry;
     }
+
+    // File > Export with the file name typed and the dialog's first choices.
+    void exportViewTo(const QString& path) {
+        withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
+            child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+            QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+        });
+    }
 };
 
 TEST_F(ExchangeDialogsTest, FileMenuHoldsTheEntriesBeforeExitWithKeysOfTheirOwn) {
@@ -303,10 +311,7 @@ TEST_F(ExchangeDialogsTest, OneBottleIsCountedInTheSingular) {
     makeCellar({{{"Winery", "Kept"}}});
     openWindow();
     const QString path = folder.filePath("one.csv");
-    withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
-        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
-        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
-    });
+    exportViewTo(path);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("1 bottle was exported to %1.").arg(path));
     const QString source = writeFile("Winery,Cost\r\nA,1\r\n");
     withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
@@ -324,10 +329,7 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumn
                 {{"Winery", "Acacia"}, {"Cost", 9.5}, {"value", 9.5}}});
     openWindow();
     const QString path = folder.filePath("out.csv");
-    withDialog<exchange::ExportDialog>("mnuExport", [&](exchange::ExportDialog& dialog) {
-        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
-        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
-    });
+    exportViewTo(path);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("2 bottles were exported to %1.").arg(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
