@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -50,6 +50,10 @@ TEST_F(HelpViewerTest, EveryContextNumberShowsItsTopic) {
                                                              {340, "helpmenu.html"},
                                                              {360, "about.html"},
                                                              {370, "find.html"},
+                                                             {380, "bottlelist.html"},
+                                                             {390, "charts.html"},
+                                                             {400, "export.html"},
+                                                             {410, "import.html"},
                                                              {570, "mainwindow.html#new"},
                                                              {580, "mainwindow.html#save"},
                                                              {590, "mainwindow.html#cancel"},
