@@ -16,10 +16,10 @@ void QuitHelp(platform::HelpEngine& help) {
 }
 
 platform::WindowHelpContexts windowHelpContexts() {
-    return {{QStringLiteral("frmWine"), 20},
-            {QStringLiteral("frmFind"), 370},
-            {QStringLiteral("frmPrint"), 610},
-            {QStringLiteral("frmAbout"), 360}};
+    return {{QStringLiteral("frmWine"), 20},    {QStringLiteral("frmFind"), 370},
+            {QStringLiteral("frmPrint"), 610},  {QStringLiteral("frmAbout"), 360},
+            {QStringLiteral("frmList"), 380},   {QStringLiteral("frmCharts"), 390},
+            {QStringLiteral("frmExport"), 400}, {QStringLiteral("frmImport"), 410}};
 }
 
 }  // namespace vt::app
