@@ -1,7 +1,6 @@
 #include "platform/HelpEngine.h"
 
 #include <QKeyEvent>
-#include <QMenu>
 
 namespace vt::platform {
 
@@ -17,7 +16,9 @@ int helpContextOf(const QWidget* widget, const WindowHelpContexts& windows) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         const int number = widget->property(kHelpContextProperty).toInt();
         if (number > 0) return number;
-        if (widget->isWindow() && qobject_cast<const QMenu*>(widget) == nullptr) {
+        // A menu or the open list of a box is a window of its own, but the user is still
+        // at the control or window it opened from.
+        if (widget->isWindow() && widget->windowType() != Qt::Popup) {
             return windows.value(widget->objectName(), 0);
         }
     }

@@ -71,7 +71,8 @@ using WindowHelpContexts = QHash<QString, int>;
 
 // The help context number of a control: its own, else that of the nearest widget it lies
 // on, up to its window, whose number is its property or else its entry in `windows`; a
-// menu takes the number of the menu or window it opens from. 0 when none carries one.
+// menu, or the open list of a box, takes the number of the menu, control or window it
+// opens from. 0 when none carries one.
 int helpContextOf(const QWidget* widget, const WindowHelpContexts& windows = {});
 
 // Watches the whole program for F1 and shows the topic of the open menu, else of the

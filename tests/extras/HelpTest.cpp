@@ -96,7 +96,8 @@ TEST_F(HelpTest, F1OnTheOtherWindows) {
     EXPECT_EQ(help.lastRequest(), (HelpRequest{Kind::Contents, 0}));
 }
 
-// Each window of the menus, modeless or modal, shows its own topic.
+// Each window of the menus, modeless or modal, shows its own topic; so does the open list of
+// one of its boxes.
 TEST_F(HelpTest, F1InTheWindowsOfTheMenusShowsTheirTopics) {
     struct Case {
         const char* entry;
@@ -107,7 +108,8 @@ TEST_F(HelpTest, F1InTheWindowsOfTheMenusShowsTheirTopics) {
     const Case cases[] = {{"mnuList", "frmList", nullptr, 380},
                           {"mnuCharts", "frmCharts", nullptr, 390},
                           {"mnuExport", "frmExport", nullptr, 400},
-                          {"mnuImport", "frmImport", nullptr, 410}};
+                          {"mnuImport", "frmImport", nullptr, 410},
+                          {"mnuImport", "frmImport", "dateOrderBox", 410}};
     for (const Case& step : cases) {
         std::optional<HelpRequest> shown;
         // Runs once the window is open, within the modal dialog's own loop too.

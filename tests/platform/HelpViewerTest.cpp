@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -194,6 +196,17 @@ TEST(HelpContextTest, NumberOfTheControlElseOfItsWindow) {
     menu.setProperty(kHelpContextProperty, 340);
     QMenu* submenu = menu.addMenu("&Help");
     EXPECT_EQ(helpContextOf(submenu, windows), 340);
+    // The open list of a box takes the number of the window the box is in.
+    auto* choice = new QComboBox(frame);
+    choice->addItems({"Year-month-day", "Month/day/year"});
+    window.show();
+    choice->showPopup();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list, &window);
+    EXPECT_EQ(helpContextOf(list, windows), 370);
+    EXPECT_EQ(helpContextOf(choice->view(), windows), 370);
+    choice->hidePopup();
 }
 
 }  // namespace
