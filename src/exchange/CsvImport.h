@@ -43,7 +43,9 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
 std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header);
 
 // Maps the column whose header reads `header` (without regard to case or blanks) to the
-// field `field` ("" or "ignore" for none). Refuses an unknown header or field.
+// field `field`, named by its column in the cellar (PDate) or by the caption of its box in
+// the main window (Purchase Date); "" or "ignore" for none. Refuses an unknown header or
+// field.
 db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
                        const QString& field);
 
