@@ -135,7 +135,7 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
         }
         if (mayShareField(mapping.set, field, keys)) continue;
         return QStringLiteral("The columns %1 are all mapped to %2: a field takes one column.")
-            .arg(fewNames(names), field);
+            .arg(fewNames(names), fieldCaption(field));
     }
     return std::nullopt;
 }

@@ -39,7 +39,7 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
 
 // Why a mapping cannot be used (two columns in one field, no column mapped); nothing when
 // it can. Location and Bin of a service file share Cellar, Appellation and Region share
-// Appelation.
+// Appelation. The message names a few of the columns and the field by its caption.
 std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header);
 
 // Maps the column whose header reads `header` (without regard to case or blanks) to the

@@ -148,7 +148,8 @@ TEST(HeaderRecognition, ManyColumnsInOneFieldAreNamedInAFewLines) {
     ASSERT_FALSE(exchange::remapColumn(both, header, header[1], "Vintage"));
     const QString message = exchange::mappingProblem(both, header).value_or("");
     EXPECT_TRUE(message.startsWith("The columns \"Year\", \"YYYY")) << message.toStdString();
-    EXPECT_TRUE(message.contains("\"Year\" and 995 more are all mapped to Year"))
+    // The field is named as the dialog's boxes name it.
+    EXPECT_TRUE(message.contains("\"Year\" and 995 more are all mapped to Vintage:"))
         << message.toStdString();
     EXPECT_LT(message.size(), 300) << message.toStdString();
 }
