@@ -25,6 +25,8 @@ namespace vt::exchange {
 namespace {
 
 constexpr int kPreviewRows = 8;
+// Each column has a box of its own in the mapping; a file of bottles has a few dozen.
+constexpr qsizetype kMostColumnsMapped = 1000;
 const QString kIgnored = QStringLiteral("(not imported)");
 constexpr DateOrder kDateOrders[] = {DateOrder::YearMonthDay, DateOrder::MonthDayYear,
                                      DateOrder::DayMonthYear};
@@ -183,6 +185,15 @@ bool ImportDialog::openFile(const QString& path) {
     db::Result<CsvFile> file = CsvFile::open(path);
     if (!file) {
         prompter_.tell(file.error().message);
+        return false;
+    }
+    if (file->header().size() > kMostColumnsMapped) {
+        prompter_.tell(QStringLiteral("The file %1 has %2 columns: more than a file of bottles "
+                                      "has, and more than the %3 this dialog maps. "
+                                      "vintrove-cli import maps any number.")
+                           .arg(file->name())
+                           .arg(file->header().size())
+                           .arg(kMostColumnsMapped));
         return false;
     }
     db::Result<QList<bool>> withData = columnsWithData(*file);

@@ -383,6 +383,13 @@ TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
         EXPECT_FALSE(dialog.openFile(path));
         EXPECT_EQ(prompter.lastText(), "The file bottles.csv has only a header and no bottles.");
         EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled());
+        // A box for each of a million columns would hold the dialog up for good.
+        const QByteArray years = QByteArray("Year,").repeated(1000000);
+        ASSERT_TRUE(folder.write("wide.csv", years + "\r\n" + years + "\r\n"));
+        EXPECT_FALSE(dialog.openFile(folder.filePath("wide.csv")));
+        EXPECT_TRUE(prompter.lastText().startsWith("The file wide.csv has 1000001 columns: "))
+            << prompter.lastText().toStdString();
+        EXPECT_EQ(child<QTableWidget>(&dialog, "mappingTable")->rowCount(), 0);
     });
     EXPECT_EQ(bottleCount(), 0);
 }
