@@ -16,8 +16,10 @@
 
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
+#include "exchange/ColumnNames.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
+#include "platform/Threed.h"
 #include "support/CountingLockWaitClock.h"
 
 namespace vt::test {
@@ -220,6 +222,24 @@ TEST_F(ExchangeDialogsTest, UnknownHeadersAreSaidAndEnterWaitsForTheMapping) {
     });
     EXPECT_EQ(prompter.lastText(), "2 bottles were added to the cellar.");
     EXPECT_EQ(stored("SELECT sum(Stock) FROM cabernet").toInt(), 3);
+}
+
+// The mapping names each field as the caption over its box in the main window reads.
+TEST_F(ExchangeDialogsTest, TheMappingsFieldsAreTheMainWindowsCaptions) {
+    makeCellar({});
+    openWindow();
+    const std::pair<const char*, const char*> panels[] = {
+        {"Type", "label1"},           {"Winery", "Label2"},        {"Year", "Label3"},
+        {"Appelation", "Label4"},     {"PurchasePlace", "LABEL7"}, {"Cost", "Label6"},
+        {"Stock", "Label8"},          {"PDate", "Label5"},         {"value", "label15"},
+        {"TasteLocation", "Label11"}, {"Comments", "Label13"},     {"Rating", "label12"},
+        {"Mature", "Label10"},        {"Cellar", "label16"}};
+    ASSERT_EQ(std::size(panels), size_t(exchange::bottleFields().size()));
+    for (const auto& [field, panel] : panels) {
+        QString caption = find<platform::SSPanel>(panel)->caption();
+        if (caption.endsWith(" :")) caption.chop(2);
+        EXPECT_EQ(exchange::fieldCaption(field), caption) << field;
+    }
 }
 
 // The path can be typed: Enter or leaving the box reads the file, and a path that cannot be
