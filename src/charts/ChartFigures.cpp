@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/Cellar.h"
+#include "data/SpreadsheetText.h"
 
 namespace vt::charts {
 namespace {
@@ -37,12 +38,15 @@ qint64 cents(double amount) {
     return std::llround(amount * 100.0);
 }
 
+// As the export writes a field: a text a spreadsheet would run as a formula guarded, quoted
+// where it must be.
 QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
+    const QString guarded = data::guardedForSpreadsheet(text);
+    if (!guarded.contains(QLatin1Char(',')) && !guarded.contains(QLatin1Char('"')) &&
+        !guarded.contains(QLatin1Char('\n')) && !guarded.contains(QLatin1Char('\r'))) {
+        return guarded;
     }
-    QString quoted = text;
+    QString quoted = guarded;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -96,8 +96,9 @@ QString countsLine(const ChartFigures& figures, const QLocale& locale);
 // currency form.
 QStringList tableHeader(ChartKind kind);
 std::vector<QStringList> tableRows(const ChartFigures& figures, const QLocale& locale);
-// The same table as CSV for scripts: numbers as plain decimals with '.', amounts with two
-// decimals and no currency sign, one line a row ending in a line feed.
+// The same table as CSV, for scripts and spreadsheets: numbers as plain decimals with '.',
+// amounts with two decimals and no currency sign, one line a row ending in a line feed; a
+// name a spreadsheet would run as a formula guarded as the export guards it.
 QString tableCsv(const ChartFigures& figures);
 
 // A count of bottles as the locale writes it: whole counts without decimals.

@@ -25,6 +25,7 @@
 
 #include "charts/ChartPicture.h"
 #include "data/Settings.h"
+#include "data/SpreadsheetText.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -57,13 +58,22 @@ std::optional<QSize> readSize(const QString& settingsPath) {
 
 // The selected cells as a spreadsheet takes them: a tab between cells, a line a row, in the
 // order the table shows them.
+// A spreadsheet takes pasted tab-separated text cell by cell as if typed, and runs a cell
+// that begins with "=" as a formula, just as it does in a CSV file: the copy is meant for
+// pasting there, so the names from the cellar (the first column) are guarded as the export
+// guards them. The figures are the window's own and stay numbers the spreadsheet reads.
+QString copiedCellText(const QModelIndex& index) {
+    const QString text = index.data().toString();
+    return index.column() == 0 ? data::guardedForSpreadsheet(text) : text;
+}
+
 QString selectedCellsText(const QTableWidget& table) {
     const QHeaderView& rows = *table.verticalHeader();
     const QHeaderView& columns = *table.horizontalHeader();
     std::map<int, std::map<int, QString>> cells;  // visual row -> visual column -> text
     for (const QModelIndex& index : table.selectionModel()->selectedIndexes()) {
         cells[rows.visualIndex(index.row())][columns.visualIndex(index.column())] =
-            index.data().toString();
+            copiedCellText(index);
     }
     QStringList lines;
     for (const auto& [row, texts] : cells) {

@@ -26,7 +26,9 @@ const char kExchangeUsage[] =
     "                    [--out FILE]\n"
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
     "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
-    "                    [--skip-bad-rows] [--dry-run]\n";
+    "                    [--skip-bad-rows] [--dry-run]\n"
+    "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
+    "(\"Purchase Date\").\n";
 
 void tell(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <array>
 
+#include "data/SpreadsheetText.h"
 #include "platform/FileOps.h"
 
 namespace vt::exchange {
@@ -12,39 +13,6 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr qsizetype kSniffSize = 64 * 1024;
-
-bool isFormulaStart(char c) {
-    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
-// A plain number such as -12.5 is no formula to a spreadsheet: it stays as it is.
-bool isPlainNumber(QByteArrayView text) {
-    qsizetype i = (!text.isEmpty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    bool digit = false;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
-// Whether a text needs the apostrophe: it starts like a formula, or it is such a text
-// already guarded, so that a text that truly begins with an apostrophe reads back whole.
-template <typename Text>
-bool needsGuard(const Text& text) {
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == '\'') ++start;
-    if (start >= text.size()) return false;
-    const auto rest = QByteArrayView(text).sliced(start);
-    return isFormulaStart(rest[0]) && !isPlainNumber(rest);
-}
 
 bool needsQuotes(QByteArrayView field) {
     for (char c : field) {
@@ -149,7 +117,7 @@ db::Error overlongRecord(int row) {
 void finishCsvField(QByteArray& line, qsizetype start) {
     const QByteArrayView field = QByteArrayView(line).sliced(start);
     if (field.isEmpty()) return;
-    const bool guard = needsGuard(field);
+    const bool guard = data::needsFormulaGuard(field);
     if (!guard && !needsQuotes(field)) return;
     QByteArray text = field.toByteArray();
     if (guard) text.prepend('\'');
@@ -172,7 +140,7 @@ void appendCsvField(QByteArray& line, QByteArrayView utf8) {
 QString unguardedField(QString text) {
     if (text.startsWith(u'\'')) {
         const QByteArray rest = text.sliced(1).toUtf8();
-        if (needsGuard(rest)) text.remove(0, 1);
+        if (data::needsFormulaGuard(rest)) text.remove(0, 1);
     }
     return text;
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <memory>
 
+#include "exchange/ColumnNames.h"
+
 namespace vt::exchange {
 
 namespace {
@@ -72,6 +74,13 @@ int shareRank(const QString& headerKey) {
     return headerKey == u"bin" || headerKey == u"region" ? 1 : 0;
 }
 
+// A field named by its column in the cellar (PDate) or by its caption in the main window
+// (Purchase Date).
+QString fieldNamedBy(const QString& name) {
+    const QString field = bottleField(name);
+    return field.isEmpty() ? fieldOfCaption(name) : field;
+}
+
 db::Error refusal(const QString& message) {
     return db::Error{1, message};
 }
@@ -121,12 +130,12 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
         QStringList names;
         QStringList keys;
         for (int column : columns) {
-            names << QStringLiteral("\"%1\"").arg(header.value(column));
+            names << header.value(column);
             keys << normalizedHeaderName(header.value(column));
         }
         if (mayShareField(mapping.set, field, keys)) continue;
         return QStringLiteral("The columns %1 are all mapped to %2: a field takes one column.")
-            .arg(names.join(QStringLiteral(", ")), field);
+            .arg(fewNames(names), fieldCaption(field));
     }
     return std::nullopt;
 }
@@ -141,10 +150,14 @@ db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const 
     if (index < 0) return refusal(QStringLiteral("The file has no column \"%1\".").arg(column));
     const bool ignore =
         field.trimmed().isEmpty() || field.trimmed().compare(u"ignore", Qt::CaseInsensitive) == 0;
-    const QString target = ignore ? QString() : bottleField(field);
+    const QString target = ignore ? QString() : fieldNamedBy(field);
     if (!ignore && target.isEmpty()) {
-        return refusal(QStringLiteral("\"%1\" is not a field of a bottle; the fields are %2.")
-                           .arg(field, bottleFields().join(QStringLiteral(", "))));
+        QStringList captions;
+        for (const QString& name : bottleFields()) captions << fieldCaption(name);
+        return refusal(QStringLiteral("\"%1\" is not a field of a bottle; the fields are %2, "
+                                      "or as the main window names them, %3.")
+                           .arg(field, bottleFields().join(QStringLiteral(", ")),
+                                captions.join(QStringLiteral(", "))));
     }
     mapping.fieldOfColumn[index] = target;
     return {};

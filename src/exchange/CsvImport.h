@@ -39,11 +39,13 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
 
 // Why a mapping cannot be used (two columns in one field, no column mapped); nothing when
 // it can. Location and Bin of a service file share Cellar, Appellation and Region share
-// Appelation.
+// Appelation. The message names a few of the columns and the field by its caption.
 std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header);
 
 // Maps the column whose header reads `header` (without regard to case or blanks) to the
-// field `field` ("" or "ignore" for none). Refuses an unknown header or field.
+// field `field`, named by its column in the cellar (PDate) or by the caption of its box in
+// the main window (Purchase Date); "" or "ignore" for none. Refuses an unknown header or
+// field.
 db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
                        const QString& field);
 

@@ -6,13 +6,16 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "data/CountText.h"
+#include "exchange/ColumnNames.h"
 #include "exchange/WorkProgress.h"
 #include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
@@ -22,6 +25,8 @@ namespace vt::exchange {
 namespace {
 
 constexpr int kPreviewRows = 8;
+// Each column has a box of its own in the mapping; a file of bottles has a few dozen.
+constexpr qsizetype kMostColumnsMapped = 1000;
 const QString kIgnored = QStringLiteral("(not imported)");
 constexpr DateOrder kDateOrders[] = {DateOrder::YearMonthDay, DateOrder::MonthDayYear,
                                      DateOrder::DayMonthYear};
@@ -60,7 +65,7 @@ void ImportDialog::build() {
                        0, 0, 1, 2);
     fileEdit_ = new QLineEdit(this);
     fileEdit_->setObjectName(QStringLiteral("fileEdit"));
-    fileEdit_->setReadOnly(true);
+    fileEdit_->installEventFilter(this);
     fileRow->addWidget(fileEdit_, 1, 0);
     auto* browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
     browseButton->setObjectName(QStringLiteral("browseButton"));
@@ -94,6 +99,10 @@ void ImportDialog::build() {
     dateOrderLabel_->setObjectName(QStringLiteral("dateOrderLabel"));
     dateOrderLabel_->setWordWrap(true);
     middle->addWidget(dateOrderLabel_, 2, 1, Qt::AlignTop);
+    columnsLabel_ = new QLabel(this);
+    columnsLabel_->setObjectName(QStringLiteral("columnsLabel"));
+    columnsLabel_->setWordWrap(true);
+    middle->addWidget(columnsLabel_, 4, 0, 1, 2);
     layout->addLayout(middle);
 
     summaryLabel_ = new QLabel(this);
@@ -117,6 +126,7 @@ void ImportDialog::build() {
     resize(760, 720);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportDialog::browse);
+    connect(fileEdit_, &QLineEdit::editingFinished, this, &ImportDialog::readTypedPath);
     connect(addButton_, &QPushButton::clicked, this, &ImportDialog::addBottles);
     connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateOrderBox_, &QComboBox::activated, this, [this] { checkRows(); });
@@ -129,24 +139,81 @@ void ImportDialog::browse() {
     if (!path.isEmpty()) openFile(path);
 }
 
+// Enter in the path box reads the file there; it never presses the dialog's default button.
+bool ImportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fileEdit_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            readTypedPath();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The button box makes its first button the default as it shows; the mapping decides.
+void ImportDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    updateDefaultButton();
+}
+
+void ImportDialog::readTypedPath() {
+    const QString path = fileEdit_->text().trimmed();
+    if (path.isEmpty() || path == triedPath_) return;
+    // The dialog shows no other file than the one named in the box.
+    if (!openFile(path)) forgetFile();
+}
+
+void ImportDialog::forgetFile() {
+    file_.reset();
+    mapping_ = recognised_ = ColumnMapping{};
+    columnsWithData_.clear();
+    for (QLabel* label : {formatLabel_, columnsLabel_, summaryLabel_, dateOrderLabel_}) {
+        label->clear();
+    }
+    previewTable_->setRowCount(0);
+    previewTable_->setColumnCount(0);
+    mappingTable_->setRowCount(0);
+    problemsTable_->setRowCount(0);
+    goodRows_ = badRows_ = 0;
+    addButton_->setEnabled(false);
+    updateDefaultButton();
+}
+
 bool ImportDialog::openFile(const QString& path) {
+    triedPath_ = path;
     db::Result<CsvFile> file = CsvFile::open(path);
     if (!file) {
         prompter_.tell(file.error().message);
         return false;
     }
+    if (file->header().size() > kMostColumnsMapped) {
+        prompter_.tell(QStringLiteral("The file %1 has %2 columns: more than a file of bottles "
+                                      "has, and more than the %3 this dialog maps. "
+                                      "vintrove-cli import maps any number.")
+                           .arg(file->name())
+                           .arg(file->header().size())
+                           .arg(kMostColumnsMapped));
+        return false;
+    }
+    db::Result<QList<bool>> withData = columnsWithData(*file);
+    if (!withData) {
+        prompter_.tell(withData.error().message);
+        return false;
+    }
     file_ = std::move(file).value();
+    columnsWithData_ = *withData;
     fileEdit_->setText(path);
-    mapping_ = mappingFromHeader(file_->header(), HeaderReading::Auto);
+    mapping_ = recognised_ = mappingFromHeader(file_->header(), HeaderReading::Auto);
     formatLabel_->setText(
         QStringLiteral("Separated by %1; %2; %3; %4.")
             .arg(separatorName(file_->separator()), encodingName(file_->encoding()),
                  file_->quoted() ? QStringLiteral("fields in double quotes where needed")
                                  : QStringLiteral("no quoted fields"),
-                 mapping_.set == ColumnSet::Service ? QStringLiteral("a cellar service's columns")
-                                                    : QStringLiteral("Vintrove's columns")));
+                 headerKindName(headerKind(file_->header(), recognised_))));
     showPreview();
     showMapping();
+    showColumns();
     if (!findDates()) return false;
     checkRows();
     return true;
@@ -191,7 +258,7 @@ void ImportDialog::showMapping() {
         auto* choice = new QComboBox(mappingTable_);
         choice->setObjectName(QStringLiteral("mapping%1").arg(column));
         choice->addItem(kIgnored);
-        choice->addItems(bottleFields());
+        for (const QString& field : bottleFields()) choice->addItem(fieldCaption(field));
         const qsizetype field = bottleFields().indexOf(mapping_.fieldOfColumn[column]);
         choice->setCurrentIndex(int(field) + 1);
         platform::wheelChangesOnlyWithFocus(choice);
@@ -230,14 +297,34 @@ void ImportDialog::mappingChanged(int column, int choice) {
     const QString date = QStringLiteral("PDate");
     const bool datesMoved = mapping_.fieldOfColumn[column] == date;
     mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
+    showColumns();
     if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
     checkRows();
+}
+
+void ImportDialog::showColumns() {
+    columnsLabel_->setText(columnsLine(file_->header(), mapping_,
+                                       mapping_.fieldOfColumn == recognised_.fieldOfColumn));
+}
+
+// Enter adds the bottles only once the mapping takes what names them, or every column
+// that holds something: until then the user maps first.
+void ImportDialog::updateDefaultButton() {
+    const bool addByEnter =
+        addButton_->isEnabled() && file_ && !mappingLeavesDataBehind(mapping_, columnsWithData_);
+    addButton_->setAutoDefault(addByEnter);
+    addButton_->setDefault(addByEnter);
+    if (addByEnter) return;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button != focusWidget()) button->setDefault(false);
+    }
 }
 
 void ImportDialog::checkRows() {
     goodRows_ = badRows_ = 0;
     addButton_->setEnabled(false);
     problemsTable_->setRowCount(0);
+    const auto defaultFollows = qScopeGuard([this] { updateDefaultButton(); });
     if (!file_) return;
     if (const std::optional<QString> problem = mappingProblem(mapping_, file_->header())) {
         summaryLabel_->setText(*problem);

@@ -36,9 +36,17 @@ public:
     void setProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
     qint64 bottlesAdded() const { return added_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build();
     void browse();
+    void readTypedPath();
+    void forgetFile();
+    void showColumns();
+    void updateDefaultButton();
     void showPreview();
     void showMapping();
     bool findDates();
@@ -54,6 +62,9 @@ private:
     int progressDelay_ = 1000;
     std::optional<CsvFile> file_;
     ColumnMapping mapping_;
+    ColumnMapping recognised_;  // the mapping the header gave
+    QList<bool> columnsWithData_;
+    QString triedPath_;  // the path last read, so that Enter and leaving the box read it once
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;
@@ -64,6 +75,7 @@ private:
     QTableWidget* mappingTable_ = nullptr;
     QComboBox* dateOrderBox_ = nullptr;
     QLabel* dateOrderLabel_ = nullptr;
+    QLabel* columnsLabel_ = nullptr;
     QLabel* summaryLabel_ = nullptr;
     QTableWidget* problemsTable_ = nullptr;
     QPushButton* addButton_ = nullptr;

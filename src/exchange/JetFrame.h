@@ -45,6 +45,9 @@ inline constexpr qint64 kJetMaxValueBytes = 4 << 20;
 inline constexpr int kJetMaxRefusalBytes = 4096;
 // vintrove-jet-read's exit status when its memory limit stopped it.
 inline constexpr int kJetReadOutOfMemory = 3;
+// The start of each line vintrove-jet-read writes of its own on standard error; the other
+// lines there are libmdb's.
+inline constexpr char kJetReadSays[] = "vintrove-jet-read: ";
 
 // The stream, in the order it comes: the start (the columns and the rows the table lists),
 // then one record a row, then the end with the count of rows, or a refusal at any point

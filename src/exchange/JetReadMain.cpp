@@ -2,7 +2,8 @@
 // it to standard output in the stream of JetFrame.h. The program starts it for every Jet
 // file it reads, with limits on its time and memory, so that a damaged file that makes libmdb
 // crash, loop or grow takes only this process down. Standard error is libmdb's: the program
-// reads any line there as a sign of a damaged file.
+// reads any line there as a sign of a damaged file, and passes on only the lines that begin
+// with kJetReadSays, this program's own.
 
 #include <QFile>
 #include <cstdio>
@@ -24,7 +25,7 @@ constexpr int kUsage = 2;
 int main(int argc, char* argv[]) {
     std::set_new_handler(outOfMemory);
     if (argc != 2) {
-        std::fputs("usage: vintrove-jet-read FILE\n", stderr);
+        std::fprintf(stderr, "%susage: vintrove-jet-read FILE\n", vt::exchange::kJetReadSays);
         return kUsage;
     }
     bool written = true;

@@ -69,18 +69,28 @@ QString damaged(const QString& what) {
     return QStringLiteral("the file is damaged: %1").arg(what);
 }
 
-// The first lines of what the child said, readable and short.
-QString firstLines(const QByteArray& errors) {
+// The first lines the child wrote of its own, readable and short. libmdb's own lines on the
+// same stream ("offset 73728 is beyond EOF") tell the user nothing: they only show that
+// the file is damaged, and are never passed on.
+QString childsOwnLines(const QByteArray& errors) {
     QStringList lines;
     for (const QByteArray& raw : errors.split('\n')) {
+        if (!raw.startsWith(kJetReadSays)) continue;
         QString line;
-        for (const QChar c : QString::fromUtf8(raw).trimmed()) line += c.isPrint() ? c : u'?';
+        for (const QChar c : QString::fromUtf8(raw.sliced(qstrlen(kJetReadSays))).trimmed()) {
+            line += c.isPrint() ? c : u'?';
+        }
         if (line.isEmpty()) continue;
         if (line.size() > kErrorLineLength) line = line.left(kErrorLineLength) + u'~';
         lines << line;
         if (lines.size() == kErrorLinesShown) break;
     }
     return lines.join(QStringLiteral("; "));
+}
+
+// What the child said, in parentheses after the reason; nothing when it said nothing.
+QString inParentheses(const QString& said) {
+    return said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
 }
 
 #ifdef Q_OS_UNIX
@@ -285,10 +295,8 @@ db::Status JetReader::Child::finish() {
         return jetFailure(path_, whyChildEnded());
     }
     if (!errors_.isEmpty()) {
-        return jetFailure(
-            path_,
-            damaged(
-                QStringLiteral("libmdb complained of its pages (%1)").arg(firstLines(errors_))));
+        return jetFailure(path_, damaged(QStringLiteral("libmdb complained of its pages%1")
+                                             .arg(inParentheses(childsOwnLines(errors_)))));
     }
     return {};
 }
@@ -308,8 +316,7 @@ db::Error JetReader::Child::failure(JetFrameReader::Item item) {
 }
 
 QString JetReader::Child::whyChildEnded() const {
-    const QString said = firstLines(errors_);
-    const QString saying = said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
+    const QString saying = inParentheses(childsOwnLines(errors_));
     switch (stopped_) {
         case Stopped::Time:
             return damaged(QStringLiteral("reading it took too long (more than %1 seconds)")

@@ -61,6 +61,25 @@ TEST_F(ChartCommandTest, TablePrintsTheFiguresAsCsv) {
     EXPECT_EQ(chart({"vintages", "--table"}).out, "Vintage,Bottles,Records\n1990,2,1\n1992,1,1\n");
 }
 
+// The table is CSV a spreadsheet may open: names it would run as formulas are guarded as
+// the export guards them, and read back whole by the import.
+TEST_F(ChartCommandTest, TableGuardsNamesASpreadsheetWouldRun) {
+    ASSERT_TRUE(QFile::remove(folder.filePath(data::kDatabaseFile)));
+    test::makeCellarWithBottles(folder.filePath(data::kDatabaseFile),
+                                {{{"Type", "=HYPERLINK(\"http://x.example\",\"y\")"}, {"Stock", 3}},
+                                 {{"Type", "@SUM(1)"}, {"Stock", 2}},
+                                 {{"Type", "-Rosé"}, {"Stock", 1}},
+                                 {{"Type", "'Quoted"}, {"Stock", 1}}});
+    const Outcome types = chart({"types", "--table"});
+    EXPECT_EQ(types.exitCode, 0) << types.err.toStdString();
+    EXPECT_EQ(types.out,
+              QString::fromUtf8("Type,Bottles,Records\n"
+                                "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"y\"\")\",3,1\n"
+                                "'@SUM(1),2,1\n"
+                                "'Quoted,1,1\n"
+                                "'-Ros\xC3\xA9,1,1\n"));
+}
+
 TEST_F(ChartCommandTest, RefusesWithStatusTwoAndWritesNothing) {
     const QString out = folder.filePath("c.png");
     struct Case {

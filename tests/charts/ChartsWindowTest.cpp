@@ -58,6 +58,14 @@ protected:
         EXPECT_NE(charts, nullptr);
         return charts;
     }
+    // The charts window opened on the cellar, showing the figures of one kind.
+    QTableWidget* figuresShown(ChartKind kind) {
+        openWindow();
+        ChartsWindow* charts = openCharts();
+        if (!charts) return nullptr;
+        charts->showKind(kind);
+        return charts->figuresTable(kind);
+    }
     static QStringList column(QTableWidget* table, int column) {
         QStringList texts;
         for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
@@ -168,6 +176,23 @@ TEST_F(ChartsWindowTest, CtrlCCopiesTheSelectionAsTabSeparatedRows) {
     table->selectRow(1);
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), rowText(1, columns));
+}
+
+// The copy is meant for pasting into a spreadsheet, which runs a pasted "=..." as a
+// formula: the names from the cellar are guarded as the export guards them, the figures not.
+TEST_F(ChartsWindowTest, CtrlCGuardsNamesASpreadsheetWouldRun) {
+    makeCellar({{{"Type", "=1+1"}, {"Stock", 2}, {"TotalValue", -5}}});
+    QTableWidget* table = figuresShown(ChartKind::Value);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 1);
+    table->setFocus();
+    QApplication::clipboard()->clear();
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    const QStringList cells = QApplication::clipboard()->text().split('\t');
+    ASSERT_EQ(cells.size(), table->columnCount());
+    EXPECT_EQ(cells[0], "'=1+1");
+    for (int c = 1; c < table->columnCount(); ++c) EXPECT_EQ(cells[c], table->item(0, c)->text());
 }
 
 // Two labels side by side on the maturity axis run into each other: the bar without a

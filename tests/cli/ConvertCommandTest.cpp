@@ -50,6 +50,27 @@ TEST(ConvertCommand, StatusSaysWhatBecameOfTheCellar) {
     EXPECT_EQ(cli::runCli({"convert"}).exitCode, 2);
 }
 
+// What libmdb writes as it reads a damaged file only shows that the file is damaged: its lines
+// never reach the terminal, on their own or in the message.
+TEST(ConvertCommand, LibmdbsOwnLinesNeverReachStandardError) {
+    TempFolder folder;
+    const QByteArray damaged = jf::jetMemoPastTheEnd();
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(folder.write("Wine.mdb", damaged));
+    ASSERT_TRUE(folder.write("old.mdb", damaged));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("new")));
+    ASSERT_EQ(cli::runCli({"sample", folder.filePath("new"), "0"}).exitCode, 0);
+    const cli::Outcome runs[] = {
+        cli::runCli({"convert", folder.path()}),
+        cli::runCli({"import", folder.filePath("new"), folder.filePath("old.mdb"), "--dry-run"})};
+    for (const cli::Outcome& outcome : runs) {
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(outcome.err.contains("the file is damaged: libmdb complained of its pages."))
+            << outcome.err.toStdString();
+        EXPECT_FALSE(outcome.err.contains("beyond EOF")) << outcome.err.toStdString();
+    }
+}
+
 // The bottles of the earlier program's cellar join a cellar that already has bottles, through
 // the same checks and the one transaction as a CSV file; the old file is only read.
 TEST(ImportCommand, AddsTheBottlesOfAJetCellarAllOrNone) {

@@ -96,6 +96,24 @@ TEST_F(ExchangeCommandsTest, StatusesSayWhatWasDone) {
     EXPECT_EQ(missing.exitCode, 2);
 }
 
+// --map takes a field by its cellar column or by the caption the main window gives its box.
+TEST_F(ExchangeCommandsTest, MapTakesTheMainWindowsCaptionsAsWellAsTheColumns) {
+    const QByteArray bytes = "Wine,Qty,Bought,Worth\r\nAcacia,3,2020-01-02,12.5\r\n";
+    const Outcome outcome = runCli({"import", cellarFolder(), file(bytes), "--map", "Wine=winery",
+                                    "--map", "Qty=Bottles On Hand", "--map", "bought=purchase date",
+                                    "--map", "Worth=Bottle Value :"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(stored("SELECT Stock || '|' || PDate || '|' || value FROM cabernet "
+                     "WHERE Winery = 'Acacia'")
+                  .toString(),
+              "3|2020-01-02|12.5");
+    const Outcome unknown =
+        runCli({"import", cellarFolder(), file(bytes), "--map", "Qty=Bottles In Hand"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("as the main window names them, Type of Wine, Winery,"))
+        << unknown.err.toStdString();
+}
+
 TEST_F(ExchangeCommandsTest, ExportThenImportIntoAnEmptyCellarGivesTheSameFile) {
     const QString first = folder.filePath("first.csv");
     const Outcome exported = runCli({"export", cellarFolder(), "--out", first});

@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include "ExchangeFixture.h"
+#include "exchange/ColumnNames.h"
 #include "exchange/Csv.h"
 
 namespace vt::test {
@@ -137,6 +138,85 @@ TEST(HeaderRecognition, TwoColumnsShareAFieldOnlyAsTheServiceJoinsThem) {
     const QStringList nothing = {"Colour"};
     mapping = exchange::mappingFromHeader(nothing, HeaderReading::Auto);
     EXPECT_TRUE(exchange::mappingProblem(mapping, nothing));
+}
+
+// A header of the same name a thousand times is named in a message of a few lines.
+TEST(HeaderRecognition, ManyColumnsInOneFieldAreNamedInAFewLines) {
+    QStringList header(1000, QStringLiteral("Year"));
+    header[1] = QString(500, u'Y');
+    auto both = exchange::mappingFromHeader(header, HeaderReading::Auto);
+    ASSERT_FALSE(exchange::remapColumn(both, header, header[1], "Vintage"));
+    const QString message = exchange::mappingProblem(both, header).value_or("");
+    EXPECT_TRUE(message.startsWith("The columns \"Year\", \"YYYY")) << message.toStdString();
+    // The field is named as the dialog's boxes name it.
+    EXPECT_TRUE(message.contains("\"Year\" and 995 more are all mapped to Vintage:"))
+        << message.toStdString();
+    EXPECT_LT(message.size(), 300) << message.toStdString();
+}
+
+// The file's header is named for what it is, and what the mapping takes from it is said.
+TEST(HeaderRecognition, RecognisedColumnsAreNamedAndCounted) {
+    using exchange::HeaderKind;
+    const struct {
+        QStringList header;
+        HeaderKind kind;
+        QString line;
+    } cases[] = {
+        {{"Wine", "Grape", "Year", "Price", "Qty", "Notes"},
+         HeaderKind::PartlyKnown,
+         "Recognised 1 of 6 columns (Year); 5 will not be imported."},
+        {{"Name", "Colour"},
+         HeaderKind::Unknown,
+         "Recognised no column of the file; choose the field of each column to be imported."},
+        {{"Winery", "Year", "TotalCost"},
+         HeaderKind::Vintrove,
+         "Recognised 2 of 3 columns (Winery, Year); 1 will not be imported."},
+        {{"Winery"}, HeaderKind::Vintrove, "Recognised every column (Winery)."},
+        {{"iWine", "Wine", "Producer", "Varietal", "Vintage", "Appellation", "Region", "Price"},
+         HeaderKind::Service,
+         "Recognised 6 of 8 columns (Producer, Varietal, Vintage, Appellation, Region and 1 "
+         "more); 2 will not be imported."},
+    };
+    for (const auto& c : cases) {
+        const auto mapping = exchange::mappingFromHeader(c.header, HeaderReading::Auto);
+        EXPECT_EQ(exchange::headerKind(c.header, mapping), c.kind) << c.line.toStdString();
+        EXPECT_EQ(exchange::columnsLine(c.header, mapping, true), c.line);
+    }
+    EXPECT_EQ(exchange::headerKindName(HeaderKind::Vintrove), "Vintrove's columns");
+    EXPECT_EQ(exchange::headerKindName(HeaderKind::Unknown), "columns this program does not know");
+
+    const QStringList header = {"Wine", "Year", "Qty"};
+    auto mapping = exchange::mappingFromHeader(header, HeaderReading::Auto);
+    ASSERT_FALSE(exchange::remapColumn(mapping, header, "Qty", "Bottles On Hand"));
+    EXPECT_EQ(mapping.fieldOfColumn, QStringList({"", "Year", "Stock"}));
+    EXPECT_EQ(exchange::columnsLine(header, mapping, false),
+              "Importing 2 of 3 columns (Year, Qty); 1 will not be imported.");
+}
+
+// Adding waits for the user where a column that holds something goes nowhere and nothing
+// names the bottles.
+TEST(HeaderRecognition, AddingWaitsWhileDataGoesNowhereAndNothingNamesTheBottles) {
+    auto file = CsvFile::fromBytes("Wine,Year,Empty\nCaymus,2019,\nAcacia,,\n", "t.csv");
+    ASSERT_TRUE(file.ok());
+    const auto withData = exchange::columnsWithData(*file);
+    ASSERT_TRUE(withData.ok());
+    EXPECT_EQ(*withData, QList<bool>({true, true, false}));
+    const struct {
+        QStringList fields;
+        bool waits;
+    } cases[] = {
+        {{"", "Year", ""}, true},           // the wines go nowhere
+        {{"Winery", "Year", ""}, false},    // named by their winery
+        {{"Comments", "Year", ""}, false},  // every column with data comes in
+        {{"Comments", "Type", "Year"}, false},
+        {{"", "Type", ""}, false},
+    };
+    for (const auto& c : cases) {
+        exchange::ColumnMapping mapping;
+        mapping.fieldOfColumn = c.fields;
+        EXPECT_EQ(exchange::mappingLeavesDataBehind(mapping, *withData), c.waits)
+            << c.fields.join(',').toStdString();
+    }
 }
 
 TEST(DateOrders, FoundWhereTheDatesLeaveNoDoubt) {

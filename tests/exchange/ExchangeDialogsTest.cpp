@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,8 +16,10 @@
 
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
+#include "exchange/ColumnNames.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
+#include "platform/Threed.h"
 #include "support/CountingLockWaitClock.h"
 
 namespace vt::test {
@@ -143,13 +146,14 @@ TEST_F(ExchangeDialogsTest, MappingChangedByTheUserListsTheProblemsAndAddsTheGoo
         EXPECT_EQ(preview->rowCount(), 3);
         EXPECT_EQ(cellText(preview, 1, 0), "Beaulieu");
         EXPECT_EQ(child<QLabel>(&dialog, "formatLabel")->text(),
-                  "Separated by comma; UTF-8; no quoted fields; Vintrove's columns.");
+                  "Separated by comma; UTF-8; no quoted fields; some columns this program does "
+                  "not know.");
         // Only Cost is found from this header: the user maps the rest.
         EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled() &&
                      child<QComboBox>(&dialog, "mapping0")->currentIndex() != 0);
         chooseField(dialog, 0, "Winery");
-        chooseField(dialog, 1, "Type");
-        chooseField(dialog, 3, "PDate");
+        chooseField(dialog, 1, "Type of Wine");
+        chooseField(dialog, 3, "Purchase Date");
         EXPECT_EQ(child<QComboBox>(&dialog, "dateOrderBox")->currentText(), "month/day/year");
         EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
                   "2 bottles can be added; 1 rows have problems");
@@ -177,6 +181,103 @@ TEST_F(ExchangeDialogsTest, MappingChangedByTheUserListsTheProblemsAndAddsTheGoo
     EXPECT_EQ(stored("SELECT PDate FROM cabernet WHERE Winery = 'Caymus'").toString(),
               "2019-03-14");
     EXPECT_EQ(stored("SELECT Type FROM cabernet WHERE Winery = 'Acacia'").toString(), "Pinot Noir");
+}
+
+// A file whose headers the program does not know: the dialog says which columns it
+// recognised, and Enter adds nothing until the user has mapped what names the bottles.
+TEST_F(ExchangeDialogsTest, UnknownHeadersAreSaidAndEnterWaitsForTheMapping) {
+    makeCellar({});
+    openWindow();
+    const QString path = writeFile(
+        "Wine;Grape;Year;Price;Qty;Notes\r\n"
+        "Caymus;Zinfandel;2019;12;2;good\r\n"
+        "Acacia;Merlot;2018;20;1;\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_EQ(child<QLabel>(&dialog, "formatLabel")->text(),
+                  "Separated by semicolon; UTF-8; no quoted fields; some columns this program "
+                  "does not know.");
+        EXPECT_EQ(child<QLabel>(&dialog, "columnsLabel")->text(),
+                  "Recognised 1 of 6 columns (Year); 5 will not be imported.");
+        auto* add = child<QPushButton>(&dialog, "addButton");
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_FALSE(add->isDefault());
+        // The boxes name the fields as the main window does.
+        auto* quantity = child<QComboBox>(&dialog, "mapping4");
+        EXPECT_GE(quantity->findText("Bottles On Hand"), 0);
+        EXPECT_GE(quantity->findText("First Tasted At"), 0);
+        EXPECT_EQ(quantity->findText("Stock"), -1);
+        auto* wine = child<QComboBox>(&dialog, "mapping0");
+        wine->setFocus();
+        QTest::keyClick(wine, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(bottleCount(), 0);
+
+        chooseField(dialog, 0, "Winery");
+        chooseField(dialog, 4, "Bottles On Hand");
+        EXPECT_EQ(child<QLabel>(&dialog, "columnsLabel")->text(),
+                  "Importing 3 of 6 columns (Wine, Year, Qty); 3 will not be imported.");
+        EXPECT_TRUE(add->isDefault());
+        QTest::keyClick(quantity, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompter.lastText(), "2 bottles were added to the cellar.");
+    EXPECT_EQ(stored("SELECT sum(Stock) FROM cabernet").toInt(), 3);
+}
+
+// The mapping names each field as the caption over its box in the main window reads.
+TEST_F(ExchangeDialogsTest, TheMappingsFieldsAreTheMainWindowsCaptions) {
+    makeCellar({});
+    openWindow();
+    const std::pair<const char*, const char*> panels[] = {
+        {"Type", "label1"},           {"Winery", "Label2"},        {"Year", "Label3"},
+        {"Appelation", "Label4"},     {"PurchasePlace", "LABEL7"}, {"Cost", "Label6"},
+        {"Stock", "Label8"},          {"PDate", "Label5"},         {"value", "label15"},
+        {"TasteLocation", "Label11"}, {"Comments", "Label13"},     {"Rating", "label12"},
+        {"Mature", "Label10"},        {"Cellar", "label16"}};
+    ASSERT_EQ(std::size(panels), size_t(exchange::bottleFields().size()));
+    for (const auto& [field, panel] : panels) {
+        QString caption = find<platform::SSPanel>(panel)->caption();
+        if (caption.endsWith(" :")) caption.chop(2);
+        EXPECT_EQ(exchange::fieldCaption(field), caption) << field;
+    }
+}
+
+// The path can be typed: Enter or leaving the box reads the file, and a path that cannot be
+// read leaves no other file in the dialog.
+TEST_F(ExchangeDialogsTest, ATypedPathIsReadOnEnterAndOnLeavingTheBox) {
+    makeCellar({});
+    openWindow();
+    ASSERT_TRUE(folder.write("one.csv", "Winery,Cost\r\nA,1\r\n"));
+    ASSERT_TRUE(folder.write("two.csv", "Winery,Cost\r\nB,1\r\nC,2\r\n"));
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* path = child<QLineEdit>(&dialog, "fileEdit");
+        auto* summary = child<QLabel>(&dialog, "summaryLabel");
+        EXPECT_FALSE(path->isReadOnly());
+        path->setFocus();
+        QTest::keyClicks(path, folder.filePath("one.csv"));
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(summary->text(), "1 bottle can be added; 0 rows have problems");
+        EXPECT_TRUE(dialog.isVisible());  // Enter in the box read the file, and added nothing
+        EXPECT_EQ(bottleCount(), 0);
+
+        path->selectAll();
+        QTest::keyClicks(path, folder.filePath("two.csv"));
+        child<QComboBox>(&dialog, "dateOrderBox")->setFocus();
+        EXPECT_EQ(summary->text(), "2 bottles can be added; 0 rows have problems");
+
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, folder.filePath("three.csv"));
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(prompter.lastText(),
+                  QStringLiteral("The file %1 does not exist.").arg(folder.filePath("three.csv")));
+        EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled());
+        EXPECT_EQ(child<QTableWidget>(&dialog, "previewTable")->rowCount(), 0);
+        EXPECT_TRUE(summary->text().isEmpty());
+    });
+    EXPECT_EQ(bottleCount(), 0);
 }
 
 TEST_F(ExchangeDialogsTest, AddNothingAndACancelledImportLeaveTheCellarAsItWas) {
@@ -302,6 +403,13 @@ TEST_F(ExchangeDialogsTest, UnusableFilesAreToldAndTheDialogStays) {
         EXPECT_FALSE(dialog.openFile(path));
         EXPECT_EQ(prompter.lastText(), "The file bottles.csv has only a header and no bottles.");
         EXPECT_FALSE(child<QPushButton>(&dialog, "addButton")->isEnabled());
+        // A box for each of a million columns would hold the dialog up for good.
+        const QByteArray years = QByteArray("Year,").repeated(1000000);
+        ASSERT_TRUE(folder.write("wide.csv", years + "\r\n" + years + "\r\n"));
+        EXPECT_FALSE(dialog.openFile(folder.filePath("wide.csv")));
+        EXPECT_TRUE(prompter.lastText().startsWith("The file wide.csv has 1000001 columns: "))
+            << prompter.lastText().toStdString();
+        EXPECT_EQ(child<QTableWidget>(&dialog, "mappingTable")->rowCount(), 0);
     });
     EXPECT_EQ(bottleCount(), 0);
 }

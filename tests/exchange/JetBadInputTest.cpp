@@ -151,19 +151,22 @@ TEST_F(JetChildTest, AChildThatFailsMakesTheFileDamaged) {
     };
     const Case cases[] = {
         {"killed for time", slow, "the file is damaged: reading it took too long"},
-        {"crashed", scriptedChild("echo 'Segmentation fault' >&2; kill -SEGV $$"),
-         "the file is damaged: reading it crashed (Segmentation fault)"},
+        {"crashed",
+         scriptedChild("echo 'mdb_read_table: Unable to find page row 5' >&2; kill -SEGV $$"),
+         "the file is damaged: reading it crashed."},
         {"out of memory", scriptedChild("exit 3"),
          "the file is damaged: reading it needed too much memory"},
         {"garbled", scriptedChild("printf 'VINTROVE-JET 1\\nZ'"),
          "the file is damaged: what was read of it makes no sense"},
         {"cut off", scriptedChild("head -c 30 '" + scripts.filePath("frames").toUtf8() + "'"),
          "the file is damaged: its reading broke off"},
-        {"libmdb complained", scriptedChild(cat + "; echo 'warning: Invalid page buffer' >&2"),
-         "the file is damaged: libmdb complained of its pages (warning: Invalid page buffer)"},
-        {"libmdb complained without end", scriptedChild("yes 'warning: again' >&2"),
-         "libmdb complained of its pages without end (warning: again; warning: again; "
-         "warning: again)"},
+        {"libmdb complained", scriptedChild(cat + "; echo 'offset 73728 is beyond EOF' >&2"),
+         "the file is damaged: libmdb complained of its pages."},
+        {"libmdb complained without end", scriptedChild("yes 'warning: Invalid page buffer' >&2"),
+         "libmdb complained of its pages without end."},
+        {"said why itself",
+         scriptedChild("echo 'vintrove-jet-read: no room to map it' >&2; exit 4"),
+         "the file is damaged: reading it failed with status 4 (no room to map it)."},
         {"bytes after the end", scriptedChild(cat + "; printf 'R'"),
          "makes no sense (bytes after its end)"},
         {"not there", exchange::JetReadLimits{scripts.filePath("gone/vintrove-jet-read")},
@@ -173,6 +176,10 @@ TEST_F(JetChildTest, AChildThatFailsMakesTheFileDamaged) {
         SCOPED_TRACE(c.what);
         const QString message = refusalWith(c.limits);
         EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        // libmdb's own lines show only that the file is damaged: they are never passed on.
+        for (const char* libmdbSaid : {"beyond EOF", "Unable to find page row", "warning:"}) {
+            EXPECT_FALSE(message.contains(libmdbSaid)) << message.toStdString();
+        }
     }
     // The script's own sound stream converts, so the refusals above are the failures'.
     const JetReadLimitsInUse sound(scriptedChild(cat));

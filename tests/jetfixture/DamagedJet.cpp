@@ -93,4 +93,16 @@ QByteArray jetTableOfOneColumn() {
     return withByte(bytes, version, page, kJet4ColumnCountAt + 1, 0);
 }
 
+QByteArray jetMemoPastTheEnd() {
+    QByteArray bytes = jetFileBytes(sampleJetCellar(JetVersion::Jet3));
+    // A memo on a page of its own begins with its length (10) and the flag 0x40 in the high
+    // byte, then the page (above the low byte) and row it lies on.
+    const qsizetype at = bytes.indexOf(QByteArray("\x0a\x00\x00\x40", 4));
+    if (at < 0) return {};
+    constexpr quint32 kFarPage = 0x7000;
+    constexpr quint32 kPointer = kFarPage << 8;
+    for (int i = 0; i < 4; ++i) bytes[at + 4 + i] = char((kPointer >> (8 * i)) & 0xff);
+    return bytes;
+}
+
 }  // namespace vt::jetfixture

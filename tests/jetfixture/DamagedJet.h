@@ -35,5 +35,9 @@ QByteArray jetPageWithTooManyRows();
 QByteArray jetTableOfOneColumn();
 // The sample cellar (Jet 4) whose first data page has the place of its first row moved.
 QByteArray jetRowMoved();
+// The sample cellar (Jet 3) whose memo "Short note", its pointer says, lies on a page far past
+// the file's end: libmdb writes "offset ... is beyond EOF" on its standard error as it reads
+// that bottle.
+QByteArray jetMemoPastTheEnd();
 
 }  // namespace vt::jetfixture
