@@ -20,6 +20,7 @@
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
 #include "charts/ChartsWindow.h"
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
@@ -880,7 +881,8 @@ void MainWindow::Data1_Reposition() {
     showStatusLine();
     showMaturityAdvice();
     // A bottle without a value is worth what it cost; this counts as a change.
-    if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+    const QString worth = data::bottleValue(txtValue->text(), txtCost->text());
+    if (worth != txtValue->text()) txtValue->setText(worth);
     showAmountAndTotals();
     if (frmList) frmList->followCurrentBottle();
 }
@@ -915,8 +917,12 @@ void MainWindow::showAmountAndTotals() {
     }
     // A total that cannot be worked out (no cost, or a number that does not read) is
     // emptied rather than left at a figure that no longer belongs to the bottle.
-    totalCostField_->setText(data::totalText(storedNumber(txtCost), stock).value_or(QString()));
-    totalValueField_->setText(data::totalText(value, stock).value_or(QString()));
+    data::BottleTotals totals =
+        data::bottleTotals(storedNumber(txtCost), stock, value).value_or(data::BottleTotals{});
+    // A value box that does not read holds no value; the cost does not stand in for it.
+    if (value.isEmpty()) totals.value.reset();
+    totalCostField_->setText(totals.cost.value_or(QString()));
+    totalValueField_->setText(totals.value.value_or(QString()));
 }
 
 QString MainWindow::storedNumber(const QLineEdit* box) const {
