@@ -7,11 +7,6 @@
 namespace vt::test {
 namespace {
 
-using platform::Answer;
-
-const QString kChanged =
-    "You have changed information about this bottle.Would you like to save change(s)??";
-
 // The first bottle's totals stand as the main window works them out, so showing it
 // changes nothing.
 const std::vector<Bottle> kTwoBottles = {
@@ -28,6 +23,9 @@ const std::vector<Bottle> kTwoBottles = {
      {"TotalCost", 5},
      {"TotalValue", 6}},
 };
+
+const QString kChanged =
+    "You have changed information about this bottle.Would you like to save change(s)??";
 
 QString totals(const QVariant& cost, const QVariant& value) {
     const auto shown = [](const QVariant& total) {
@@ -75,7 +73,7 @@ TEST_F(StoredTotalsTest, ChangedBottleIsWrittenWithItsNewTotals) {
         makeCellar(kTwoBottles);
         openWindow();
         replaceText(c.box, c.text);
-        prompter.expect(kChanged, Answer::Yes);
+        prompter.expect(kChanged, platform::Answer::Yes);
         click("cmdForward");
         EXPECT_EQ(storedTotals("Acacia"), c.written);
         EXPECT_EQ(storedTotals("Beringer"), "5 / 6");
@@ -87,7 +85,7 @@ TEST_F(StoredTotalsTest, AnsweringNoKeepsTheTotalsOfTheStoredFields) {
     makeCellar(kTwoBottles);
     openWindow();
     replaceText("TxtInventory", "5");
-    prompter.expect(kChanged, Answer::No);
+    prompter.expect(kChanged, platform::Answer::No);
     click("cmdForward");
     EXPECT_EQ(storedTotals("Acacia"), "20 / 24");
 }
