@@ -41,7 +41,7 @@ constexpr int kScreenRows = 40;
 constexpr const char* kBareListRows =
     "SELECT Winery, Type, Year, Appelation, Cellar, Stock, Cost, value, Rating, Mature, PDate "
     "FROM cabernet ORDER BY Winery, ID";
-constexpr const char* kBareWorth = "SELECT total(value * Stock) FROM cabernet";
+constexpr const char* kBareWorth = "SELECT total(TotalValue) FROM cabernet";
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_bottlelist: %s\n", what.c_str());

@@ -20,6 +20,7 @@
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
 #include "charts/ChartsWindow.h"
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/Settings.h"
@@ -880,7 +881,8 @@ void MainWindow::Data1_Reposition() {
     showStatusLine();
     showMaturityAdvice();
     // A bottle without a value is worth what it cost; this counts as a change.
-    if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+    const QString worth = data::bottleValue(txtValue->text(), txtCost->text());
+    if (worth != txtValue->text()) txtValue->setText(worth);
     showAmountAndTotals();
     if (frmList) frmList->followCurrentBottle();
 }
@@ -913,10 +915,20 @@ void MainWindow::showAmountAndTotals() {
     if (const auto amount = data::inventoryAmountText(value, stock, context_.locale)) {
         Label14->setText(*amount);
     }
-    // A total that cannot be worked out (no cost, or a number that does not read) is
-    // emptied rather than left at a figure that no longer belongs to the bottle.
-    totalCostField_->setText(data::totalText(storedNumber(txtCost), stock).value_or(QString()));
-    totalValueField_->setText(data::totalText(value, stock).value_or(QString()));
+    workOutTotals();
+}
+
+// A total that cannot be worked out (no cost, no bottles on hand, or a number that does not
+// read) is emptied rather than left at a figure that no longer belongs to the bottle.
+void MainWindow::workOutTotals() {
+    const QString value = storedNumber(txtValue);
+    data::BottleTotals totals =
+        data::bottleTotals(storedNumber(txtCost), storedNumber(TxtInventory), value)
+            .value_or(data::BottleTotals{});
+    // A value box that does not read holds no value; the cost does not stand in for it.
+    if (value.isEmpty() && !txtValue->text().isEmpty()) totals.value.reset();
+    totalCostField_->setText(totals.cost.value_or(QString()));
+    totalValueField_->setText(totals.value.value_or(QString()));
 }
 
 QString MainWindow::storedNumber(const QLineEdit* box) const {
@@ -1061,6 +1073,8 @@ void MainWindow::fillInNewBottle() {
     if (txtCost->text().isEmpty()) txtCost->setText(QStringLiteral("0"));
     if (TxtInventory->text().isEmpty()) TxtInventory->setText(QStringLiteral("0"));
     if (txtValue->text().isEmpty()) txtValue->setText(txtCost->text());
+    // Stored with the bottle, so that the summary and the list count it at once.
+    workOutTotals();
 }
 
 // An abandoned new bottle is dropped for good: no later move or New can store it.
@@ -1135,6 +1149,9 @@ void MainWindow::Data1_Validate() {
     }
     WidgetField* rating = fieldOf_.value(txtRating);
     if (txtRating->text().isEmpty() && rating->isChanged()) txtRating->setText(QStringLiteral("0"));
+    // The totals shown with the bottle belong to the fields as they were; those written
+    // follow the fields as they are written.
+    workOutTotals();
 }
 
 // ---- Field entry rules ----------------------------------------------------------------

@@ -95,6 +95,7 @@ private:
     void showStatusLine();
     void showMaturityAdvice();
     void showAmountAndTotals();
+    void workOutTotals();
     QString storedNumber(const QLineEdit* box) const;
 
     // Editing.

@@ -1,5 +1,6 @@
 #include "browse/BottleListModel.h"
 
+#include "data/BottleValue.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
 #include "db/DataControl.h"
@@ -15,8 +16,8 @@ const std::vector<ListColumn>& listColumns() {
         {QStringLiteral("Appelation"), QStringLiteral("Appelation"), Kind::Text, 1800},
         {QStringLiteral("Cellar Location"), QStringLiteral("Cellar"), Kind::Text, 1500},
         {QStringLiteral("Bottles On Hand"), QStringLiteral("Stock"), Kind::Number, 1500},
-        {QStringLiteral("Cost Per Bottle"), QStringLiteral("Cost"), Kind::Number, 1500},
-        {QStringLiteral("Bottle Value"), QStringLiteral("value"), Kind::Number, 1350},
+        {QStringLiteral("Cost Per Bottle"), QStringLiteral("Cost"), Kind::Money, 1500},
+        {QStringLiteral("Bottle Value"), QStringLiteral("value"), Kind::Money, 1350},
         {QStringLiteral("Rating"), QStringLiteral("Rating"), Kind::Number, 900},
         {QStringLiteral("Best Enjoyed In"), QStringLiteral("Mature"), Kind::Text, 1500},
         {QStringLiteral("Purchase Date"), QStringLiteral("PDate"), Kind::Date, 1400},
@@ -27,8 +28,27 @@ const std::vector<ListColumn>& listColumns() {
 namespace {
 
 QVariant alignmentOf(const ListColumn& column) {
-    return column.kind == ListColumn::Kind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    const bool figure =
+        column.kind == ListColumn::Kind::Number || column.kind == ListColumn::Kind::Money;
+    return figure ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int columnIndexOf(const QString& name) {
+    const std::vector<ListColumn>& columns = listColumns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].column == name) return int(i);
+    }
+    return -1;
+}
+
+// The stored field, but a bottle without a value shows its cost there, as the main
+// window shows it and as every total counts it.
+QString storedField(const db::Statement& row, int column) {
+    static const int value = columnIndexOf(QStringLiteral("value"));
+    static const int cost = columnIndexOf(QStringLiteral("Cost"));
+    const QString stored = row.text(column);
+    return column == value ? data::bottleValue(stored, row.text(cost)) : stored;
 }
 
 }  // namespace
@@ -177,16 +197,18 @@ BottleListModel::ShownRow BottleListModel::shownRow(const db::Statement& row) co
     ShownRow shown;
     const std::vector<ListColumn>& columns = listColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
-        shown[i] = shownField(columns[i], row.text(int(i)));
+        shown[i] = shownField(columns[i], storedField(row, int(i)));
     }
     return shown;
 }
 
-// Numbers and dates as the main window's fields show them.
+// Numbers and dates as the main window's fields show them, amounts as the reports do.
 QString BottleListModel::shownField(const ListColumn& column, const QString& stored) const {
     switch (column.kind) {
         case ListColumn::Kind::Number:
             return data::shownNumberText(stored, locale_);
+        case ListColumn::Kind::Money:
+            return data::shownAmountText(stored, locale_);
         case ListColumn::Kind::Date: {
             const std::optional<QDate> date = data::fromStoredDate(stored);
             return date ? data::formatShortDate(*date, locale_) : stored;

@@ -23,7 +23,7 @@ namespace vt::browse {
 struct ListColumn {
     QString caption;
     QString column;
-    enum class Kind { Text, Number, Date } kind = Kind::Text;
+    enum class Kind { Text, Number, Money, Date } kind = Kind::Text;
     int widthTwips = 1200;
 };
 

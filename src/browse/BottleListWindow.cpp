@@ -13,6 +13,7 @@
 
 #include "browse/BottleListModel.h"
 #include "browse/ViewTotal.h"
+#include "data/BottleValue.h"
 #include "data/CountText.h"
 #include "data/Settings.h"
 #include "db/DataControl.h"
@@ -345,8 +346,11 @@ void BottleListWindow::popUpOrderMenu(const QPoint& position) {
 void BottleListWindow::showCount() {
     const int count = Data1.recordCount();
     QString line = data::bottleCount(count, context_.locale) + QStringLiteral(" in this view");
-    if (const std::optional<double> worth = total_->value()) {
-        line += QStringLiteral("      Total value: $") + context_.locale.toString(*worth, 'f', 2);
+    const std::optional<double> worth = total_->value();
+    // In cents as the Cellar Summary shows its Current Cellar Value, so both read alike.
+    if (const std::optional<qint64> cents =
+            worth ? data::summedAmountInCents(*worth) : std::nullopt) {
+        line += QStringLiteral("      Total value: ") + data::currencyText(*cents, context_.locale);
     }
     lblCount->setText(line);
 }

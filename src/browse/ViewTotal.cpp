@@ -1,5 +1,6 @@
 #include "browse/ViewTotal.h"
 
+#include "data/BottleValue.h"
 #include "db/Query.h"
 
 namespace vt::browse {
@@ -30,9 +31,10 @@ void ViewTotal::start(const QString& databasePath, const QString& recordSource,
     const QString key = catalog.keyColumn;
     db::Result<db::Statement> range =
         reader_.prepare(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(key, catalog.table));
-    db::Result<db::Statement> chunk = reader_.prepare(
-        QStringLiteral("SELECT total(value * Stock) FROM %1 WHERE %2 >= ? AND %2 < ? AND (%3)")
-            .arg(catalog.table, key, condition));
+    // The stored totals, as the summary adds them up for the whole cellar.
+    db::Result<db::Statement> chunk =
+        reader_.prepare(QStringLiteral("SELECT total(%4) FROM %1 WHERE %2 >= ? AND %2 < ? AND (%3)")
+                            .arg(catalog.table, key, condition, data::kTotalValueColumn));
     if (!range || !chunk) return stop(std::nullopt);
     const db::Result<bool> row = range.value().step();
     if (!row) return stop(std::nullopt);

@@ -11,9 +11,10 @@
 
 namespace vt::browse {
 
-// The worth of the bottles a view selects: value times bottles on hand, summed. It is
-// worked out in steps of a range of row keys between the window's events, so that a list
-// on a large cellar opens at once and no read holds the file while the user works.
+// The worth of the bottles a view selects: their inventory values as stored, summed as the
+// Cellar Summary sums them for the whole cellar (data/BottleValue.h). It is worked out in
+// steps of a range of row keys between the window's events, so that a list on a large
+// cellar opens at once and no read holds the file while the user works.
 class ViewTotal : public QObject {
     Q_OBJECT
 

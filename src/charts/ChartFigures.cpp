@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/SpreadsheetText.h"
 
@@ -353,8 +354,9 @@ QString chartStatement(ChartKind kind) {
                    totals + from;
         case ChartKind::Value:
             return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
-                   QStringLiteral(", SUM(TotalCost), SUM(TotalValue) FROM ") + data::kTable +
-                   QStringLiteral(" NOT INDEXED GROUP BY Type");
+                   QStringLiteral(", SUM(%1), SUM(%2) FROM ")
+                       .arg(data::kTotalCostColumn, data::kTotalValueColumn) +
+                   data::kTable + QStringLiteral(" NOT INDEXED GROUP BY Type");
     }
     return {};
 }

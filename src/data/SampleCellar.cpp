@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/ProgramFolder.h"
@@ -160,8 +161,8 @@ public:
 
         const QString cost = cents(costCents);
         const QString bottles = QString::number(stock);
-        // A bottle shown without a value is worth its cost, and so is its total.
-        const QString worth = value.isValid() ? value.toString() : cost;
+        const BottleTotals totals =
+            bottleTotals(cost, bottles, value.toString()).value_or(BottleTotals{});
         return {type,
                 winery,
                 QString::number(vintage),
@@ -176,8 +177,8 @@ public:
                 rating,
                 mature,
                 bin,
-                totalText(cost, bottles).value_or(QString()),
-                totalText(worth, bottles).value_or(QString())};
+                totals.cost.value_or(QString()),
+                totals.value.value_or(QString())};
     }
 
 private:

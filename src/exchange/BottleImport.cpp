@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
@@ -169,15 +170,12 @@ bool isEmptyValue(const QVariant& value) {
            value.typeId() != QMetaType::QDateTime && value.toString().isEmpty();
 }
 
-// The two totals, as the main window works them out whenever it shows a bottle whose
-// stock and value are both filled: cost and value times the bottles on hand.
+// The two totals, as the main window works them out whenever it shows a bottle: cost and
+// value (the cost for an empty value) times the bottles on hand.
 void workOutTotals(const std::vector<QString>& numbers, std::vector<QVariant>& values) {
-    const QString& cost = numbers[5];
-    const QString& stock = numbers[6];
-    const QString& value = numbers[8];
-    if (stock.isEmpty() || value.isEmpty()) return;
-    if (auto total = data::totalText(cost, stock)) values[kFieldCount] = *total;
-    if (auto total = data::totalText(value, stock)) values[kFieldCount + 1] = *total;
+    const auto totals = data::bottleTotals(numbers[5], numbers[6], numbers[8]);
+    if (totals && totals->cost) values[kFieldCount] = *totals->cost;
+    if (totals && totals->value) values[kFieldCount + 1] = *totals->value;
 }
 
 bool keepProblem(ImportOutcome& outcome, std::vector<RowProblem>& found) {

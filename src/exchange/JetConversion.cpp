@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
@@ -107,17 +108,11 @@ CellarRow JetConversion::convert(const JetRowValues& values) {
     // without a value is worth what it cost.
     row.remove(QStringLiteral("TotalCost"));
     row.remove(QStringLiteral("TotalValue"));
-    const QString cost = row.value(QStringLiteral("Cost")).toString();
-    const QString stock = row.value(QStringLiteral("Stock")).toString();
-    QString value = row.value(QStringLiteral("value")).toString();
-    if (value.isEmpty()) value = cost;
-    if (!stock.isEmpty() && !value.isEmpty()) {
-        if (auto total = data::totalText(cost, stock))
-            row.insert(QStringLiteral("TotalCost"), *total);
-        if (auto total = data::totalText(value, stock)) {
-            row.insert(QStringLiteral("TotalValue"), *total);
-        }
-    }
+    const std::optional<data::BottleTotals> totals = data::bottleTotals(
+        row.value(QStringLiteral("Cost")).toString(), row.value(QStringLiteral("Stock")).toString(),
+        row.value(QStringLiteral("value")).toString());
+    if (totals && totals->cost) row.insert(data::kTotalCostColumn, *totals->cost);
+    if (totals && totals->value) row.insert(data::kTotalValueColumn, *totals->value);
     return row;
 }
 

@@ -4,16 +4,14 @@
 #include <QString>
 #include <optional>
 
+#include "data/BottleValue.h"
+
 namespace vt::extras {
 
-// An amount in whole cents from a number as the cellar stores it ("1234.5", "-3"),
-// rounded half away from zero on its written digits. Nothing when the text is empty, does
-// not read as a number, or is too large to count in cents.
-std::optional<qint64> amountInCents(const QString& stored);
-
-// The amount in the form "$#,###,##0.00" with the locale's separators: 123450 cents shows
-// as $1,234.50 in the United States, a negative amount as -$1,234.50.
-QString currencyText(qint64 cents, const QLocale& locale);
+// The summary's amounts are the cellar's own (data/BottleValue.h), which the bottle list's
+// total shares.
+using data::amountInCents;
+using data::currencyText;
 
 // The four figures of the summary as the window shows them.
 struct SummaryFigures {

@@ -105,15 +105,15 @@ TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
                                 "Napa",
                                 "B2",
                                 "3",
-                                "40",
-                                "55.5",
+                                "40.00",
+                                "55.50",
                                 "88",
                                 "2026",
                                 data::formatShortDate(QDate(2019, 4, 7), locale)};
     QStringList shown;
     for (int i = 0; i < kCaptions.size(); ++i) shown << cell(2, i);
     EXPECT_EQ(shown, caymus);
-    EXPECT_EQ(cell(1, 7), "1234.5");
+    EXPECT_EQ(cell(1, 7), "1,234.50");  // amounts as the reports show them
     const auto alignment = [this](int column) {
         return table()->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() &
                Qt::AlignHorizontal_Mask;
@@ -130,7 +130,7 @@ TEST_F(BottleListTest, NumbersAndDatesInTheLocalesForm) {
     makeCellar(kBottles);
     openWindow();
     openList();
-    EXPECT_EQ(cell(2, 7), "55,5");
+    EXPECT_EQ(cell(2, 7), "55,50");
     EXPECT_EQ(cell(2, 10), data::formatShortDate(QDate(2019, 4, 7), locale));
     EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15.040,50");
 }
@@ -472,7 +472,7 @@ TEST_F(BottleListTest, LargeCellarIsReadByWindow) {
     EXPECT_EQ(cell(kBottleCount - 1, 0), text("txtWinery"));
     EXPECT_LE(list()->rowsRead(), onOpening + 2 * browse::BottleListModel::kPageRows);
 
-    const double worth = stored("SELECT total(value * Stock) FROM cabernet").toDouble();
+    const double worth = stored("SELECT total(TotalValue) FROM cabernet").toDouble();
     EXPECT_EQ(countLine(), QString("100,000 bottles in this view      Total value: $") +
                                locale.toString(worth, 'f', 2));
 }
