@@ -4,16 +4,43 @@
 
 namespace vt::exchange {
 
+const QStringList& CellarMatch::walkableFields() {
+    static const QStringList fields = {QStringLiteral("Winery"), QStringLiteral("Cost"),
+                                       QStringLiteral("Cellar"), QStringLiteral("Year")};
+    return fields;
+}
+
+// Each GROUP BY walks the field's index once; nothing is written to the file (ANALYZE
+// would leave its statistics table behind in the user's cellar).
+db::Result<QString> CellarMatch::narrowestField(const db::Database& cellar) {
+    QString narrowest;
+    qint64 fewest = 0;
+    for (const QString& field : walkableFields()) {
+        db::Result<db::Statement> sum = cellar.prepare(
+            QStringLiteral("SELECT sum(n * n) FROM (SELECT count(*) AS n FROM \"%1\" GROUP BY "
+                           "\"%2\")")
+                .arg(data::kTable, field));
+        if (!sum) return sum.error();
+        db::Statement& statement = sum.value();
+        db::Result<bool> row = statement.step();
+        if (!row) return row.error();
+        const qint64 alike = *row ? statement.int64(0) : 0;
+        statement.reset();
+        if (narrowest.isEmpty() || alike < fewest) narrowest = field, fewest = alike;
+    }
+    return narrowest;
+}
+
 // `IS` so that an empty field (NULL) matches an empty one; the columns' own NOCASE
-// collation compares texts as the cellar does. Only Winery may pick the index: left to
-// itself SQLite (without statistics) may walk the Cellar or Year index, where a cellar with
-// no locations has every bottle under one key and each look-up reads them all; the unary
-// `+` keeps a column out of the choice and keeps its collation.
-QString CellarMatch::lookupStatement() {
+// collation compares texts as the cellar does. Without statistics SQLite would walk any
+// of the indexes, perhaps one under whose single key (no cellar location) every bottle
+// stands: the unary `+` keeps the other columns out of its choice, and keeps their
+// collation.
+QString CellarMatch::lookupStatement(const QString& walked) {
     QStringList terms;
     for (const QString& field : sameWineFields()) {
         terms << QStringLiteral("%1\"%2\" IS ?")
-                     .arg(field == u"Winery" ? QString() : QStringLiteral("+"), field);
+                     .arg(field == walked ? QString() : QStringLiteral("+"), field);
     }
     return QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 AND ID <= ? LIMIT 1")
         .arg(data::kTable, terms.join(QStringLiteral(" AND ")));
@@ -31,7 +58,10 @@ db::Result<CellarMatch> CellarMatch::prepare(const db::Database& cellar) {
     if (!empty) match.lastId_ = highest.int64(0);
     highest.reset();
     if (empty) return match;
-    db::Result<db::Statement> lookup = cellar.prepare(lookupStatement());
+    db::Result<QString> walked = narrowestField(cellar);
+    if (!walked) return walked.error();
+    match.walked_ = *walked;
+    db::Result<db::Statement> lookup = cellar.prepare(lookupStatement(match.walked_));
     if (!lookup) return lookup.error();
     match.lookup_ = std::move(lookup).value();
     return match;

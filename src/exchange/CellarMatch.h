@@ -21,12 +21,22 @@ public:
     // Whether the cellar held a bottle equal to this one.
     db::Result<bool> holds(const CheckedBottle& bottle);
     bool cellarWasEmpty() const { return !lookup_.isValid(); }
-    // The look-up, with a parameter for each of sameWineFields() and the last ID.
-    static QString lookupStatement();
+
+    // The fields of sameWineFields() the cellar has an index on, which a look-up may walk.
+    static const QStringList& walkableFields();
+    // The one of them whose index narrows a look-up most in this cellar: the one under whose
+    // keys the fewest bottles stand alike (the sum of the squares of the bottles per key,
+    // empty fields one key too).
+    static db::Result<QString> narrowestField(const db::Database& cellar);
+    // The look-up, with a parameter for each of sameWineFields() and the last ID, walking
+    // the index of `walked` only.
+    static QString lookupStatement(const QString& walked);
+    QString walkedField() const { return walked_; }
 
 private:
     db::Statement lookup_;
     qint64 lastId_ = 0;
+    QString walked_;
 };
 
 }  // namespace vt::exchange

@@ -157,20 +157,32 @@ TEST_F(ExchangeTest, HalfPointRatingsAreRoundedHalfAwayFromZeroAndCounted) {
               QStringList{"1 rating was rounded to whole points."});
 }
 
-// A cellar of 100,000 bottles is looked up bottle by bottle: each look-up must walk the
-// winery's index, not one under whose key (no cellar location, no vintage) every bottle
-// may stand.
-TEST_F(ExchangeTest, TheLookUpOfBottlesAlreadyThereWalksTheWinerysIndex) {
+// A cellar of 100,000 bottles is looked up bottle by bottle: each look-up walks one index,
+// the one that narrows it most in this cellar, never one under whose key (one winery, no
+// cellar location) every bottle stands.
+TEST_F(ExchangeTest, TheLookUpOfBottlesAlreadyThereWalksTheNarrowestIndex) {
+    std::vector<Bottle> bottles;
+    for (int i = 0; i < 40; ++i) {
+        bottles.push_back(
+            {{"Winery", "One"}, {"Cost", i}, {"Year", QString::number(1990 + i % 2)}});
+    }
     db::Database cellar;
-    openCellar(cellar, "cellar", {{{"Winery", "Kept"}}});
-    auto plan = cellar.prepare("EXPLAIN QUERY PLAN " + exchange::CellarMatch::lookupStatement());
-    ASSERT_TRUE(plan.ok()) << plan.error().message.toStdString();
-    QStringList steps;
-    while (plan.value().step().value()) steps << plan.value().text(3);
-    const QString said = steps.join(' ');
-    EXPECT_TRUE(said.contains(QRegularExpression("USING INDEX \\S+ \\(Winery=\\?")))
-        << said.toStdString();
-    EXPECT_FALSE(said.contains("SCAN")) << said.toStdString();
+    openCellar(cellar, "cellar", bottles);
+    EXPECT_EQ(exchange::CellarMatch::narrowestField(cellar).value(), "Cost");
+    ASSERT_FALSE(cellar.exec("UPDATE cabernet SET Cost = 5, Cellar = 'Rack ' || ID"));
+    EXPECT_EQ(exchange::CellarMatch::narrowestField(cellar).value(), "Cellar");
+
+    for (const QString& field : exchange::CellarMatch::walkableFields()) {
+        auto plan =
+            cellar.prepare("EXPLAIN QUERY PLAN " + exchange::CellarMatch::lookupStatement(field));
+        ASSERT_TRUE(plan.ok()) << plan.error().message.toStdString();
+        QStringList steps;
+        while (plan.value().step().value()) steps << plan.value().text(3);
+        const QString said = steps.join(' ');
+        EXPECT_TRUE(said.contains(QRegularExpression("USING INDEX \\S+ \\(" + field + "=\\?")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("SCAN")) << said.toStdString();
+    }
 }
 
 }  // namespace
