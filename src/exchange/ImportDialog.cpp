@@ -108,7 +108,7 @@ void ImportDialog::build() {
     layout->addWidget(problemsTable_);
     // Left out by default: a file imported a second time by mistake must not double the
     // cellar. A box rather than a question, so nothing waits for the user during the work.
-    addAgainBox_ = new QCheckBox(QStringLiteral("Add bottles already in the cellar a&gain"), this);
+    addAgainBox_ = new QCheckBox(QStringLiteral("Add bottles already in the cellar aga&in"), this);
     addAgainBox_->setObjectName(QStringLiteral("addAgainBox"));
     layout->addWidget(addAgainBox_);
 
