@@ -302,8 +302,11 @@ QString insertStatement() {
 // (the main window's view, read as it is browsed): its indexes cannot go from under it.
 constexpr qint64 kRowsBeforeIndexesAreDropped = 20'000;
 
-db::Status dropCellarIndexes(db::Database& cellar) {
+// `kept`: the indexes the look-ups of bottles already there walk, which stay while they
+// serve.
+db::Status dropCellarIndexes(db::Database& cellar, const QStringList& kept) {
     for (const QString& name : data::cellarIndexNames()) {
+        if (kept.contains(name)) continue;
         if (db::Status status =
                 cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name))) {
             return status;
@@ -525,14 +528,17 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
     if (!match) return match.error();
     qint64 rows = 0;
     bool indexesDropped = false;
-    // The look-ups for bottles already there walk the indexes: they stay while they serve.
-    const bool mayDropIndexes = !cellar.hasStatementInProgress() && match->cellarWasEmpty();
+    const bool mayDropIndexes = !cellar.hasStatementInProgress();
     db::Result<ImportOutcome> outcome =
         walkBottles(source, order, choices, &match.value(), progress,
                     [&](const CheckedBottle& bottle) -> db::Status {
                         if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
                             statement.rewind();
-                            if (db::Status status = dropCellarIndexes(cellar)) return status;
+                            db::Result<QStringList> walked = match->indexesWalked(cellar);
+                            if (!walked) return walked.error();
+                            if (db::Status status = dropCellarIndexes(cellar, *walked)) {
+                                return status;
+                            }
                             indexesDropped = true;
                         }
                         statement.rewind();

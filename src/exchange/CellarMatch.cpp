@@ -67,6 +67,25 @@ db::Result<CellarMatch> CellarMatch::prepare(const db::Database& cellar) {
     return match;
 }
 
+db::Result<QStringList> CellarMatch::indexesWalked(const db::Database& cellar) const {
+    if (walked_.isEmpty()) return QStringList();
+    db::Result<db::Statement> listed = cellar.prepare(
+        QStringLiteral("SELECT list.name FROM pragma_index_list(?) AS list, "
+                       "pragma_index_info(list.name) AS info WHERE info.seqno = 0 AND "
+                       "info.name = ? COLLATE NOCASE"));
+    if (!listed) return listed.error();
+    db::Statement& statement = listed.value();
+    if (db::Status status = statement.bindAll({data::kTable, walked_})) return *status;
+    QStringList names;
+    for (;;) {
+        db::Result<bool> row = statement.step();
+        if (!row) return row.error();
+        if (!*row) break;
+        names << statement.text(0);
+    }
+    return names;
+}
+
 db::Result<bool> CellarMatch::holds(const CheckedBottle& bottle) {
     if (!lookup_.isValid()) return false;
     lookup_.reset();

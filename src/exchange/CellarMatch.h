@@ -32,6 +32,9 @@ public:
     // the index of `walked` only.
     static QString lookupStatement(const QString& walked);
     QString walkedField() const { return walked_; }
+    // The cellar's indexes that begin with the walked field, by name; none for an empty
+    // cellar.
+    db::Result<QStringList> indexesWalked(const db::Database& cellar) const;
 
 private:
     db::Statement lookup_;

@@ -185,5 +185,36 @@ TEST_F(ExchangeTest, TheLookUpOfBottlesAlreadyThereWalksTheNarrowestIndex) {
     }
 }
 
+// Past 20,000 rows an import drops the indexes and builds them again after its rows, all
+// but the one its look-ups of bottles already there walk.
+TEST_F(ExchangeTest, ALargeImportIntoACellarWithBottlesStillFindsThemAndKeepsItsIndexes) {
+    db::Database cellar;
+    openCellar(cellar, "cellar", {{{"Winery", "Kept"}, {"Cost", 1}}});
+    std::vector<exchange::IncomingBottle> bottles;
+    for (int i = 0; i < 20'500; ++i) {
+        bottles.push_back({i + 2, {{"Winery", QString::number(i % 100)}, {"Cost", i}}, {}});
+    }
+    bottles.push_back({20'502, {{"Winery", "KEPT"}, {"Cost", 1}}, {}});
+    auto listed = [&cellar] {
+        auto statement = cellar.prepare(
+            "SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = "
+            "'index' ORDER BY name)");
+        EXPECT_TRUE(statement.ok() && statement.value().step().value());
+        return statement.value().text(0);
+    };
+    const QString before = listed();
+    ASSERT_EQ(exchange::CellarMatch::prepare(cellar).value().walkedField(), "Winery");
+    for (const qint64 added : {20'500, 0}) {
+        const auto outcome = exchange::addBottles(cellar, exchange::bottlesFrom(bottles),
+                                                  exchange::DateOrder::YearMonthDay,
+                                                  BadRows::AddNothing, exchange::ImportChoices{});
+        ASSERT_TRUE(outcome.ok()) << outcome.error().message.toStdString();
+        EXPECT_EQ(outcome->added, added);
+        EXPECT_EQ(outcome->alreadyThere, 20'501 - added);
+        EXPECT_EQ(listed(), before);
+    }
+    EXPECT_EQ(count(cellar), 20'501);
+}
+
 }  // namespace
 }  // namespace vt::test
