@@ -305,8 +305,9 @@ void ImportDialog::addBottles() {
         prompter_.tell(QStringLiteral("Nothing was added: ") + room->message);
         return;
     }
-    WorkProgress progress(this, QStringLiteral("Adding the bottles..."), goodRows_ + badRows_,
-                          progressDelay_);
+    // The progress counts the rows of the file, of which several may make one bottle.
+    const qint64 rows = checked_ ? checked_->goodRows + badRows_ : goodRows_ + badRows_;
+    WorkProgress progress(this, QStringLiteral("Adding the bottles..."), rows, progressDelay_);
     const db::Result<ImportOutcome> outcome =
         exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
                              importChoices(mapping_, addAgainBox_->isChecked()),
