@@ -26,7 +26,7 @@ const char kExchangeUsage[] =
     "                    [--out FILE]\n"
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
     "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
-    "                    [--skip-bad-rows] [--dry-run]\n"
+    "                    [--skip-bad-rows] [--dry-run] [--add-again]\n"
     "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
     "(\"Purchase Date\").\n";
 
@@ -158,33 +158,40 @@ db::Result<ex::DateOrder> dateOrder(const Options& options, const ex::CsvFile& f
 }
 
 // Adds the bottles (or, with --dry-run, only checks them), lists the rows with problems and
-// says what was done: status 0 all added, 1 rows with problems, 2 refused.
+// says what was done: status 0 all added, 1 rows with problems or bottles already in the
+// cellar left out (not all of the file went in), 2 refused.
 int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOrder order,
-               const Options& options) {
+               ex::ImportChoices choices, const Options& options) {
     const bool dryRun = options.flags.contains(QStringLiteral("--dry-run"));
     const bool skipBadRows = options.flags.contains(QStringLiteral("--skip-bad-rows"));
+    choices.addAgain = options.flags.contains(QStringLiteral("--add-again"));
     const db::Result<ex::ImportOutcome> outcome =
-        dryRun ? ex::checkBottles(bottles, order)
+        dryRun ? ex::checkBottles(cellar, bottles, order, choices)
                : ex::addBottles(cellar, bottles, order,
-                                skipBadRows ? ex::BadRows::SkipThem : ex::BadRows::AddNothing);
+                                skipBadRows ? ex::BadRows::SkipThem : ex::BadRows::AddNothing,
+                                choices);
     if (!outcome) return refuse(outcome.error().message);
     listProblems(*outcome);
+    const qint64 bad = outcome->rowsWithProblems;
     if (dryRun) {
-        printLine(QStringLiteral("%1 can be added; %2 rows have problems.")
-                      .arg(data::bottleCount(outcome->added))
-                      .arg(outcome->rowsWithProblems));
-    } else if (outcome->rowsWithProblems > 0 && !skipBadRows) {
-        printLine(QStringLiteral("Nothing was added: %1 rows have problems "
+        printLine(QStringLiteral("%1 can be added; %2.")
+                      .arg(data::bottleCount(outcome->added), ex::rowsWithProblemsText(bad)));
+    } else if (bad > 0 && !skipBadRows) {
+        printLine(QStringLiteral("Nothing was added: %1 "
                                  "(--skip-bad-rows adds the good rows only).")
-                      .arg(outcome->rowsWithProblems));
-    } else if (outcome->rowsWithProblems > 0) {
-        printLine(QStringLiteral("Added %1; %2 rows with problems were left out.")
-                      .arg(data::bottleCount(outcome->added))
-                      .arg(outcome->rowsWithProblems));
+                      .arg(ex::rowsWithProblemsText(bad)));
+    } else if (bad > 0) {
+        printLine(QStringLiteral("Added %1; %2 left out.")
+                      .arg(data::bottleCount(outcome->added),
+                           data::countOf(bad, QStringLiteral("row with problems was"),
+                                         QStringLiteral("rows with problems were"))));
     } else {
         printLine(QStringLiteral("Added %1.").arg(data::bottleCount(outcome->added)));
     }
-    return outcome->rowsWithProblems > 0 ? kProblems : kDone;
+    for (const QString& note : ex::outcomeNotes(*outcome, choices.addAgain)) printLine(note);
+    const bool leftOut = outcome->alreadyThere > 0 && !choices.addAgain;
+    if (leftOut) printLine(QStringLiteral("(--add-again adds them all the same.)"));
+    return bad > 0 || leftOut ? kProblems : kDone;
 }
 
 // The records below the header; one that cannot be read ends the count.
@@ -206,14 +213,16 @@ int importJetCellar(db::Database& cellar, const QString& path, const Options& op
         tell(stderr, QStringLiteral("Columns the cellar has no place for were left out: %1.")
                          .arg(jet->columnsLeftOut.join(QStringLiteral(", "))));
     }
-    return addOrCheck(cellar, ex::bottlesFrom(jet->bottles), ex::DateOrder::YearMonthDay, options);
+    return addOrCheck(cellar, ex::bottlesFrom(jet->bottles), ex::DateOrder::YearMonthDay, {},
+                      options);
 }
 
 int importCommand(const QStringList& arguments) {
     const Options options = readOptions(
         arguments,
         {QStringLiteral("--columns"), QStringLiteral("--map"), QStringLiteral("--date-order")},
-        {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run")});
+        {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run"),
+         QStringLiteral("--add-again")});
     if (options.bad || options.positional.size() != 2) return usage();
     const std::optional<ex::HeaderReading> reading =
         headerReading(lastValue(options, QStringLiteral("--columns"), QStringLiteral("auto")));
@@ -259,7 +268,8 @@ int importCommand(const QStringList& arguments) {
             return refuse(room->message + QStringLiteral(" Nothing was added."));
         }
     }
-    return addOrCheck(cellar, ex::csvBottles(*file, mapping), *order, options);
+    return addOrCheck(cellar, ex::csvBottles(*file, mapping), *order,
+                      ex::importChoices(mapping, false), options);
 }
 
 }  // namespace

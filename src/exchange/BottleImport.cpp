@@ -9,16 +9,19 @@
 
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
 #include "db/BoundField.h"
+#include "exchange/CellarMatch.h"
+#include "exchange/WineGroups.h"
 
 namespace vt::exchange {
 
 namespace {
 
 // How each field is checked and stored, as the main window's box for it does.
-enum class Kind { Text, Number, Date, Year, Digits };
+enum class Kind { Text, Number, Date, Year, Digits, Rating };
 
 struct FieldRule {
     const char* name;
@@ -39,7 +42,7 @@ constexpr FieldRule kRules[] = {
     {"value", Kind::Number, 0},
     {"TasteLocation", Kind::Text, 255},
     {"Comments", Kind::Text, 0},
-    {"Rating", Kind::Number, 3},
+    {"Rating", Kind::Rating, 3},
     {"Mature", Kind::Digits, 4},
     {"Cellar", Kind::Text, 20},
 };
@@ -91,6 +94,7 @@ struct Checked {
     QVariant stored;     // invalid for an empty field
     QString storedText;  // the plain number text of a number field
     std::optional<QString> problem;
+    bool rounded = false;
 };
 
 Checked checkNumber(const QVariant& value, const FieldRule& rule) {
@@ -120,6 +124,29 @@ Checked checkNumber(const QVariant& value, const FieldRule& rule) {
         return {{}, {}, QStringLiteral("is too large a number")};
     }
     return {stored, plain, {}};
+}
+
+// A rating as the Rating box would hold it: a whole number of three characters at most.
+Checked checkRating(const QVariant& value) {
+    double number = 0;
+    if (isNumberValue(value)) {
+        number = value.toDouble();
+    } else {
+        const QString text = value.toString();
+        if (!data::isNumericText(text)) return {{}, {}, QStringLiteral("is not a number")};
+        number = data::storedNumberText(text, QLocale::c())->toDouble();
+    }
+    if (!std::isfinite(number)) return {{}, {}, QStringLiteral("is too large a number")};
+    const double whole = std::round(number);
+    if (whole < kLowestRating || whole > kHighestRating) {
+        return {{},
+                {},
+                QStringLiteral("is not a rating the Rating box takes (%1 to %2)")
+                    .arg(kLowestRating)
+                    .arg(kHighestRating)};
+    }
+    const auto rating = qlonglong(whole);
+    return {rating, QString::number(rating), {}, whole != number};
 }
 
 Checked checkDate(const QVariant& value, DateOrder order) {
@@ -157,6 +184,8 @@ Checked checkValue(const QVariant& value, const FieldRule& rule, DateOrder order
     switch (rule.kind) {
         case Kind::Number:
             return checkNumber(value, rule);
+        case Kind::Rating:
+            return checkRating(value);
         case Kind::Date:
             return checkDate(value, order);
         default:
@@ -170,12 +199,15 @@ bool isEmptyValue(const QVariant& value) {
            value.typeId() != QMetaType::QDateTime && value.toString().isEmpty();
 }
 
+constexpr size_t kStock = 6;
+
 // The two totals, as the main window works them out whenever it shows a bottle: cost and
 // value (the cost for an empty value) times the bottles on hand.
-void workOutTotals(const std::vector<QString>& numbers, std::vector<QVariant>& values) {
-    const auto totals = data::bottleTotals(numbers[5], numbers[6], numbers[8]);
-    if (totals && totals->cost) values[kFieldCount] = *totals->cost;
-    if (totals && totals->value) values[kFieldCount + 1] = *totals->value;
+void workOutTotals(CheckedBottle& bottle, const QString& stock) {
+    bottle.values[kFieldCount] = bottle.values[kFieldCount + 1] = QVariant();
+    const auto totals = data::bottleTotals(bottle.costText, stock, bottle.valueText);
+    if (totals && totals->cost) bottle.values[kFieldCount] = *totals->cost;
+    if (totals && totals->value) bottle.values[kFieldCount + 1] = *totals->value;
 }
 
 bool keepProblem(ImportOutcome& outcome, std::vector<RowProblem>& found) {
@@ -192,25 +224,59 @@ db::Error cancelled() {
                      QStringLiteral("The import was cancelled; nothing was added.")};
 }
 
-// Walks the source, checking every bottle and handing the good ones to `good`.
+using GoodBottle = std::function<db::Status(const CheckedBottle&)>;
+
+// Hands a record on to `good`, or counts it as already there when the cellar held it.
+db::Status deliver(const CheckedBottle& bottle, CellarMatch* alreadyThere, bool addAgain,
+                   const GoodBottle& good, ImportOutcome& outcome) {
+    if (alreadyThere) {
+        db::Result<bool> held = alreadyThere->holds(bottle);
+        if (!held) return held.error();
+        if (*held) {
+            ++outcome.alreadyThere;
+            if (!addAgain) return {};
+        }
+    }
+    if (db::Status status = good(bottle)) return status;
+    ++outcome.added;
+    return {};
+}
+
+// Walks the source, checking every bottle and handing the good ones to `good`: each row
+// as it comes, or, gathered into wines, each wine after the last row. With a cellar to
+// match, records it holds already are counted and, unless added again, left out.
 db::Result<ImportOutcome> walkBottles(const BottleSource& source, DateOrder order,
-                                      const ImportProgress& progress,
-                                      const std::function<db::Status(const CheckedBottle&)>& good) {
+                                      const ImportChoices& choices, CellarMatch* alreadyThere,
+                                      const ImportProgress& progress, const GoodBottle& good) {
     ImportOutcome outcome;
+    outcome.grouped = choices.oneRecordPerWine;
+    WineGroups wines;
     std::vector<RowProblem> found;
     for (qint64 done = 0;; ++done) {
         if (progress && done % kProgressStep == 0 && !progress(done)) return cancelled();
         db::Result<std::optional<IncomingBottle>> next = source();
         if (!next) return next.error();
         if (!next->has_value()) break;
-        const std::optional<CheckedBottle> bottle = checkBottle(next->value(), order, found);
+        std::optional<CheckedBottle> bottle = checkBottle(next->value(), order, found);
         if (!bottle) {
             ++outcome.rowsWithProblems;
             keepProblem(outcome, found);
             continue;
         }
-        if (db::Status status = good(*bottle)) return *status;
-        ++outcome.added;
+        ++outcome.goodRows;
+        if (bottle->ratingRounded) ++outcome.ratingsRounded;
+        if (choices.oneRecordPerWine) {
+            wines.add(std::move(*bottle), next->value().wineId);
+        } else if (db::Status status =
+                       deliver(*bottle, alreadyThere, choices.addAgain, good, outcome)) {
+            return *status;
+        }
+    }
+    outcome.records = choices.oneRecordPerWine ? qint64(wines.wines()) : outcome.goodRows;
+    for (const CheckedBottle& wine : wines.takeWines()) {
+        if (db::Status status = deliver(wine, alreadyThere, choices.addAgain, good, outcome)) {
+            return *status;
+        }
     }
     return outcome;
 }
@@ -233,8 +299,11 @@ QString insertStatement() {
 // (the main window's view, read as it is browsed): its indexes cannot go from under it.
 constexpr qint64 kRowsBeforeIndexesAreDropped = 20'000;
 
-db::Status dropCellarIndexes(db::Database& cellar) {
+// `kept`: the indexes the look-ups of bottles already there walk, which stay while they
+// serve.
+db::Status dropCellarIndexes(db::Database& cellar, const QStringList& kept) {
     for (const QString& name : data::cellarIndexNames()) {
+        if (kept.contains(name)) continue;
         if (db::Status status =
                 cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name))) {
             return status;
@@ -252,6 +321,50 @@ const QStringList& bottleFields() {
         return names;
     }();
     return fields;
+}
+
+const QStringList& sameWineFields() {
+    static const QStringList fields = {QStringLiteral("Winery"), QStringLiteral("Type"),
+                                       QStringLiteral("Year"),   QStringLiteral("Appelation"),
+                                       QStringLiteral("Cellar"), QStringLiteral("PDate"),
+                                       QStringLiteral("Cost"),   QStringLiteral("value")};
+    return fields;
+}
+
+void setBottlesOnHand(CheckedBottle& bottle, qint64 bottles) {
+    bottle.values[kStock] = bottles;
+    workOutTotals(bottle, QString::number(bottles));
+}
+
+QString rowsWithProblemsText(qint64 rows) {
+    return data::countOf(rows, QStringLiteral("row has problems"),
+                         QStringLiteral("rows have problems"));
+}
+
+QStringList outcomeNotes(const ImportOutcome& outcome, bool addAgain) {
+    QStringList notes;
+    // Said only where rows were gathered: a file of one row per wine reads as before.
+    if (outcome.grouped && outcome.goodRows > outcome.records) {
+        notes << data::countOf(outcome.goodRows, QStringLiteral("row"), QStringLiteral("rows")) +
+                     QStringLiteral(", ") +
+                     data::countOf(outcome.records, QStringLiteral("wine"),
+                                   QStringLiteral("wines")) +
+                     QStringLiteral(
+                         ": each wine comes in once, its rows counted as its bottles on hand.");
+    }
+    if (outcome.ratingsRounded > 0) {
+        notes << data::countOf(outcome.ratingsRounded, QStringLiteral("rating was"),
+                               QStringLiteral("ratings were")) +
+                     QStringLiteral(" rounded to whole points.");
+    }
+    if (outcome.alreadyThere > 0) {
+        const QString there =
+            data::bottleCount(outcome.alreadyThere) +
+            (outcome.alreadyThere == 1 ? QStringLiteral(" is") : QStringLiteral(" are"));
+        notes << there + (addAgain ? QStringLiteral(" already in the cellar and added again.")
+                                   : QStringLiteral(" already in the cellar and left out."));
+    }
+    return notes;
 }
 
 QString bottleField(const QString& name) {
@@ -326,10 +439,13 @@ std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder
         }
         checked.values[size_t(index)] = std::move(result.stored);
         numbers[size_t(index)] = std::move(result.storedText);
+        checked.ratingRounded = checked.ratingRounded || result.rounded;
     }
     if (!good) return std::nullopt;
     // The table's order is that of the fields; the totals follow them.
-    workOutTotals(numbers, checked.values);
+    checked.costText = std::move(numbers[5]);
+    checked.valueText = std::move(numbers[8]);
+    workOutTotals(checked, numbers[kStock]);
     return checked;
 }
 
@@ -343,7 +459,18 @@ BottleSource bottlesFrom(const std::vector<IncomingBottle>& bottles) {
 
 db::Result<ImportOutcome> checkBottles(const BottleSource& source, DateOrder order,
                                        const ImportProgress& progress) {
-    return walkBottles(source, order, progress, [](const CheckedBottle&) { return db::Status(); });
+    return walkBottles(source, order, {}, nullptr, progress,
+                       [](const CheckedBottle&) { return db::Status(); });
+}
+
+db::Result<ImportOutcome> checkBottles(const db::Database& cellar, const BottleSource& source,
+                                       DateOrder order, const ImportChoices& choices,
+                                       const ImportProgress& progress) {
+    if (!cellar.isOpen()) return db::notOpenError();
+    db::Result<CellarMatch> match = CellarMatch::prepare(cellar);
+    if (!match) return match.error();
+    return walkBottles(source, order, choices, &match.value(), progress,
+                       [](const CheckedBottle&) { return db::Status(); });
 }
 
 db::Status checkRoomForRows(const db::Database& cellar, qint64 rows) {
@@ -353,12 +480,13 @@ db::Status checkRoomForRows(const db::Database& cellar, qint64 rows) {
     const qint64 needed = rows * kLeastBytesPerRow;
     if (!disk.isValid() || free < 0 || free >= needed) return {};
     const QLocale words = QLocale::system();
-    return db::Error{
-        db::ErrSqliteBase + SQLITE_FULL,
-        QStringLiteral("The disk that holds the cellar has %1 free, and %2 bottles need at least "
-                       "%3. Make room on it and try again.")
-            .arg(words.formattedDataSize(free), words.toString(rows),
-                 words.formattedDataSize(needed))};
+    return db::Error{db::ErrSqliteBase + SQLITE_FULL,
+                     QStringLiteral("The disk that holds the cellar has %1 free, and %2 at least "
+                                    "%3. Make room on it and try again.")
+                         .arg(words.formattedDataSize(free),
+                              data::bottleCount(rows, words) +
+                                  (rows == 1 ? QStringLiteral(" needs") : QStringLiteral(" need")),
+                              words.formattedDataSize(needed))};
 }
 
 namespace {
@@ -382,6 +510,7 @@ db::Error withJournalLeft(const db::Database& cellar, db::Error error) {
 
 db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const BottleSource& source,
                                               DateOrder order, BadRows badRows,
+                                              const ImportChoices& choices,
                                               const ImportProgress& progress) {
     if (cellar.isReadOnly()) return db::readOnlyCellarError();
     // Many rows spill pages before the commit: the whole file is taken at once, so a program
@@ -391,24 +520,32 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
     db::Result<db::Statement> insert = cellar.prepare(insertStatement());
     if (!insert) return insert.error();
     db::Statement& statement = insert.value();
+    // Looked up inside the transaction, so that what was found is what the rows join.
+    db::Result<CellarMatch> match = CellarMatch::prepare(cellar);
+    if (!match) return match.error();
     qint64 rows = 0;
     bool indexesDropped = false;
     const bool mayDropIndexes = !cellar.hasStatementInProgress();
     db::Result<ImportOutcome> outcome =
-        walkBottles(source, order, progress, [&](const CheckedBottle& bottle) -> db::Status {
-            if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
-                statement.rewind();
-                if (db::Status status = dropCellarIndexes(cellar)) return status;
-                indexesDropped = true;
-            }
-            statement.rewind();
-            for (size_t i = 0; i < bottle.values.size(); ++i) {
-                if (db::Status status = statement.bind(int(i) + 1, bottle.values[i])) {
-                    return status;
-                }
-            }
-            return statement.run();
-        });
+        walkBottles(source, order, choices, &match.value(), progress,
+                    [&](const CheckedBottle& bottle) -> db::Status {
+                        if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
+                            statement.rewind();
+                            db::Result<QStringList> walked = match->indexesWalked(cellar);
+                            if (!walked) return walked.error();
+                            if (db::Status status = dropCellarIndexes(cellar, *walked)) {
+                                return status;
+                            }
+                            indexesDropped = true;
+                        }
+                        statement.rewind();
+                        for (size_t i = 0; i < bottle.values.size(); ++i) {
+                            if (db::Status status = statement.bind(int(i) + 1, bottle.values[i])) {
+                                return status;
+                            }
+                        }
+                        return statement.run();
+                    });
     if (!outcome) return outcome.error();
     ImportOutcome result = std::move(outcome).value();
     if (result.rowsWithProblems > 0 && badRows == BadRows::AddNothing) {
@@ -428,9 +565,15 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
 db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
                                      DateOrder order, BadRows badRows,
                                      const ImportProgress& progress) {
+    return addBottles(cellar, source, order, badRows, ImportChoices(), progress);
+}
+
+db::Result<ImportOutcome> addBottles(db::Database& cellar, const BottleSource& source,
+                                     DateOrder order, BadRows badRows, const ImportChoices& choices,
+                                     const ImportProgress& progress) {
     if (!cellar.isOpen()) return db::notOpenError();
     db::Result<ImportOutcome> outcome =
-        addInOneTransaction(cellar, source, order, badRows, progress);
+        addInOneTransaction(cellar, source, order, badRows, choices, progress);
     if (!outcome) return withJournalLeft(cellar, outcome.error());
     return outcome;
 }

@@ -111,8 +111,17 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
     const bool service = reading == HeaderReading::Service ||
                          (reading == HeaderReading::Auto && looksLikeService(header));
     mapping.set = service ? ColumnSet::Service : ColumnSet::Vintrove;
-    for (const QString& name : header) mapping.fieldOfColumn << fieldFor(name, mapping.set);
+    for (const QString& name : header) {
+        if (service && normalizedHeaderName(name) == u"iwine") {
+            mapping.wineIdColumn = int(mapping.fieldOfColumn.size());
+        }
+        mapping.fieldOfColumn << fieldFor(name, mapping.set);
+    }
     return mapping;
+}
+
+ImportChoices importChoices(const ColumnMapping& mapping, bool addAgain) {
+    return {!mapping.fieldOfColumn.contains(QStringLiteral("Stock")), addAgain};
 }
 
 std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStringList& header) {
@@ -174,6 +183,7 @@ IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& head
                                              .arg(header.size())});
         return bottle;
     }
+    if (mapping.wineIdColumn >= 0) bottle.wineId = record.fields[mapping.wineIdColumn].trimmed();
     // Columns sharing one field (service files only) come together here.
     QHash<QString, QList<int>> sharing;
     for (int column = 0; column < header.size(); ++column) {

@@ -28,7 +28,13 @@ QString normalizedHeaderName(const QString& name);
 struct ColumnMapping {
     ColumnSet set = ColumnSet::Vintrove;
     QStringList fieldOfColumn;
+    int wineIdColumn = -1;  // the service's iWine, which names each wine; -1 without one
 };
+
+// How the rows of a file become records: a file with no column of bottles on hand mapped
+// has a row per bottle (the services' inventory), so its rows of one wine become one
+// record with their number as its bottles on hand.
+ImportChoices importChoices(const ColumnMapping& mapping, bool addAgain);
 
 // The mapping a header shows. A header is read as the service's when it has a column
 // Producer, Varietal or iWine: its own Type and Wine then stay unmapped, Region stands in

@@ -1,5 +1,6 @@
 #include "exchange/ImportDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -114,6 +115,11 @@ void ImportDialog::build() {
                                 QStringLiteral("Value"), QStringLiteral("What is wrong")});
     problemsTable_->setMinimumHeight(120);
     layout->addWidget(problemsTable_);
+    // Left out by default: a file imported a second time by mistake must not double the
+    // cellar. A box rather than a question, so nothing waits for the user during the work.
+    addAgainBox_ = new QCheckBox(QStringLiteral("Add bottles already in the cellar aga&in"), this);
+    addAgainBox_->setObjectName(QStringLiteral("addAgainBox"));
+    layout->addWidget(addAgainBox_);
 
     auto* buttons = new QDialogButtonBox(this);
     addButton_ = buttons->addButton(QStringLiteral("&Add Bottles"), QDialogButtonBox::AcceptRole);
@@ -130,6 +136,7 @@ void ImportDialog::build() {
     connect(addButton_, &QPushButton::clicked, this, &ImportDialog::addBottles);
     connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateOrderBox_, &QComboBox::activated, this, [this] { checkRows(); });
+    connect(addAgainBox_, &QCheckBox::toggled, this, [this] { showSummary(); });
 }
 
 void ImportDialog::browse() {
@@ -322,6 +329,7 @@ void ImportDialog::updateDefaultButton() {
 
 void ImportDialog::checkRows() {
     goodRows_ = badRows_ = 0;
+    checked_.reset();
     addButton_->setEnabled(false);
     problemsTable_->setRowCount(0);
     const auto defaultFollows = qScopeGuard([this] { updateDefaultButton(); });
@@ -337,7 +345,7 @@ void ImportDialog::checkRows() {
     }
     WorkProgress progress(this, QStringLiteral("Checking the rows..."), 0, progressDelay_);
     const db::Result<ImportOutcome> outcome =
-        checkBottles(csvBottles(*file_, mapping_), *order,
+        checkBottles(cellar_, csvBottles(*file_, mapping_), *order, importChoices(mapping_, false),
                      [&progress](qint64 done) { return progress.report(done); });
     if (!outcome) {
         summaryLabel_->setText(outcome.error().message);
@@ -347,11 +355,9 @@ void ImportDialog::checkRows() {
 }
 
 void ImportDialog::showProblems(const ImportOutcome& outcome) {
-    goodRows_ = outcome.added;
-    badRows_ = outcome.rowsWithProblems;
-    summaryLabel_->setText(QStringLiteral("%1 can be added; %2 rows have problems")
-                               .arg(data::bottleCount(goodRows_))
-                               .arg(badRows_));
+    checked_ = outcome;
+    checked_->problems.clear();
+    showSummary();
     problemsTable_->setRowCount(int(outcome.problems.size()));
     for (int row = 0; row < int(outcome.problems.size()); ++row) {
         const RowProblem& problem = outcome.problems[size_t(row)];
@@ -361,9 +367,22 @@ void ImportDialog::showProblems(const ImportOutcome& outcome) {
         problemsTable_->setItem(row, 3, cell(problem.what));
     }
     problemsTable_->resizeColumnsToContents();
+}
+
+// The bottles already in the cellar count as addable only while the user asks for them.
+void ImportDialog::showSummary() {
+    if (!checked_) return;
+    const bool addAgain = addAgainBox_->isChecked();
+    goodRows_ = checked_->added + (addAgain ? checked_->alreadyThere : 0);
+    badRows_ = checked_->rowsWithProblems;
+    QString summary = QStringLiteral("%1 can be added; %2")
+                          .arg(data::bottleCount(goodRows_), rowsWithProblemsText(badRows_));
+    const QStringList notes = outcomeNotes(*checked_, addAgain);
+    if (!notes.isEmpty()) summary += QStringLiteral(". ") + notes.join(u' ');
+    summaryLabel_->setText(summary);
     addButton_->setText(badRows_ > 0 ? QStringLiteral("Add the &Good Rows Only")
                                      : QStringLiteral("&Add Bottles"));
-    addButton_->setEnabled(goodRows_ > 0);
+    addButton_->setEnabled(file_ && goodRows_ > 0);
 }
 
 void ImportDialog::addBottles() {
@@ -373,10 +392,12 @@ void ImportDialog::addBottles() {
         prompter_.tell(QStringLiteral("Nothing was added: ") + room->message);
         return;
     }
-    WorkProgress progress(this, QStringLiteral("Adding the bottles..."), goodRows_ + badRows_,
-                          progressDelay_);
+    // The progress counts the rows of the file, of which several may make one bottle.
+    const qint64 rows = checked_ ? checked_->goodRows + badRows_ : goodRows_ + badRows_;
+    WorkProgress progress(this, QStringLiteral("Adding the bottles..."), rows, progressDelay_);
     const db::Result<ImportOutcome> outcome =
         exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
+                             importChoices(mapping_, addAgainBox_->isChecked()),
                              [&progress](qint64 done) { return progress.report(done); });
     progress.finish();
     if (!outcome) {
@@ -386,9 +407,11 @@ void ImportDialog::addBottles() {
         return;
     }
     added_ = outcome->added;
-    prompter_.tell(QStringLiteral("%1 %2 added to the cellar.")
-                       .arg(data::bottleCount(added_),
-                            added_ == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    QStringList told{QStringLiteral("%1 %2 added to the cellar.")
+                         .arg(data::bottleCount(added_),
+                              added_ == 1 ? QStringLiteral("was") : QStringLiteral("were"))};
+    told << outcomeNotes(*outcome, addAgainBox_->isChecked());
+    prompter_.tell(told.join(u' '));
     accept();
 }
 

@@ -6,6 +6,7 @@
 #include "db/Sqlite.h"
 #include "exchange/CsvImport.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,7 @@ private:
     void mappingChanged(int column, int choice);
     void checkRows();
     void showProblems(const ImportOutcome& outcome);
+    void showSummary();
     void addBottles();
     std::optional<DateOrder> chosenDateOrder() const;
 
@@ -68,6 +70,7 @@ private:
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;
+    std::optional<ImportOutcome> checked_;  // the last check's counts, for the summary
 
     QLineEdit* fileEdit_ = nullptr;
     QLabel* formatLabel_ = nullptr;
@@ -78,6 +81,7 @@ private:
     QLabel* columnsLabel_ = nullptr;
     QLabel* summaryLabel_ = nullptr;
     QTableWidget* problemsTable_ = nullptr;
+    QCheckBox* addAgainBox_ = nullptr;
     QPushButton* addButton_ = nullptr;
 };
 

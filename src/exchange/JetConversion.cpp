@@ -6,6 +6,7 @@
 
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
 
@@ -159,15 +160,18 @@ void JetConversion::leaveOut(const QString& column, const QString& shown) {
 }
 
 QString JetConversion::summary() const {
-    QString text = bottles_ == 1 ? QStringLiteral("1 bottle was converted.")
-                                 : QStringLiteral("%1 bottles were converted.").arg(bottles_);
+    QString text =
+        data::bottleCount(bottles_) +
+        (bottles_ == 1 ? QStringLiteral(" was converted.") : QStringLiteral(" were converted."));
     if (!leftOut_.isEmpty()) {
         text += QStringLiteral(" Columns the cellar has no place for were left out: %1.")
                     .arg(leftOut_.join(QStringLiteral(", ")));
     }
     if (valuesLeftOutCount_ > 0) {
-        text += QStringLiteral(" %1 values that do not fit their column were left out: %2%3.")
-                    .arg(valuesLeftOutCount_)
+        text += QStringLiteral(" %1 left out: %2%3.")
+                    .arg(data::countOf(valuesLeftOutCount_,
+                                       QStringLiteral("value that does not fit its column was"),
+                                       QStringLiteral("values that do not fit their column were")))
                     .arg(valuesLeftOut_.join(QStringLiteral("; ")),
                          valuesLeftOutCount_ > valuesLeftOut_.size() ? QStringLiteral("; ...")
                                                                      : QString());

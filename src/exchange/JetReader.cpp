@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/CountText.h"
+
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 
@@ -377,9 +379,9 @@ db::Status JetReader::readRows(const std::function<bool(const JetRowValues&)>& r
     if (db::Status status = child_->finish()) return status;
     if (child_->frames().rowsRead() < listedRows_) {
         return jetFailure(child_->path(),
-                          QStringLiteral("it lists %1 bottles but only %2 could be read: the "
+                          QStringLiteral("it lists %1 but only %2 could be read: the "
                                          "file is damaged or cut short")
-                              .arg(listedRows_)
+                              .arg(data::bottleCount(listedRows_))
                               .arg(child_->frames().rowsRead()));
     }
     return {};

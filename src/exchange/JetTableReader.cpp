@@ -26,6 +26,13 @@ constexpr int kJet4PasswordLength = 40;
 constexpr int kJet4CreationDateAt = 0x72;
 constexpr unsigned int kHeaderKey = 0x6b39dac7;
 
+// The child that reads the file links no more than it must, the cellar's count texts
+// included: "1 bottle", "N bottles".
+QString bottlesText(qint64 count) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" bottle") : QStringLiteral(" bottles"));
+}
+
 qint64 pageSizeOf(JetSignature signature) {
     return signature == JetSignature::Jet3 ? 2048 : 4096;
 }
@@ -356,10 +363,10 @@ db::Status JetTableReader::checkPage() {
     const qint64 rows = pageWord(mdb, countAt);
     const qint64 tableEnd = countAt + 2 + 2 * rows;
     const auto damaged = [&] {
-        return refusal(QStringLiteral("its page %1 says it holds %2 bottles where it cannot: "
+        return refusal(QStringLiteral("its page %1 says it holds %2 where it cannot: "
                                       "the file is damaged")
                            .arg(handle_->table->cur_phys_pg)
-                           .arg(rows));
+                           .arg(bottlesText(rows)));
     };
     if (tableEnd > size) return damaged();
     for (qint64 i = 0; i < rows; ++i) {
@@ -422,9 +429,9 @@ db::Status JetTableReader::readRows(const std::function<bool(const JetRowValues&
     while (mdb_fetch_row(h.table)) {
         ++read;
         if (read > listed) {
-            return refusal(QStringLiteral("it lists %1 bottles but holds more: the file is "
+            return refusal(QStringLiteral("it lists %1 but holds more: the file is "
                                           "damaged")
-                               .arg(listed));
+                               .arg(bottlesText(listed)));
         }
         if (h.table->cur_phys_pg != pageChecked) {
             if (db::Status status = checkPage()) return status;
@@ -443,9 +450,9 @@ db::Status JetTableReader::readRows(const std::function<bool(const JetRowValues&
         if (!row(values)) return {};
     }
     if (read < listed) {
-        return refusal(QStringLiteral("it lists %1 bottles but only %2 could be read: "
+        return refusal(QStringLiteral("it lists %1 but only %2 could be read: "
                                       "the file is damaged or cut short")
-                           .arg(listed)
+                           .arg(bottlesText(listed))
                            .arg(read));
     }
     return {};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/Cellar.h"
+#include "data/CountText.h"
 #include "data/ProgramFolder.h"
 #include "db/Compaction.h"
 #include "maintenance/SafeReplace.h"
@@ -102,27 +103,6 @@ CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringLis
     return {true, kCompactedMessage, notices};
 }
 
-QString repairedMessage(const db::SalvageCount& count, const QString& keptName) {
-    if (count.unreadable == 0 && !count.moreMayBeLost) {
-        return QStringLiteral(
-                   "Your database was damaged and has been rebuilt: all %1 bottles "
-                   "were saved. The damaged file has been kept as '%2'.")
-            .arg(count.saved)
-            .arg(keptName);
-    }
-    QString message = QStringLiteral(
-                          "Your database was damaged and has been rebuilt: %1 "
-                          "bottles were saved, %2 could not be read.")
-                          .arg(count.saved)
-                          .arg(count.unreadable);
-    if (count.moreMayBeLost) {
-        message += QStringLiteral(
-            " Part of the file could not be read at all, so more bottles "
-            "may be missing.");
-    }
-    return message + QStringLiteral(" The damaged file has been kept as '%1'.").arg(keptName);
-}
-
 CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringList notices) {
     const QString cellar = cellarPath(folder);
     db::SalvageCount count;
@@ -157,6 +137,28 @@ CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringL
 }
 
 }  // namespace
+
+QString repairedMessage(const db::SalvageCount& count, const QString& keptName) {
+    const QString saved = data::bottleCount(count.saved) +
+                          (count.saved == 1 ? QStringLiteral(" was") : QStringLiteral(" were"));
+    if (count.unreadable == 0 && !count.moreMayBeLost) {
+        return QStringLiteral(
+                   "Your database was damaged and has been rebuilt: %1 %2 "
+                   "saved. The damaged file has been kept as '%3'.")
+            .arg(count.saved == 1 ? QStringLiteral("its") : QStringLiteral("all"), saved, keptName);
+    }
+    QString message = QStringLiteral(
+                          "Your database was damaged and has been rebuilt: %1 saved, %2 "
+                          "could not be read.")
+                          .arg(saved)
+                          .arg(count.unreadable);
+    if (count.moreMayBeLost) {
+        message += QStringLiteral(
+            " Part of the file could not be read at all, so more bottles "
+            "may be missing.");
+    }
+    return message + QStringLiteral(" The damaged file has been kept as '%1'.").arg(keptName);
+}
 
 QString compactCopyPath(const QString& programFolder) {
     return data::findProgramFile(programFolder, data::kCompactFile);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/Compaction.h"
 #include "platform/FileOps.h"
 
 namespace vt::maintenance {
@@ -36,6 +37,9 @@ CareOutcome CompactCellarDatabase(const QString& programFolder,
 // damaged original kept beside it.
 CareOutcome RepairCellarDatabase(const QString& programFolder,
                                  platform::FileOps& files = platform::systemFileOps());
+
+// What a repair that rebuilt the cellar tells the user: the bottles saved, and lost.
+QString repairedMessage(const db::SalvageCount& count, const QString& keptName);
 
 // What a check of the cellar in the program folder found.
 struct CheckOutcome {

@@ -99,7 +99,12 @@ TEST(ImportCommand, AddsTheBottlesOfAJetCellarAllOrNone) {
     ASSERT_TRUE(jet.open(QIODevice::ReadOnly));
     const QByteArray before = jet.readAll();
     jet.close();
-    EXPECT_EQ(cli::runCli({"import", folder.path(), jetPath}).exitCode, 0);
+    // Three of its bottles are in the cellar already: added again only when asked.
+    const cli::Outcome again = cli::runCli({"import", folder.path(), jetPath, "--dry-run"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.out.contains("3 bottles are already in the cellar and left out."))
+        << again.out.toStdString();
+    EXPECT_EQ(cli::runCli({"import", folder.path(), jetPath, "--add-again"}).exitCode, 0);
     EXPECT_EQ(bottles(), 10);
     ASSERT_TRUE(jet.open(QIODevice::ReadOnly));
     EXPECT_EQ(jet.readAll(), before);

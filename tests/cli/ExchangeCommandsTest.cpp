@@ -6,6 +6,7 @@
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/ServiceExports.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -112,6 +113,73 @@ TEST_F(ExchangeCommandsTest, MapTakesTheMainWindowsCaptionsAsWellAsTheColumns) {
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains("as the main window names them, Type of Wine, Winery,"))
         << unknown.err.toStdString();
+}
+
+// The service's List and Inventory of the same wines come in alike; a second import of
+// either adds nothing, says so, and ends with status 1, as not all of the file went in.
+TEST_F(ExchangeCommandsTest, ServiceExportsComeInOncePerWineAndNotTwice) {
+    const std::vector<test::ServiceWine> wines = {
+        {"7", "Ridge", "Zinfandel", "2018", "35.50", "5/6/2021", "Rack 1", "4", "92.5", 5},
+        {"8", "Acacia", "Pinot Noir", "2020", "20", "", "", "", "", 1}};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString firstNote;
+    } files[] = {
+        {"list", test::serviceListFile(wines), "1 rating was rounded to whole points."},
+        {"inventory", test::serviceInventoryFile(wines),
+         "6 rows, 2 wines: each wine comes in once, its rows counted as its bottles on hand."},
+    };
+    for (const auto& f : files) {
+        freshCellar();
+        const QString path = file(f.bytes);
+        const Outcome first = runCli({"import", cellarFolder(), path});
+        EXPECT_EQ(first.exitCode, 0) << f.name << first.err.toStdString();
+        EXPECT_EQ(first.out.split('\n').value(0), "Added 2 bottles.") << f.name;
+        EXPECT_EQ(first.out.split('\n').value(1), f.firstNote) << f.name;
+        EXPECT_EQ(
+            stored("SELECT Stock || ' ' || Rating FROM cabernet WHERE Winery = 'Ridge'").toString(),
+            "5 93")
+            << f.name;
+
+        const Outcome dry = runCli({"import", cellarFolder(), path, "--dry-run"});
+        EXPECT_EQ(dry.exitCode, 1) << f.name;
+        EXPECT_TRUE(dry.out.startsWith("0 bottles can be added; 0 rows have problems.\n"))
+            << dry.out.toStdString();
+        const Outcome second = runCli({"import", cellarFolder(), path});
+        EXPECT_EQ(second.exitCode, 1) << f.name;
+        EXPECT_TRUE(second.out.startsWith("Added 0 bottles.\n")) << second.out.toStdString();
+        EXPECT_TRUE(
+            second.out.contains("2 bottles are already in the cellar and left out.\n"
+                                "(--add-again adds them all the same.)"))
+            << second.out.toStdString();
+        EXPECT_EQ(bottles(), 3) << f.name;
+
+        const Outcome again = runCli({"import", cellarFolder(), path, "--add-again"});
+        EXPECT_EQ(again.exitCode, 0) << f.name;
+        EXPECT_TRUE(again.out.contains("2 bottles are already in the cellar and added again."));
+        EXPECT_EQ(bottles(), 5) << f.name;
+    }
+}
+
+// One row is "1 row" in every summary of the command.
+TEST_F(ExchangeCommandsTest, OneRowWithProblemsIsCountedInTheSingular) {
+    const QByteArray mixed = "Winery,Cost\r\nA,1\r\nB,cheap\r\n";
+    const struct {
+        QStringList extra;
+        QString said;
+    } cases[] = {
+        {{"--dry-run"}, "1 bottle can be added; 1 row has problems.\n"},
+        {{}, "Nothing was added: 1 row has problems (--skip-bad-rows adds the good rows only).\n"},
+        {{"--skip-bad-rows"}, "Added 1 bottle; 1 row with problems was left out.\n"},
+    };
+    for (const auto& c : cases) {
+        freshCellar();
+        const Outcome outcome =
+            runCli(QStringList{"import", cellarFolder(), file(mixed)} + c.extra);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, c.said) << c.extra.join(' ').toStdString();
+    }
 }
 
 TEST_F(ExchangeCommandsTest, ExportThenImportIntoAnEmptyCellarGivesTheSameFile) {

@@ -128,7 +128,14 @@ TEST_F(ExchangeTest, RowsAreCheckedByTheMainWindowsRules) {
         {"Year", "NV12", "is not a number"},
         {"Mature", "20301", "is longer than the box takes (4 characters)"},
         {"Mature", "soon", "is not a number"},
-        {"Rating", "1000", "is longer than the box takes (3 characters)"},
+        {"Rating", "1000", "is not a rating the Rating box takes (-99 to 999)"},
+        {"Rating", "-100", "is not a rating the Rating box takes (-99 to 999)"},
+        {"Rating", "999.5", "is not a rating the Rating box takes (-99 to 999)"},
+        {"Rating", "92.5", ""},
+        {"Rating", "0092", ""},
+        {"Rating", 99.4, ""},
+        {"Rating", "-99", ""},
+        {"Rating", "top", "is not a number"},
         {"PDate", "2/30/2020", "is not a valid date"},
         {"PDate", QDate(2020, 2, 29), ""},
         {"Cellar", QString(21, u'c'), "is longer than the box takes (20 characters)"},
@@ -246,11 +253,12 @@ TEST_F(ExchangeTest, LargeImportsKeepTheCellarsIndexes) {
     EXPECT_EQ(indexes(), before);
 
     // The main window reads its view page by page on the same connection: the import still
-    // goes in whole, around the view's statement.
+    // goes in whole, around the view's statement. The same bottles, added again by choice.
     auto view = cellar.prepare("SELECT ID FROM cabernet ORDER BY Winery");
     ASSERT_TRUE(view.ok() && view.value().step().value());
-    const auto again = exchange::addBottles(cellar, exchange::bottlesFrom(bottles),
-                                            DateOrder::YearMonthDay, BadRows::AddNothing);
+    const auto again =
+        exchange::addBottles(cellar, exchange::bottlesFrom(bottles), DateOrder::YearMonthDay,
+                             BadRows::AddNothing, exchange::ImportChoices{false, true});
     ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
     EXPECT_EQ(count(cellar), 41'000);
     EXPECT_EQ(indexes(), before);

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "exchange/ImportDialog.h"
 #include "platform/Threed.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/ServiceExports.h"
 
 namespace vt::test {
 namespace {
@@ -156,7 +158,7 @@ TEST_F(ExchangeDialogsTest, MappingChangedByTheUserListsTheProblemsAndAddsTheGoo
         chooseField(dialog, 3, "Purchase Date");
         EXPECT_EQ(child<QComboBox>(&dialog, "dateOrderBox")->currentText(), "month/day/year");
         EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
-                  "2 bottles can be added; 1 rows have problems");
+                  "2 bottles can be added; 1 row has problems");
         auto* problems = child<QTableWidget>(&dialog, "problemsTable");
         ASSERT_EQ(problems->rowCount(), 1);
         EXPECT_EQ(QStringList({cellText(problems, 0, 0), cellText(problems, 0, 1),
@@ -377,6 +379,8 @@ TEST_F(ExchangeDialogsTest, FinishedWorkLeavesNoProgressBarOverItsMessage) {
         withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
             ASSERT_TRUE(dialog.openFile(path));
             dialog.setProgressDelay(delay);
+            // The same file each time: its bottles are added again by choice.
+            child<QCheckBox>(&dialog, "addAgainBox")->setChecked(true);
             recordBarsOverMessages(&dialog, barsOverMessages);
             QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
             prompter.onShown = nullptr;
@@ -461,6 +465,52 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumn
               "Producer,Varietal,Vintage,Appellation,StoreName,Price,Quantity,PurchaseDate,"
               "Valuation,Location,Bin,MY,BeginConsume,BottleNote\r\n"
               "Caymus,,2001,,,,,,,,,,,\r\nAcacia,,1001,,,9.5,,,9.5,,,,,\r\n");
+}
+
+// The service's inventory: a row per bottle. The summary says how the rows became wines,
+// and a second import finds them all in the cellar and adds nothing unless asked.
+TEST_F(ExchangeDialogsTest, InventoryComesInOncePerWineAndASecondImportAddsNothingUnlessAsked) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openWindow();
+    // Acacia, the bottle the window shows after the import, without a cost: the window
+    // shows a bottle's cost in place of an empty value, and takes that as a change.
+    const QString path = writeFile(serviceInventoryFile(
+        {{"7", "Ridge", "Zinfandel", "2018", "35.50", "5/6/2021", "Rack 1", "4", "92.5", 5},
+         {"8", "Acacia", "Pinot Noir", "2020", "", "", "", "", "", 1}}));
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_FALSE(child<QCheckBox>(&dialog, "addAgainBox")->isChecked());
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "2 bottles can be added; 0 rows have problems. 6 rows, 2 wines: each wine "
+                  "comes in once, its rows counted as its bottles on hand. 5 ratings were "
+                  "rounded to whole points.");
+        QTest::mouseClick(child<QPushButton>(&dialog, "addButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(
+        prompter.lastText().startsWith("2 bottles were added to the cellar. 6 rows, 2 "
+                                       "wines"))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(bottleCount(), 3);
+    EXPECT_EQ(stored("SELECT Stock FROM cabernet WHERE Winery = 'Ridge'").toInt(), 5);
+
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* summary = child<QLabel>(&dialog, "summaryLabel");
+        auto* add = child<QPushButton>(&dialog, "addButton");
+        EXPECT_TRUE(summary->text().startsWith("0 bottles can be added; 0 rows have problems."));
+        EXPECT_TRUE(summary->text().contains("2 bottles are already in the cellar and left out."))
+            << summary->text().toStdString();
+        EXPECT_FALSE(add->isEnabled());
+        auto* again = child<QCheckBox>(&dialog, "addAgainBox");
+        QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(6, again->height() / 2));
+        ASSERT_TRUE(again->isChecked());
+        EXPECT_TRUE(summary->text().startsWith("2 bottles can be added;"));
+        EXPECT_TRUE(
+            summary->text().contains("2 bottles are already in the cellar and added again."));
+        ASSERT_TRUE(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+    });
+    EXPECT_EQ(bottleCount(), 5);
 }
 
 }  // namespace

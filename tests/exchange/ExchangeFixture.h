@@ -40,7 +40,7 @@ protected:
     // outcome.
     db::Result<exchange::ImportOutcome> import(
         db::Database& db, const QByteArray& bytes,
-        exchange::BadRows badRows = exchange::BadRows::AddNothing) {
+        exchange::BadRows badRows = exchange::BadRows::AddNothing, bool addAgain = false) {
         EXPECT_TRUE(folder.write("in.csv", bytes));
         db::Result<exchange::CsvFile> file = exchange::CsvFile::open(folder.filePath("in.csv"));
         if (!file) return file.error();
@@ -56,7 +56,8 @@ protected:
         if (!finding) return finding.error();
         const exchange::DateOrder order =
             finding->found().value_or(exchange::DateOrder::MonthDayYear);
-        return exchange::addBottles(db, exchange::csvBottles(csv, mapping), order, badRows);
+        return exchange::addBottles(db, exchange::csvBottles(csv, mapping), order, badRows,
+                                    exchange::importChoices(mapping, addAgain));
     }
 
     static qint64 count(db::Database& db) {

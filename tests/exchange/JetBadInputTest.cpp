@@ -142,6 +142,10 @@ protected:
 
 TEST_F(JetChildTest, AChildThatFailsMakesTheFileDamaged) {
     const QByteArray cat = "cat '" + scripts.filePath("frames").toUtf8() + "'";
+    // A sound stream that lists one bottle and ends without it.
+    ASSERT_TRUE(
+        scripts.write("short", exchange::jetFrameStart({{"Winery", exchange::JetKind::Text}}, 1) +
+                                   exchange::jetFrameEnd(0)));
     exchange::JetReadLimits slow = scriptedChild("exec sleep 600");
     slow.time = std::chrono::milliseconds(200);
     struct Case {
@@ -169,6 +173,9 @@ TEST_F(JetChildTest, AChildThatFailsMakesTheFileDamaged) {
          "the file is damaged: reading it failed with status 4 (no room to map it)."},
         {"bytes after the end", scriptedChild(cat + "; printf 'R'"),
          "makes no sense (bytes after its end)"},
+        {"fewer bottles than listed",
+         scriptedChild("cat '" + scripts.filePath("short").toUtf8() + "'"),
+         "it lists 1 bottle but only 0 could be read"},
         {"not there", exchange::JetReadLimits{scripts.filePath("gone/vintrove-jet-read")},
          "vintrove-jet-read reads the earlier program's files, but it is not in "},
     };

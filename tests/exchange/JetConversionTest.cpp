@@ -140,7 +140,7 @@ TEST_F(JetExchangeTest, WhatTheCellarHasNoPlaceForIsListed) {
     EXPECT_TRUE(outcome.leftSomethingOut);
     EXPECT_EQ(outcome.message,
               "2 bottles were converted. Columns the cellar has no place for were left out: "
-              "Vineyard Block, Organic. 1 values that do not fit their column were left out: "
+              "Vineyard Block, Organic. 1 value that does not fit its column was left out: "
               "Cost of bottle 1: 'ten'. Your earlier cellar is kept unchanged as 'kept.mdb'.");
     EXPECT_EQ(rows(folder.filePath("Wine.mdb"), "SELECT Winery, Cost FROM cabernet ORDER BY ID"),
               QList<QStringList>({{"Acacia", ""}, {"Caymus", "12"}}));

@@ -183,6 +183,27 @@ TEST_F(RepairTest, ADamagedCellarIsRebuiltFromEveryReadableBottle) {
     EXPECT_FALSE(folder.exists("wineT.mdb"));
 }
 
+// The bottles saved and lost are counted as the user reads them: "1 bottle".
+TEST(RepairedMessageTest, CountsOneBottleInTheSingular) {
+    const struct {
+        db::SalvageCount count;
+        QString said;
+    } cases[] = {
+        {{1, 0, false},
+         "Your database was damaged and has been rebuilt: its 1 bottle was saved. "
+         "The damaged file has been kept as 'kept.mdb'."},
+        {{3, 0, false},
+         "Your database was damaged and has been rebuilt: all 3 bottles were "
+         "saved. The damaged file has been kept as 'kept.mdb'."},
+        {{1, 2, false},
+         "Your database was damaged and has been rebuilt: 1 bottle was saved, 2 "
+         "could not be read. The damaged file has been kept as 'kept.mdb'."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maintenance::repairedMessage(c.count, "kept.mdb"), c.said);
+    }
+}
+
 TEST_F(RepairTest, AFileWithNoReadableBottleIsLeftAsItWasAndSaysSo) {
     makeCellar(300);
     damagePages(cellar(), 1, 1);
