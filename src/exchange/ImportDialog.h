@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -38,6 +39,7 @@ public:
 
 private:
     void build();
+    void buildFileFormat(QLayout* layout);
     void browse();
     void showPreview();
     void showMapping();
@@ -48,12 +50,18 @@ private:
     void showProblems(const ImportOutcome& outcome);
     void addBottles();
     std::optional<DateOrder> chosenDateOrder() const;
+    // The encoding and the decimal separator the file is read with, found and changeable.
+    void showEncoding();
+    void encodingChosen(int index);
+    bool findDecimals();
+    void decimalChosen(int index);
 
     db::Database& cellar_;
     platform::Prompter& prompter_;
     int progressDelay_ = 1000;
     std::optional<CsvFile> file_;
     ColumnMapping mapping_;
+    std::optional<TextEncoding> encodingGiven_;  // by the user; else found
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;
@@ -63,6 +71,10 @@ private:
     QTableWidget* previewTable_ = nullptr;
     QTableWidget* mappingTable_ = nullptr;
     QComboBox* dateOrderBox_ = nullptr;
+    QComboBox* encodingBox_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QComboBox* decimalBox_ = nullptr;
+    QLabel* decimalLabel_ = nullptr;
     QLabel* dateOrderLabel_ = nullptr;
     QLabel* summaryLabel_ = nullptr;
     QTableWidget* problemsTable_ = nullptr;
