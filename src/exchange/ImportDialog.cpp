@@ -197,8 +197,10 @@ void ImportDialog::encodingChosen(int index) {
     }
 }
 
-// The separator is found again whenever a file is opened.
+// The separator is found again whenever a file is opened or the columns are mapped anew,
+// until the user chooses one.
 bool ImportDialog::findDecimals() {
+    if (decimalGiven_) return true;
     const db::Result<DecimalFinding> finding = findDecimalSeparator(*file_, mapping_);
     if (!finding) {
         prompter_.tell(finding.error().message);
@@ -214,6 +216,7 @@ bool ImportDialog::findDecimals() {
 }
 
 void ImportDialog::decimalChosen(int index) {
+    decimalGiven_ = true;
     mapping_.decimal = index == 1 ? DecimalSeparator::Comma : DecimalSeparator::Point;
     decimalLabel_->setText(QStringLiteral("As chosen."));
     checkRows();
@@ -227,7 +230,10 @@ void ImportDialog::browse() {
 }
 
 bool ImportDialog::openFile(const QString& path) {
-    if (path != fileEdit_->text()) encodingGiven_.reset();  // another file is read afresh
+    if (path != fileEdit_->text()) {  // another file is read afresh
+        encodingGiven_.reset();
+        decimalGiven_ = false;
+    }
     db::Result<CsvFile> file = CsvFile::open(path, encodingGiven_);
     if (!file) {
         prompter_.tell(file.error().message);
@@ -330,6 +336,7 @@ void ImportDialog::mappingChanged(int column, int choice) {
     const bool datesMoved = mapping_.fieldOfColumn[column] == date;
     mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
     if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
+    if (!decimalGiven_ && !findDecimals()) return;  // a number column may have come or gone
     checkRows();
 }
 

@@ -62,6 +62,7 @@ private:
     std::optional<CsvFile> file_;
     ColumnMapping mapping_;
     std::optional<TextEncoding> encodingGiven_;  // by the user; else found
+    bool decimalGiven_ = false;                  // the decimal separator chosen by the user
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;

@@ -383,6 +383,31 @@ TEST_F(ExchangeDialogsTest, TheEncodingAndTheDecimalSeparatorAreShownAndChangeab
     EXPECT_EQ(stored("SELECT Cost FROM cabernet").toDouble(), 185);
 }
 
+// Columns of unknown names mapped by the user to a number field: their numbers tell the
+// decimal separator then, unless the user has chosen it.
+TEST_F(ExchangeDialogsTest, TheDecimalSeparatorFollowsTheNumberColumnsMapped) {
+    makeCellar({});
+    openWindow();
+    const QString path = writeFile("Wine;Price;Qty\r\nCaymus;185,00;2\r\nAcacia;1.234,50;1\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* decimal = child<QComboBox>(&dialog, "decimalBox");
+        auto* note = child<QLabel>(&dialog, "decimalLabel");
+        EXPECT_EQ(decimal->currentText(), "point (1234.50)");
+        EXPECT_EQ(note->text(), "The numbers of the file read either way.");
+        chooseField(dialog, 0, "Winery");
+        chooseField(dialog, 1, "Cost");
+        EXPECT_EQ(decimal->currentText(), "comma (1.234,50)");
+        EXPECT_EQ(note->text(), "Found from the numbers of the file.");
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "2 bottles can be added; 0 rows have problems");
+        chooseWithKeys(decimal, "point (1234.50)");
+        chooseField(dialog, 2, "Stock");
+        EXPECT_EQ(decimal->currentText(), "point (1234.50)");
+        EXPECT_EQ(note->text(), "As chosen.");
+    });
+}
+
 // A spreadsheet's "Unicode text": UTF-16 with its mark, tab-separated.
 TEST_F(ExchangeDialogsTest, UnicodeTextIsShownAsRead) {
     makeCellar({});
