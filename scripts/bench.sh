@@ -5,12 +5,13 @@
 # new one, and only the main window's benchmark, which opens its copy as the program
 # does, adds them). Arguments go to Google Benchmark, for instance
 # --benchmark_filter=100k. Last, vintrove-cli query is timed beside SQLite's own shell on
-# the 100k and 1m cellars, and so is vintrove-cli export.
+# the 100k and 1m cellars, and so are vintrove-cli export and import (with peak memory).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-# SQLite's shell is the yardstick of vintrove-cli query; the build does not need it.
-vintrove_install_missing sqlite3
+# SQLite's shell is the yardstick of vintrove-cli query and import, GNU time gives the
+# import's peak memory; the build needs neither.
+vintrove_install_missing sqlite3 time
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
 cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_bottlelist bench_jet
 
@@ -32,3 +33,5 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bottlelist "$cellars" "$@"
 build-bench/bench/bench_jet "$cellars" "$@"
 bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/100k" 100k
 bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/1m" 1m
+bench/import-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/100k" 100k
+bench/import-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/1m" 1m

@@ -27,6 +27,8 @@ const char kExchangeUsage[] =
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
     "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
     "                    [--skip-bad-rows] [--dry-run] [--add-again]\n"
+    "                    [--encoding utf-8|windows-1252|utf-16le|utf-16be]\n"
+    "                    [--decimal-comma|--decimal-point]\n"
     "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
     "(\"Purchase Date\").\n";
 
@@ -157,6 +159,51 @@ db::Result<ex::DateOrder> dateOrder(const Options& options, const ex::CsvFile& f
                .arg(file.name(), names.join(QStringLiteral(" or ")))};
 }
 
+// A file that is not UTF-8 throughout is read in the encoding found for it, which the user
+// should know of.
+void sayEncodingFound(const ex::CsvFile& file) {
+    if (file.encoding() == ex::TextEncoding::Utf16LE ||
+        file.encoding() == ex::TextEncoding::Utf16BE) {
+        return;
+    }
+    tell(stderr,
+         file.encoding() == ex::TextEncoding::Windows1252
+             ? QStringLiteral("%1 is not UTF-8 text: it is read as Windows-1252 (--encoding "
+                              "gives another encoding).")
+                   .arg(file.name())
+             : QStringLiteral("%1 is UTF-8 text with rows that are not: those rows are listed "
+                              "as problems (--encoding gives another encoding).")
+                   .arg(file.name()));
+}
+
+// The encoding given, if any; a name that is none is refused.
+db::Result<std::optional<ex::TextEncoding>> givenEncoding(const Options& options) {
+    const QString given = lastValue(options, QStringLiteral("--encoding"));
+    if (given.isEmpty()) return std::optional<ex::TextEncoding>();
+    if (auto encoding = ex::encodingFromCode(given)) return std::optional(*encoding);
+    return db::Error{1, QStringLiteral("--encoding takes utf-8, windows-1252, utf-16le or "
+                                       "utf-16be, not \"%1\".")
+                            .arg(given)};
+}
+
+// The decimal separator given, or found from the file; a separator found for the user
+// from a file's numbers is said.
+db::Result<ex::DecimalSeparator> decimalSeparator(const Options& options, const ex::CsvFile& file,
+                                                  const ex::ColumnMapping& mapping) {
+    if (options.flags.contains(QStringLiteral("--decimal-comma")))
+        return ex::DecimalSeparator::Comma;
+    if (options.flags.contains(QStringLiteral("--decimal-point")))
+        return ex::DecimalSeparator::Point;
+    const db::Result<ex::DecimalFinding> finding = ex::findDecimalSeparator(file, mapping);
+    if (!finding) return finding.error();
+    if (finding->separator == ex::DecimalSeparator::Comma) {
+        tell(stderr, QStringLiteral("The numbers of %1 are read with a decimal comma, as they "
+                                    "are written (--decimal-point reads them otherwise).")
+                         .arg(file.name()));
+    }
+    return finding->separator;
+}
+
 // Adds the bottles (or, with --dry-run, only checks them), lists the rows with problems and
 // says what was done: status 0 all added, 1 rows with problems or bottles already in the
 // cellar left out (not all of the file went in), 2 refused.
@@ -218,12 +265,18 @@ int importJetCellar(db::Database& cellar, const QString& path, const Options& op
 }
 
 int importCommand(const QStringList& arguments) {
-    const Options options = readOptions(
-        arguments,
-        {QStringLiteral("--columns"), QStringLiteral("--map"), QStringLiteral("--date-order")},
-        {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run"),
-         QStringLiteral("--add-again")});
+    const Options options =
+        readOptions(arguments,
+                    {QStringLiteral("--columns"), QStringLiteral("--map"),
+                     QStringLiteral("--date-order"), QStringLiteral("--encoding")},
+                    {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run"),
+                     QStringLiteral("--add-again"), QStringLiteral("--decimal-comma"),
+                     QStringLiteral("--decimal-point")});
     if (options.bad || options.positional.size() != 2) return usage();
+    if (options.flags.contains(QStringLiteral("--decimal-comma")) &&
+        options.flags.contains(QStringLiteral("--decimal-point"))) {
+        return usage();
+    }
     const std::optional<ex::HeaderReading> reading =
         headerReading(lastValue(options, QStringLiteral("--columns"), QStringLiteral("auto")));
     if (!reading) return usage();
@@ -243,8 +296,11 @@ int importCommand(const QStringList& arguments) {
                                      "format, or export its bottles as CSV, and import that.")
                           .arg(options.positional[1]));
     }
-    db::Result<ex::CsvFile> file = ex::CsvFile::open(options.positional[1]);
+    const db::Result<std::optional<ex::TextEncoding>> encoding = givenEncoding(options);
+    if (!encoding) return refuse(encoding.error().message);
+    db::Result<ex::CsvFile> file = ex::CsvFile::open(options.positional[1], *encoding);
     if (!file) return refuse(file.error().message);
+    if (!encoding->has_value() && !file->validUtf8()) sayEncodingFound(*file);
     const QStringList& header = file->header();
     ex::ColumnMapping mapping = ex::mappingFromHeader(header, *reading);
     for (const auto& [option, text] : options.valued) {
@@ -262,6 +318,9 @@ int importCommand(const QStringList& arguments) {
     }
     const db::Result<ex::DateOrder> order = dateOrder(options, *file, mapping);
     if (!order) return refuse(order.error().message);
+    const db::Result<ex::DecimalSeparator> decimal = decimalSeparator(options, *file, mapping);
+    if (!decimal) return refuse(decimal.error().message);
+    mapping.decimal = *decimal;
 
     if (!options.flags.contains(QStringLiteral("--dry-run"))) {
         if (db::Status room = ex::checkRoomForRows(cellar, recordCount(*file))) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "exchange/ColumnNames.h"
+#include "data/EntryRules.h"
 
 namespace vt::exchange {
 
@@ -38,6 +39,22 @@ const QHash<QString, QString>& serviceFields() {
 
 // The service's vintage of a wine without one.
 const QString kNonVintage = QStringLiteral("1001");
+
+bool isNumberField(const QString& field) {
+    return field == u"Cost" || field == u"Stock" || field == u"value" || field == u"Rating";
+}
+
+// The value of a number field as the import reads it: with a decimal comma, turned into
+// the plain form; a value that is no such number is a problem of its own, so that 12.5 is
+// never read as 125.
+QString numberValue(const QString& value, const ColumnMapping& mapping, const QString& field,
+                    IncomingBottle& bottle) {
+    if (mapping.decimal == DecimalSeparator::Point || value.trimmed().isEmpty()) return value;
+    if (std::optional<QString> plain = pointDecimalText(value)) return *plain;
+    bottle.sourceProblems.push_back(
+        {bottle.row, field, value, QStringLiteral("is not a number written with a decimal comma")});
+    return value;
+}
 
 bool looksLikeService(const QStringList& header) {
     for (const QString& name : header) {
@@ -184,6 +201,11 @@ IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& head
         return bottle;
     }
     if (mapping.wineIdColumn >= 0) bottle.wineId = record.fields[mapping.wineIdColumn].trimmed();
+    if (!record.fault.isEmpty()) {
+        bottle.sourceProblems.push_back({record.row, header.value(record.faultField),
+                                         record.fields.value(record.faultField), record.fault});
+        return bottle;
+    }
     // Columns sharing one field (service files only) come together here.
     QHash<QString, QList<int>> sharing;
     for (int column = 0; column < header.size(); ++column) {
@@ -197,6 +219,7 @@ IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& head
             sharing[field] << column;
             continue;
         }
+        if (isNumberField(field)) value = numberValue(value, mapping, field, bottle);
         bottle.fields.emplace_back(field, value);
     }
     for (auto it = sharing.cbegin(); it != sharing.cend(); ++it) {
@@ -257,6 +280,59 @@ db::Result<DateOrderFinding> findDateOrder(const CsvFile& file, const ColumnMapp
         finding.anyDate = true;
     }
     return finding;
+}
+
+QString decimalSeparatorName(DecimalSeparator separator) {
+    return separator == DecimalSeparator::Comma ? QStringLiteral("comma (1.234,50)")
+                                                : QStringLiteral("point (1234.50)");
+}
+
+std::optional<QString> pointDecimalText(const QString& text) {
+    const QString number = text.trimmed();
+    const qsizetype comma = number.indexOf(u',');
+    QString whole = comma < 0 ? number : number.left(comma);
+    if (whole.contains(u'.')) {
+        const QStringList groups = whole.split(u'.');
+        const QString first = groups.front().startsWith(u'-') || groups.front().startsWith(u'+')
+                                  ? groups.front().mid(1)
+                                  : groups.front();
+        if (first.isEmpty() || first.size() > 3) return std::nullopt;
+        for (qsizetype i = 1; i < groups.size(); ++i) {
+            if (groups[i].size() != 3) return std::nullopt;
+        }
+        whole = groups.join(QString());
+    }
+    const QString plain = comma < 0 ? whole : whole + u'.' + number.mid(comma + 1);
+    if (!data::isNumericText(plain)) return std::nullopt;
+    return plain;
+}
+
+db::Result<DecimalFinding> findDecimalSeparator(const CsvFile& file, const ColumnMapping& mapping) {
+    DecimalFinding finding;
+    QList<int> numberColumns;
+    for (int column = 0; column < mapping.fieldOfColumn.size(); ++column) {
+        if (isNumberField(mapping.fieldOfColumn[column])) numberColumns << column;
+    }
+    // A comma between fields cannot also stand in numbers that are not quoted, so a
+    // comma-separated file is never read with decimal commas.
+    if (file.separator() == u',' || numberColumns.isEmpty()) return finding;
+    CsvFile::Reader rows = file.rows();
+    for (;;) {
+        db::Result<std::optional<CsvRecord>> record = rows.next();
+        if (!record) return record.error();
+        if (!record->has_value()) return finding;
+        for (int column : numberColumns) {
+            const QString value = record->value().fields.value(column).trimmed();
+            if (value.isEmpty()) continue;
+            const bool point = data::isNumericText(value);
+            const bool comma = pointDecimalText(value).has_value();
+            // 185 and 1.234 read both ways: no clue.
+            if (point == comma) continue;
+            finding.separator = comma ? DecimalSeparator::Comma : DecimalSeparator::Point;
+            finding.fromNumbers = true;
+            return finding;
+        }
+    }
 }
 
 BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping) {

@@ -24,11 +24,16 @@ const QStringList& serviceColumns();
 // A header name without regard to case or blanks.
 QString normalizedHeaderName(const QString& name);
 
+// How the numbers of a file are written: 1234.50, or 1.234,50 as the spreadsheets of
+// comma-decimal locales write them.
+enum class DecimalSeparator { Point, Comma };
+
 // For each column of the file, the bottle field it goes into ("" for a column ignored).
 struct ColumnMapping {
     ColumnSet set = ColumnSet::Vintrove;
     QStringList fieldOfColumn;
     int wineIdColumn = -1;  // the service's iWine, which names each wine; -1 without one
+    DecimalSeparator decimal = DecimalSeparator::Point;  // of the number columns
 };
 
 // How the rows of a file become records: a file with no column of bottles on hand mapped
@@ -76,6 +81,20 @@ db::Result<DateOrderFinding> findDateOrder(const CsvFile& file, const ColumnMapp
 QString dateOrderName(DateOrder order);
 // "ymd", "mdy", "dmy".
 std::optional<DateOrder> dateOrderFromCode(const QString& code);
+
+// The decimal separator of the number columns (Cost, Stock, value, Rating): a comma in a
+// semicolon or tab file whose first number that reads one way only reads with a decimal
+// comma (185,00 or 1.234,50); a point otherwise, and always in a comma-separated file.
+struct DecimalFinding {
+    DecimalSeparator separator = DecimalSeparator::Point;
+    bool fromNumbers = false;  // a number of the file settled it
+};
+db::Result<DecimalFinding> findDecimalSeparator(const CsvFile& file, const ColumnMapping& mapping);
+
+QString decimalSeparatorName(DecimalSeparator separator);
+// A number written with a decimal comma (and points between thousands) as the import
+// reads numbers: "1.234,50" gives "1234.50". Nothing for any other text.
+std::optional<QString> pointDecimalText(const QString& text);
 
 // The bottles of the file through the mapping, row by row.
 BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping);

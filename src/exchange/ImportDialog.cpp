@@ -1,5 +1,6 @@
 #include "exchange/ImportDialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -75,6 +76,7 @@ void ImportDialog::build() {
     formatLabel_ = new QLabel(this);
     formatLabel_->setObjectName(QStringLiteral("formatLabel"));
     layout->addWidget(formatLabel_);
+    buildFileFormat(layout);
 
     layout->addWidget(new QLabel(QStringLiteral("The first rows of the file:"), this));
     previewTable_ = makeTable(this, "previewTable", {});
@@ -139,6 +141,104 @@ void ImportDialog::build() {
     connect(addAgainBox_, &QCheckBox::toggled, this, [this] { showSummary(); });
 }
 
+// The encoding and the decimal separator, each with a note of how it was found.
+void ImportDialog::buildFileFormat(QLayout* layout) {
+    auto* form = new QGridLayout;
+    encodingBox_ = new QComboBox(this);
+    encodingBox_->setObjectName(QStringLiteral("encodingBox"));
+    auto* encodingCaption = new QLabel(QStringLiteral("&Encoding:"), this);
+    encodingCaption->setBuddy(encodingBox_);
+    encodingLabel_ = new QLabel(this);
+    encodingLabel_->setObjectName(QStringLiteral("encodingLabel"));
+    encodingLabel_->setWordWrap(true);
+    decimalBox_ = new QComboBox(this);
+    decimalBox_->setObjectName(QStringLiteral("decimalBox"));
+    for (DecimalSeparator separator : {DecimalSeparator::Point, DecimalSeparator::Comma}) {
+        decimalBox_->addItem(decimalSeparatorName(separator));
+    }
+    auto* decimalCaption = new QLabel(QStringLiteral("Decimal &separator:"), this);
+    decimalCaption->setBuddy(decimalBox_);
+    decimalLabel_ = new QLabel(this);
+    decimalLabel_->setObjectName(QStringLiteral("decimalLabel"));
+    decimalLabel_->setWordWrap(true);
+    form->addWidget(encodingCaption, 0, 0);
+    form->addWidget(encodingBox_, 0, 1);
+    form->addWidget(encodingLabel_, 0, 2);
+    form->addWidget(decimalCaption, 1, 0);
+    form->addWidget(decimalBox_, 1, 1);
+    form->addWidget(decimalLabel_, 1, 2);
+    form->setColumnStretch(2, 1);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->addLayout(form);
+    connect(encodingBox_, &QComboBox::activated, this, &ImportDialog::encodingChosen);
+    connect(decimalBox_, &QComboBox::activated, this, &ImportDialog::decimalChosen);
+}
+
+void ImportDialog::showEncoding() {
+    encodingBox_->clear();
+    const std::vector<TextEncoding> encodings = file_->possibleEncodings();
+    for (TextEncoding encoding : encodings) {
+        encodingBox_->addItem(encodingName(encoding), int(encoding));
+    }
+    encodingBox_->setCurrentIndex(encodingBox_->findData(int(file_->encoding())));
+    const bool utf16 =
+        file_->encoding() == TextEncoding::Utf16LE || file_->encoding() == TextEncoding::Utf16BE;
+    QString note;
+    if (encodingGiven_) {
+        note = QStringLiteral("As chosen.");
+    } else if (utf16) {
+        note = QStringLiteral("Found from the file's byte-order mark.");
+    } else if (file_->validUtf8()) {
+        note = QStringLiteral("The whole file reads as UTF-8.");
+    } else if (file_->encoding() == TextEncoding::Windows1252) {
+        note = QStringLiteral(
+            "The file is not UTF-8 text: if the first rows read wrong, "
+            "choose its encoding.");
+    } else {
+        note = QStringLiteral(
+            "Some rows are not UTF-8 text: they are listed as problems. If "
+            "they read right in another encoding, choose it.");
+    }
+    encodingLabel_->setText(note);
+}
+
+// The file is read anew in the encoding chosen; the columns are mapped anew from its header.
+void ImportDialog::encodingChosen(int index) {
+    if (!file_ || index < 0) return;
+    const auto chosen = TextEncoding(encodingBox_->itemData(index).toInt());
+    if (chosen == file_->encoding()) return;
+    const std::optional<TextEncoding> before = encodingGiven_;
+    encodingGiven_ = chosen;
+    if (!openFile(triedPath_)) {
+        encodingGiven_ = before;
+        showEncoding();
+    }
+}
+
+// The separator is found again whenever a file is opened or the columns are mapped anew,
+// until the user chooses one.
+bool ImportDialog::findDecimals() {
+    if (decimalGiven_) return true;
+    const db::Result<DecimalFinding> finding = findDecimalSeparator(*file_, mapping_);
+    if (!finding) {
+        prompter_.tell(finding.error().message);
+        return false;
+    }
+    mapping_.decimal = finding->separator;
+    decimalBox_->setCurrentIndex(finding->separator == DecimalSeparator::Comma ? 1 : 0);
+    decimalLabel_->setText(
+        file_->separator() == u',' ? QStringLiteral("A comma-separated file has decimal points.")
+        : finding->fromNumbers     ? QStringLiteral("Found from the numbers of the file.")
+                                   : QStringLiteral("The numbers of the file read either way."));
+    return true;
+}
+
+void ImportDialog::decimalChosen(int index) {
+    decimalGiven_ = true;
+    mapping_.decimal = index == 1 ? DecimalSeparator::Comma : DecimalSeparator::Point;
+    decimalLabel_->setText(QStringLiteral("As chosen."));
+    checkRows();
+}
+
 void ImportDialog::browse() {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Import Bottles"), fileEdit_->text(),
@@ -188,8 +288,12 @@ void ImportDialog::forgetFile() {
 }
 
 bool ImportDialog::openFile(const QString& path) {
+    if (path != triedPath_) {  // another file is read afresh
+        encodingGiven_.reset();
+        decimalGiven_ = false;
+    }
     triedPath_ = path;
-    db::Result<CsvFile> file = CsvFile::open(path);
+    db::Result<CsvFile> file = CsvFile::open(path, encodingGiven_);
     if (!file) {
         prompter_.tell(file.error().message);
         return false;
@@ -221,7 +325,8 @@ bool ImportDialog::openFile(const QString& path) {
     showPreview();
     showMapping();
     showColumns();
-    if (!findDates()) return false;
+    showEncoding();
+    if (!findDates() || !findDecimals()) return false;
     checkRows();
     return true;
 }
@@ -306,6 +411,7 @@ void ImportDialog::mappingChanged(int column, int choice) {
     mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
     showColumns();
     if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
+    if (!decimalGiven_ && !findDecimals()) return;  // a number column may have come or gone
     checkRows();
 }
 

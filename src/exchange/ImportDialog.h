@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -43,6 +44,7 @@ protected:
 
 private:
     void build();
+    void buildFileFormat(QLayout* layout);
     void browse();
     void readTypedPath();
     void forgetFile();
@@ -58,6 +60,11 @@ private:
     void showSummary();
     void addBottles();
     std::optional<DateOrder> chosenDateOrder() const;
+    // The encoding and the decimal separator the file is read with, found and changeable.
+    void showEncoding();
+    void encodingChosen(int index);
+    bool findDecimals();
+    void decimalChosen(int index);
 
     db::Database& cellar_;
     platform::Prompter& prompter_;
@@ -67,6 +74,8 @@ private:
     ColumnMapping recognised_;  // the mapping the header gave
     QList<bool> columnsWithData_;
     QString triedPath_;  // the path last read, so that Enter and leaving the box read it once
+    std::optional<TextEncoding> encodingGiven_;  // by the user; else found
+    bool decimalGiven_ = false;                  // the decimal separator chosen by the user
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;
@@ -77,6 +86,10 @@ private:
     QTableWidget* previewTable_ = nullptr;
     QTableWidget* mappingTable_ = nullptr;
     QComboBox* dateOrderBox_ = nullptr;
+    QComboBox* encodingBox_ = nullptr;
+    QLabel* encodingLabel_ = nullptr;
+    QComboBox* decimalBox_ = nullptr;
+    QLabel* decimalLabel_ = nullptr;
     QLabel* dateOrderLabel_ = nullptr;
     QLabel* columnsLabel_ = nullptr;
     QLabel* summaryLabel_ = nullptr;

@@ -79,6 +79,169 @@ TEST(CsvReading, FindsSeparatorEncodingAndQuoting) {
     }
 }
 
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
+                           : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return bytes;
+}
+
+// Every record below the header, as read.
+std::vector<exchange::CsvRecord> recordsOf(const CsvFile& file) {
+    std::vector<exchange::CsvRecord> records;
+    CsvFile::Reader rows = file.rows();
+    for (auto record = rows.next(); record.ok() && record->has_value(); record = rows.next()) {
+        records.push_back(record->value());
+    }
+    return records;
+}
+
+TEST(CsvReading, RowsThatDoNotReadCleanlyAreFaultsNeverAQuietMix) {
+    const QString chateau = QString::fromUtf8("Ch\xC3\xA2teau");
+    const struct {
+        QByteArray bytes;
+        exchange::TextEncoding encoding;  // as found
+        QString first;                    // the first row's Winery
+        QString fault;                    // of the second row ("" when clean)
+        int faultField;
+    } cases[] = {
+        // One Windows-1252 row among UTF-8 rows spoils only itself.
+        {"Winery,Type\nCh\xC3\xA2teau,Red\nCh\xE2teau,Red\n", exchange::TextEncoding::Utf8, chateau,
+         "does not read cleanly as UTF-8", 0},
+        // A byte-order mark says UTF-8: a Windows-1252 byte after it is the row's problem.
+        {"\xEF\xBB\xBFWinery,Type\nCh\xC3\xA2teau,Red\nRed,Ch\xE2teau\n",
+         exchange::TextEncoding::Utf8WithBom, chateau, "does not read cleanly as UTF-8", 1},
+        // No UTF-8 anywhere: the file is Windows-1252, read whole.
+        {"Winery,Type\nCh\xE2teau,Red\nCh\xE2teau,Ros\xE9\n", exchange::TextEncoding::Windows1252,
+         chateau, "", -1},
+        {"Winery,Type\nCh\xE2teau,Red\nCh\xE2teau,Red\x81\n", exchange::TextEncoding::Windows1252,
+         chateau, "does not read cleanly as Windows-1252", 1},
+        {QByteArray("Winery,Type\nCh\xE2teau,Red\nA") + '\0' + "b,Red\n",
+         exchange::TextEncoding::Windows1252, chateau, "holds a NUL character", 0},
+        // A field that opens with a quote and goes on after its closing quote.
+        {"Winery,Type\nx,\"Red\"\n\"Ab\"cd,Red\n", exchange::TextEncoding::Utf8, "x",
+         "has text after the closing quote of its field", 0},
+    };
+    for (const auto& c : cases) {
+        auto file = CsvFile::fromBytes(c.bytes, "t.csv");
+        ASSERT_TRUE(file.ok()) << c.bytes.toStdString();
+        EXPECT_EQ(file->encoding(), c.encoding) << c.bytes.toStdString();
+        const auto records = recordsOf(*file);
+        ASSERT_EQ(records.size(), 2u) << c.bytes.toStdString();
+        EXPECT_EQ(records[0].fields.value(0), c.first) << c.bytes.toStdString();
+        EXPECT_EQ(records[0].fault, "") << c.bytes.toStdString();
+        EXPECT_EQ(records[1].fault, c.fault) << c.bytes.toStdString();
+        EXPECT_EQ(records[1].faultField, c.faultField) << c.bytes.toStdString();
+        EXPECT_EQ(records[1].fields.size(), 2) << "shown as read";
+    }
+    // The field with text after its quote is shown as written.
+    auto quoted = CsvFile::fromBytes("Winery,Type\n\"Ab\"cd,Red\n", "t.csv");
+    ASSERT_TRUE(quoted.ok());
+    EXPECT_EQ(recordsOf(*quoted).at(0).fields.value(0), "\"Ab\"cd");
+}
+
+TEST(CsvReading, QuotesInsideUnquotedFieldsAndBlanksAfterQuotesAreKept) {
+    // Spreadsheets read a quote inside an unquoted field as itself (5" bottle, 12" x 3").
+    auto file = CsvFile::fromBytes("Winery,Comments\nAb\"cd,5\" bottle\n\"Ab\"  ,x\n", "t.csv");
+    ASSERT_TRUE(file.ok());
+    const auto records = recordsOf(*file);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields, QStringList({"Ab\"cd", "5\" bottle"}));
+    EXPECT_EQ(records[0].fault, "");
+    EXPECT_EQ(records[1].fields, QStringList({"Ab", "x"}));
+    EXPECT_EQ(records[1].fault, "");
+}
+
+TEST(CsvReading, AnEncodingGivenIsTheOneRead) {
+    const QByteArray mixed = "Winery\nCh\xC3\xA2teau\nCh\xE2teau\n";
+    auto file = CsvFile::fromBytes(mixed, "t.csv", exchange::TextEncoding::Windows1252);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file->encoding(), exchange::TextEncoding::Windows1252);
+    EXPECT_FALSE(file->validUtf8());
+    const auto records = recordsOf(*file);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fields.value(0), QString::fromUtf8("Ch\xC3\x83\xC2\xA2teau"));
+    EXPECT_EQ(records[1].fields.value(0), QString::fromUtf8("Ch\xC3\xA2teau"));
+    const std::vector<exchange::TextEncoding> choices = {exchange::TextEncoding::Utf8,
+                                                         exchange::TextEncoding::Windows1252};
+    EXPECT_EQ(file->possibleEncodings(), choices);
+
+    auto refused = CsvFile::fromBytes(mixed, "t.csv", exchange::TextEncoding::Utf16LE);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message,
+              "The file t.csv does not begin with the byte-order mark of UTF-16 LE: UTF-16 is "
+              "read only from a file that has one.");
+    EXPECT_EQ(exchange::encodingFromCode("UTF-8"), exchange::TextEncoding::Utf8);
+    EXPECT_EQ(exchange::encodingFromCode("windows-1252"), exchange::TextEncoding::Windows1252);
+    EXPECT_EQ(exchange::encodingFromCode("cp1252"), exchange::TextEncoding::Windows1252);
+    EXPECT_EQ(exchange::encodingFromCode("utf-16le"), exchange::TextEncoding::Utf16LE);
+    EXPECT_FALSE(exchange::encodingFromCode("latin9"));
+}
+
+TEST(CsvReading, Utf16WithAByteOrderMarkIsReadAsText) {
+    const QString text = QString::fromUtf8(
+        "Winery\tType\tComments\r\nCh\xC3\xA2teau\tRos\xC3\xA9\t\xF0\x9F\x8D\xB7 185,00\r\n");
+    for (const bool bigEndian : {false, true}) {
+        auto file = CsvFile::fromBytes(utf16(text, bigEndian), "unicode.txt");
+        ASSERT_TRUE(file.ok()) << file.error().message.toStdString();
+        EXPECT_EQ(file->encoding(),
+                  bigEndian ? exchange::TextEncoding::Utf16BE : exchange::TextEncoding::Utf16LE);
+        EXPECT_EQ(file->separator(), u'\t');
+        EXPECT_EQ(file->header(), QStringList({"Winery", "Type", "Comments"}));
+        const auto records = recordsOf(*file);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].fields.join(u'|'),
+                  QString::fromUtf8("Ch\xC3\xA2teau|Ros\xC3\xA9|\xF0\x9F\x8D\xB7 185,00"));
+        EXPECT_EQ(records[0].fault, "");
+        EXPECT_EQ(file->possibleEncodings().back(), file->encoding());
+    }
+    // Half a character (a surrogate without its pair) is the row's problem.
+    const QString broken =
+        QStringLiteral("Winery\tType\r\nA\tB") + QChar(0xD83C) + QStringLiteral("x\r\nC\tD\r\n");
+    auto file = CsvFile::fromBytes(utf16(broken, false), "unicode.txt");
+    ASSERT_TRUE(file.ok());
+    const auto records = recordsOf(*file);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].fault, "does not read cleanly as UTF-16 LE");
+    EXPECT_EQ(records[0].faultField, 1);
+    EXPECT_EQ(records[1].fields, QStringList({"C", "D"}));
+}
+
+// The file is read piece by piece: records that cross the pieces' ends (a quoted field of
+// several lines, a CRLF cut in two, a character of several bytes) read as if held whole.
+TEST(CsvReading, RecordsAcrossThePiecesReadWhole) {
+    QByteArray bytes = "Winery,Comments\r\n";
+    std::vector<QStringList> expected;
+    for (int i = 0; bytes.size() < 400 * 1024; ++i) {
+        const QString winery = QStringLiteral("Ch\u00e2teau %1").arg(i);
+        const QString comments = QString(i % 97, u'x') + QStringLiteral("\r\n\"line\" %1").arg(i);
+        QByteArray line;
+        exchange::appendCsvField(line, winery.toUtf8());
+        line += ',';
+        exchange::appendCsvField(line, comments.toUtf8());
+        bytes += line + "\r\n";
+        expected.push_back({winery, comments});
+    }
+    TempFolder folder;
+    ASSERT_TRUE(folder.write("big.csv", bytes));
+    auto file = CsvFile::open(folder.filePath("big.csv"));
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file->encoding(), exchange::TextEncoding::Utf8);
+    for (int walk = 0; walk < 2; ++walk) {
+        const auto records = recordsOf(*file);
+        ASSERT_EQ(records.size(), expected.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            ASSERT_EQ(records[i].fields, expected[i]) << i;
+            ASSERT_EQ(records[i].fault, "") << i;
+            ASSERT_EQ(records[i].row, int(i) + 2);
+        }
+    }
+}
+
 TEST(HeaderRecognition, ReadsEachHeaderAsOneSet) {
     const struct {
         QStringList header;

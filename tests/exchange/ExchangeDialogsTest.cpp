@@ -436,6 +436,112 @@ TEST_F(ExchangeDialogsTest, OneBottleIsCountedInTheSingular) {
     EXPECT_EQ(bottleCount(), 2);
 }
 
+// Picks an entry of a box with the arrow keys, as the user does.
+void chooseWithKeys(QComboBox* box, const QString& text) {
+    const int target = box->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    box->setFocus();
+    while (box->currentIndex() < target) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > target) QTest::keyClick(box, Qt::Key_Up);
+}
+
+TEST_F(ExchangeDialogsTest, TheEncodingAndTheDecimalSeparatorAreShownAndChangeable) {
+    makeCellar({});
+    openWindow();
+    const QString path = writeFile(
+        "Winery;Type;Cost\r\nCh\xC3\xA2teau Margaux;Red;185,00\r\nCh\xE2teau Latour;Red;"
+        "1.234,50\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* encoding = child<QComboBox>(&dialog, "encodingBox");
+        auto* decimal = child<QComboBox>(&dialog, "decimalBox");
+        auto* preview = child<QTableWidget>(&dialog, "previewTable");
+        auto* summary = child<QLabel>(&dialog, "summaryLabel");
+        auto* problems = child<QTableWidget>(&dialog, "problemsTable");
+        EXPECT_EQ(encoding->currentText(), "UTF-8");
+        EXPECT_EQ(encoding->count(), 2);
+        EXPECT_EQ(child<QLabel>(&dialog, "encodingLabel")->text(),
+                  "Some rows are not UTF-8 text: they are listed as problems. If they read right "
+                  "in another encoding, choose it.");
+        EXPECT_EQ(decimal->currentText(), "comma (1.234,50)");
+        EXPECT_EQ(child<QLabel>(&dialog, "decimalLabel")->text(),
+                  "Found from the numbers of the file.");
+        EXPECT_EQ(summary->text(), "1 bottle can be added; 1 rows have problems");
+        ASSERT_EQ(problems->rowCount(), 1);
+        EXPECT_EQ(QStringList({cellText(problems, 0, 0), cellText(problems, 0, 1),
+                               cellText(problems, 0, 3)}),
+                  QStringList({"3", "Winery", "does not read cleanly as UTF-8"}));
+
+        // Read as Windows-1252 the spoilt row reads right, and the preview shows what the
+        // other one then becomes.
+        chooseWithKeys(encoding, "Windows-1252");
+        EXPECT_EQ(encoding->currentText(), "Windows-1252");
+        EXPECT_EQ(child<QLabel>(&dialog, "encodingLabel")->text(), "As chosen.");
+        EXPECT_EQ(cellText(preview, 0, 0), QString::fromUtf8("Ch\xC3\x83\xC2\xA2teau Margaux"));
+        EXPECT_EQ(cellText(preview, 1, 0), QString::fromUtf8("Ch\xC3\xA2teau Latour"));
+        EXPECT_EQ(summary->text(), "2 bottles can be added; 0 rows have problems");
+        chooseWithKeys(encoding, "UTF-8");
+        EXPECT_EQ(cellText(preview, 0, 0), QString::fromUtf8("Ch\xC3\xA2teau Margaux"));
+
+        chooseWithKeys(decimal, "point (1234.50)");
+        EXPECT_EQ(child<QLabel>(&dialog, "decimalLabel")->text(), "As chosen.");
+        EXPECT_EQ(summary->text(), "0 bottles can be added; 2 rows have problems");
+        chooseWithKeys(decimal, "comma (1.234,50)");
+        auto* add = child<QPushButton>(&dialog, "addButton");
+        ASSERT_TRUE(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(), "1 bottle was added to the cellar.");
+    EXPECT_EQ(stored("SELECT Cost FROM cabernet").toDouble(), 185);
+}
+
+// Columns of unknown names mapped by the user to a number field: their numbers tell the
+// decimal separator then, unless the user has chosen it.
+TEST_F(ExchangeDialogsTest, TheDecimalSeparatorFollowsTheNumberColumnsMapped) {
+    makeCellar({});
+    openWindow();
+    const QString path = writeFile("Wine;Price;Qty\r\nCaymus;185,00;2\r\nAcacia;1.234,50;1\r\n");
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        auto* decimal = child<QComboBox>(&dialog, "decimalBox");
+        auto* note = child<QLabel>(&dialog, "decimalLabel");
+        EXPECT_EQ(decimal->currentText(), "point (1234.50)");
+        EXPECT_EQ(note->text(), "The numbers of the file read either way.");
+        chooseField(dialog, 0, "Winery");
+        chooseField(dialog, 1, "Cost");
+        EXPECT_EQ(decimal->currentText(), "comma (1.234,50)");
+        EXPECT_EQ(note->text(), "Found from the numbers of the file.");
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "2 bottles can be added; 0 rows have problems");
+        chooseWithKeys(decimal, "point (1234.50)");
+        chooseField(dialog, 2, "Stock");
+        EXPECT_EQ(decimal->currentText(), "point (1234.50)");
+        EXPECT_EQ(note->text(), "As chosen.");
+    });
+}
+
+// A spreadsheet's "Unicode text": UTF-16 with its mark, tab-separated.
+TEST_F(ExchangeDialogsTest, UnicodeTextIsShownAsRead) {
+    makeCellar({});
+    openWindow();
+    QByteArray unicode("\xFF\xFE");
+    for (QChar c : QString::fromUtf8("Winery\tType\r\nCh\xC3\xA2teau\tS\xC3\xA9millon\r\n")) {
+        unicode += char(c.unicode() & 0xFF);
+        unicode += char(c.unicode() >> 8);
+    }
+    const QString unicodePath = writeFile(unicode);
+    withDialog<exchange::ImportDialog>("mnuImport", [&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(unicodePath));
+        EXPECT_EQ(child<QComboBox>(&dialog, "encodingBox")->currentText(), "UTF-16 LE");
+        EXPECT_EQ(child<QLabel>(&dialog, "encodingLabel")->text(),
+                  "Found from the file's byte-order mark.");
+        EXPECT_EQ(cellText(child<QTableWidget>(&dialog, "previewTable"), 0, 1),
+                  QString::fromUtf8("S\xC3\xA9millon"));
+        EXPECT_EQ(child<QLabel>(&dialog, "decimalLabel")->text(),
+                  "The numbers of the file read either way.");
+    });
+}
+
 TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumns) {
     makeCellar({{{"Winery", "Caymus"}, {"Year", "2001"}},
                 {{"Winery", "Acacia"}, {"Cost", 9.5}, {"value", 9.5}}});

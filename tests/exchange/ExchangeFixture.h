@@ -46,11 +46,15 @@ protected:
         if (!file) return file.error();
         files.push_back(std::make_unique<exchange::CsvFile>(std::move(file).value()));
         const exchange::CsvFile& csv = *files.back();
-        const exchange::ColumnMapping mapping =
+        exchange::ColumnMapping mapping =
             exchange::mappingFromHeader(csv.header(), exchange::HeaderReading::Auto);
         if (auto problem = exchange::mappingProblem(mapping, csv.header())) {
             return db::Error{1, *problem};
         }
+        const db::Result<exchange::DecimalFinding> decimal =
+            exchange::findDecimalSeparator(csv, mapping);
+        if (!decimal) return decimal.error();
+        mapping.decimal = decimal->separator;
         const db::Result<exchange::DateOrderFinding> finding =
             exchange::findDateOrder(csv, mapping);
         if (!finding) return finding.error();
