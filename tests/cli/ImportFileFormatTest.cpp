@@ -22,7 +22,8 @@ protected:
         return folder.filePath("in.csv");
     }
     // The bottles of the cellar as export writes them (Type, Winery, Year, Appelation,
-    // PurchasePlace, Cost, Stock, PDate, value, ...), without the header.
+    // PurchasePlace, Cost, Stock, PDate, value, ...), without the header. A file without a
+    // column of bottles on hand brings each wine with its number of rows as its bottles.
     QStringList exportedRows() const {
         const Outcome outcome = runCli({"export", cellar()});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
@@ -53,7 +54,7 @@ TEST_F(ImportFileFormatTest, DecimalCommasAreFoundOrGiven) {
     // 1.234 reads both ways: the file leaves it open, the option settles it.
     outcome = runCli({"import", cellar(), file("Winery\tCost\nB\t1.234\n"), "--decimal-comma"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(exportedRow(-1), ",B,,,,1234,,,,,,,,");
+    EXPECT_EQ(exportedRow(-1), ",B,,,,1234,1,,,,,,,");
 
     outcome = runCli(
         {"import", cellar(), file(semicolons), "--decimal-comma", "--decimal-point", "--dry-run"});
@@ -76,14 +77,14 @@ TEST_F(ImportFileFormatTest, EncodingsAreFoundOrGivenAndBadRowsListed) {
     EXPECT_EQ(outcome.err.trimmed(),
               "in.csv is not UTF-8 text: it is read as Windows-1252 (--encoding gives another "
               "encoding).");
-    EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(",Ch\xC3\xA2teau,,,,,,,,,,,,")}));
+    EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(",Ch\xC3\xA2teau,,,,,1,,,,,,,")}));
 
     outcome = runCli({"import", cellar(), file(mixed), "--encoding", "windows-1252"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(exportedRows().mid(1),
-              QStringList({QString::fromUtf8("Red,Ch\xC3\x83\xC2\xA2teau,,,,,,,,,,,,"),
-                           QString::fromUtf8("Red,Ch\xC3\xA2teau,,,,,,,,,,,,")}));
+              QStringList({QString::fromUtf8("Red,Ch\xC3\x83\xC2\xA2teau,,,,,1,,,,,,,"),
+                           QString::fromUtf8("Red,Ch\xC3\xA2teau,,,,,1,,,,,,,")}));
 
     outcome = runCli({"import", cellar(), file(mixed), "--encoding", "latin-9"});
     EXPECT_EQ(outcome.exitCode, 2);
@@ -104,7 +105,7 @@ TEST_F(ImportFileFormatTest, UnicodeTextOfASpreadsheetComesInWhole) {
     const Outcome outcome = runCli({"import", cellar(), file(bytes)});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(
-                                  "S\xC3\xA9millon,Ch\xC3\xA2teau d'Yquem,,,,1185.5,,,,,,,,")}));
+                                  "S\xC3\xA9millon,Ch\xC3\xA2teau d'Yquem,,,,1185.5,1,,,,,,,")}));
 }
 
 }  // namespace

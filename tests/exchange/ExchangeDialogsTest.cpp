@@ -466,7 +466,7 @@ TEST_F(ExchangeDialogsTest, TheEncodingAndTheDecimalSeparatorAreShownAndChangeab
         EXPECT_EQ(decimal->currentText(), "comma (1.234,50)");
         EXPECT_EQ(child<QLabel>(&dialog, "decimalLabel")->text(),
                   "Found from the numbers of the file.");
-        EXPECT_EQ(summary->text(), "1 bottle can be added; 1 rows have problems");
+        EXPECT_EQ(summary->text(), "1 bottle can be added; 1 row has problems");
         ASSERT_EQ(problems->rowCount(), 1);
         EXPECT_EQ(QStringList({cellText(problems, 0, 0), cellText(problems, 0, 1),
                                cellText(problems, 0, 3)}),
@@ -508,13 +508,13 @@ TEST_F(ExchangeDialogsTest, TheDecimalSeparatorFollowsTheNumberColumnsMapped) {
         EXPECT_EQ(decimal->currentText(), "point (1234.50)");
         EXPECT_EQ(note->text(), "The numbers of the file read either way.");
         chooseField(dialog, 0, "Winery");
-        chooseField(dialog, 1, "Cost");
+        chooseField(dialog, 1, "Cost Per Bottle");
         EXPECT_EQ(decimal->currentText(), "comma (1.234,50)");
         EXPECT_EQ(note->text(), "Found from the numbers of the file.");
         EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
                   "2 bottles can be added; 0 rows have problems");
         chooseWithKeys(decimal, "point (1234.50)");
-        chooseField(dialog, 2, "Stock");
+        chooseField(dialog, 2, "Bottles On Hand");
         EXPECT_EQ(decimal->currentText(), "point (1234.50)");
         EXPECT_EQ(note->text(), "As chosen.");
     });

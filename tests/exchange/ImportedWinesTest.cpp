@@ -65,7 +65,7 @@ TEST_F(ExchangeTest, RowsOfOneWineBecomeOneRecordWithTheirBottlesInTheOrderOfThe
     EXPECT_EQ(margaux.at("Rating").toInt(), 96);
     EXPECT_EQ(margaux.at("TotalCost").toDouble(), 1350);
     EXPECT_EQ(margaux.at("TotalValue").toDouble(), 1800);
-    EXPECT_EQ(column(cellar, "ifnull(sum(TotalValue), 0)"), std::vector<QString>{"2820"});
+    EXPECT_EQ(column(cellar, "ifnull(sum(TotalValue), 0)"), std::vector<QString>{"2980"});
 }
 
 TEST_F(ExchangeTest, ListAndInventoryComeInAsOneRecordPerWineAndASecondImportAddsNothing) {
@@ -81,7 +81,7 @@ TEST_F(ExchangeTest, ListAndInventoryComeInAsOneRecordPerWineAndASecondImportAdd
         ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
         EXPECT_EQ(first->added, 3);
         EXPECT_EQ(column(cellar, "Winery || ' ' || Stock || ' ' || ifnull(TotalValue, '-')"),
-                  (std::vector<QString>{"Ridge 5 -", "Acacia 1 -", "Ridge 3 -"}))
+                  (std::vector<QString>{"Ridge 5 177.5", "Acacia 1 20", "Ridge 3 106.5"}))
             << file.toStdString();
         EXPECT_EQ(column(cellar, "Rating"), (std::vector<QString>{"93", "", ""}));
 
