@@ -130,11 +130,17 @@ void addPdfComparison(const CellarSize& size, const std::string& programFolder) 
                                            "PDB=\"Vintrove Report By  All Wineries \"",
                                            "--sort",
                                            "+{cabernet.Winery}"};
-    const std::vector<std::string> plain = {besideThisProgram("bench_plainpdf"),
-                                            size.folder + "/Wine.mdb", plainPdf};
+    // The plain program in every plain form of its SELECT, the quickest the yardstick.
+    std::vector<BareForm> plainRuns;
+    for (const PlainStatement& form : plainForms(size.folder + "/Wine.mdb", kBareReport)) {
+        const std::vector<std::string> plain = {besideThisProgram("bench_plainpdf"),
+                                                size.folder + "/Wine.mdb", plainPdf, form.sql};
+        plainRuns.push_back(
+            {form.form, [=] { return runProcess(name + " plain " + form.form, plain); }});
+    }
     addComparison(
         name, size.bottles >= 1'000'000 ? 3 : 5, [=] { return runProcess(name + " ours", ours); },
-        [=] { return runProcess(name + " plain", plain); });
+        plainRuns);
 }
 
 // The calls of the report dialog for the wineries report on the cellar of `size`.
@@ -211,18 +217,45 @@ double longestValuesReport(const CellarSize& size) {
     return millisecondsSince(start);
 }
 
+// The figures kept under keys that begin with `key`: the runs of ours, or of the plain
+// program in each of its forms.
+std::vector<const ProcessFigures*> figuresOf(const std::string& key) {
+    std::vector<const ProcessFigures*> found;
+    for (auto at = figures().lower_bound(key);
+         at != figures().end() && at->first.compare(0, key.size(), key) == 0; ++at) {
+        found.push_back(&at->second);
+    }
+    return found;
+}
+
+// The highest peak memory of the runs kept under keys that begin with `key`; 0 for none.
+double highestPeak(const std::string& key) {
+    double peak = 0;
+    for (const ProcessFigures* kept : figuresOf(key)) {
+        for (double megabytes : kept->megabytes) peak = std::max(peak, megabytes);
+    }
+    return peak;
+}
+
+// The median time of the quickest form kept under keys that begin with `key`; 0 for none.
+double quickestMedian(const std::string& key) {
+    double quickest = 0;
+    for (const ProcessFigures* kept : figuresOf(key)) {
+        const double figure = median(kept->milliseconds);
+        if (quickest == 0 || figure < quickest) quickest = figure;
+    }
+    return quickest;
+}
+
 void printMemoryLines(const std::vector<CellarSize>& sizes) {
     for (const CellarSize& size : sizes) {
         const std::string name = "report-pdf-" + size.label;
-        const auto ours = figures().find(name + " ours");
-        const auto plain = figures().find(name + " plain");
-        if (ours == figures().end() || plain == figures().end()) continue;
-        const double peak =
-            *std::max_element(ours->second.megabytes.begin(), ours->second.megabytes.end());
-        std::printf(
-            "%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(), peak,
-            kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
-            *std::max_element(plain->second.megabytes.begin(), plain->second.megabytes.end()));
+        const double peak = highestPeak(name + " ours");
+        const double plain = highestPeak(name + " plain");
+        if (peak == 0 || plain == 0) continue;
+        std::printf("%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(),
+                    peak, kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
+                    plain);
     }
     for (const CellarSize& size : sizes) {
         const auto preview = figures().find("preview-first-page-" + size.label);
@@ -236,8 +269,7 @@ void printMemoryLines(const std::vector<CellarSize>& sizes) {
 
 void printGrowthLine(const std::string& stem, const std::string& ours, const std::string& other) {
     const auto at = [&](const std::string& label, const std::string& side) {
-        const auto found = figures().find(stem + "-" + label + side);
-        return found == figures().end() ? 0.0 : median(found->second.milliseconds);
+        return quickestMedian(stem + "-" + label + side);
     };
     if (at("100k", ours) == 0 || at("1m", ours) == 0) return;
     std::printf("%s growth 100k->1m: ours %.0f -> %.0f ms (x%.1f)", stem.c_str(), at("100k", ours),
@@ -273,7 +305,7 @@ int main(int argc, char** argv) {
         const std::string database = size.folder + "/Wine.mdb";
         addComparison(
             "preview-first-page-" + size.label, 5, [size] { return firstPreviewPage(size); },
-            [database] { return bareFirstRow(database, kBareReport); });
+            bareFirstRowForms(database, kBareReport));
     }
     const CellarSize longest = longestValuesCellar(argv[1]);
     layReportFiles(programFolder, longest.folder);
