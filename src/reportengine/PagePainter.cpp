@@ -81,6 +81,43 @@ db::Status paintPages(QPainter& painter, QPagedPaintDevice& device, const Prepar
 
 namespace {
 
+// Hands what the PDF writer writes on to the file in large pieces. The writer writes each
+// page as dozens of small pieces, and the file under it is written as it stands, so that
+// every piece would be a call to the system of its own.
+class ChunkedOutput : public QIODevice {
+public:
+    explicit ChunkedOutput(QIODevice& out) : out_(out) {
+        chunk_.reserve(kChunkBytes);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+    // Writes on what is held; false once the file has refused a piece.
+    bool flushChunk() {
+        if (!chunk_.isEmpty()) {
+            refused_ = refused_ || out_.write(chunk_) != chunk_.size();
+            chunk_.truncate(0);
+        }
+        return !refused_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override {
+        chunk_.append(data, size);
+        if (chunk_.size() >= kChunkBytes && !flushChunk()) return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kChunkBytes = 16 * 1024;
+    QIODevice& out_;
+    QByteArray chunk_;
+    bool refused_ = false;
+};
+
 // Draws the pages on a PDF writer that has begun.
 using PdfPainting = std::function<db::Status(QPainter&, QPagedPaintDevice&)>;
 
@@ -99,7 +136,8 @@ struct PdfOutcome {
 };
 
 PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainting& pages) {
-    QPdfWriter writer(&out);
+    ChunkedOutput chunked(out);
+    QPdfWriter writer(&chunked);
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(frame.pageLayout);
     writer.setTitle(frame.heading.trimmed());
@@ -108,6 +146,7 @@ PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainti
     if (!painter.begin(&writer)) return {{}, false};
     PdfOutcome outcome{pages(painter, writer)};
     outcome.written = painter.end();
+    outcome.written = chunked.flushChunk() && outcome.written;
     return outcome;
 }
 
