@@ -2,9 +2,9 @@
 // vintrove-cli beside a plain program that writes the same rows with Qt's PDF writer
 // (bench_plainpdf), each run as a process of its own so that its peak memory is its own;
 // the first page of the preview shown, beside the bare statement's first row; and the
-// whole report on two bottles of the longest texts the boxes take. Ends
-// with the peak memory of each PDF run beside the 100 MB aim, and how the times grow from
-// 100k to 1m.
+// whole report on two bottles of the longest texts the boxes take. Ends with the peak
+// memory of each PDF run beside the 100 MB aim and the processor time of each side, and how
+// the times grow from 100k to 1m.
 //
 //   bench_report CELLARS PROGRAM_FOLDER [google benchmark flags]
 //
@@ -67,6 +67,8 @@ void layReportFiles(const std::string& programFolder, const std::string& cellarF
 struct ProcessFigures {
     std::vector<double> milliseconds;
     std::vector<double> megabytes;
+    // User and system time of the process: on a busy machine, steadier than the time taken.
+    std::vector<double> processorSeconds;
 };
 
 std::map<std::string, ProcessFigures>& figures() {
@@ -79,6 +81,10 @@ double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const size_t middle = samples.size() / 2;
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+double seconds(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
 // Runs the program to its end with its output thrown away, in the C locale (so both sides
@@ -109,6 +115,7 @@ double runProcess(const std::string& key, std::vector<std::string> arguments) {
     ProcessFigures& kept = figures()[key];
     kept.milliseconds.push_back(milliseconds);
     kept.megabytes.push_back(double(usage.ru_maxrss) / 1024.0);
+    kept.processorSeconds.push_back(seconds(usage.ru_utime) + seconds(usage.ru_stime));
     return milliseconds;
 }
 
@@ -237,11 +244,12 @@ double highestPeak(const std::string& key) {
     return peak;
 }
 
-// The median time of the quickest form kept under keys that begin with `key`; 0 for none.
-double quickestMedian(const std::string& key) {
+// The median of the quickest form kept under keys that begin with `key`; 0 for none.
+double quickestMedian(const std::string& key, std::vector<double> ProcessFigures::*samples =
+                                                  &ProcessFigures::milliseconds) {
     double quickest = 0;
     for (const ProcessFigures* kept : figuresOf(key)) {
-        const double figure = median(kept->milliseconds);
+        const double figure = median(kept->*samples);
         if (quickest == 0 || figure < quickest) quickest = figure;
     }
     return quickest;
@@ -256,6 +264,12 @@ void printMemoryLines(const std::vector<CellarSize>& sizes) {
         std::printf("%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(),
                     peak, kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
                     plain);
+        const double oursProcessor =
+            quickestMedian(name + " ours", &ProcessFigures::processorSeconds);
+        const double plainProcessor =
+            quickestMedian(name + " plain", &ProcessFigures::processorSeconds);
+        std::printf("%s processor time: ours %.2f s, plain %.2f s, ratio %.2f\n", name.c_str(),
+                    oursProcessor, plainProcessor, oursProcessor / plainProcessor);
     }
     for (const CellarSize& size : sizes) {
         const auto preview = figures().find("preview-first-page-" + size.label);
