@@ -16,9 +16,9 @@ namespace {
 struct Comparison {
     std::string name;
     TimedRun runOurs;
-    TimedRun runBare;  // empty for a figure of ours alone
+    std::vector<BareForm> bareForms;  // none for a figure of ours alone
     std::vector<double> ours;
-    std::vector<double> bare;
+    std::vector<std::vector<double>> bare;  // by form
 };
 
 // Filled while Google Benchmark runs; read when it is done.
@@ -39,20 +39,35 @@ double median(std::vector<double> samples) {
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
-// One repetition runs ours and the bare statement back to back, taking turns at going
-// first, so that both meet the same load of a busy machine and the same warm caches.
+// The fastest bare form by its median, and that median.
+std::pair<size_t, double> fastestBare(const Comparison& c) {
+    std::pair<size_t, double> fastest{0, median(c.bare.front())};
+    for (size_t f = 1; f < c.bare.size(); ++f) {
+        const double figure = median(c.bare[f]);
+        if (figure < fastest.second) fastest = {f, figure};
+    }
+    return fastest;
+}
+
+// One repetition runs ours and the bare forms back to back, taking turns at going first,
+// so that both meet the same load of a busy machine and the same warm caches.
 void repeatPair(Comparison& c, benchmark::State& state) {
     const bool oursFirst = c.ours.size() % 2 == 0;
-    double bare = 0;
-    if (c.runBare && !oursFirst) bare = c.runBare();
+    c.bare.resize(c.bareForms.size());
+    double fastest = 0;
+    const auto runBare = [&] {
+        for (size_t f = 0; f < c.bareForms.size(); ++f) {
+            const double bare = c.bareForms[f].run();
+            c.bare[f].push_back(bare);
+            fastest = f == 0 ? bare : std::min(fastest, bare);
+        }
+    };
+    if (!oursFirst) runBare();
     const double ours = c.runOurs();
-    if (c.runBare && oursFirst) bare = c.runBare();
+    if (oursFirst) runBare();
     c.ours.push_back(ours);
     state.SetIterationTime(ours / 1000.0);
-    if (c.runBare) {
-        c.bare.push_back(bare);
-        state.counters["bare_ms"] = bare;
-    }
+    if (!c.bareForms.empty()) state.counters["bare_ms"] = fastest;
 }
 
 void registerComparison(Comparison comparison, int repetitions) {
@@ -120,6 +135,35 @@ std::string figure(double ms) {
     return text;
 }
 
+// Where the bare side was run in more than one form: which gave the bare figure, and the
+// others' figures, as " (NOT INDEXED; as planned 3401.2 ms)".
+std::string formsNote(const Comparison& c) {
+    if (c.bare.size() < 2) return {};
+    const size_t fastest = fastestBare(c).first;
+    std::string text = " (" + c.bareForms[fastest].form;
+    for (size_t f = 0; f < c.bare.size(); ++f) {
+        if (f == fastest) continue;
+        text += "; " + c.bareForms[f].form + " " + figure(median(c.bare[f])) + " ms";
+    }
+    return text + ")";
+}
+
+// The plan SQLite makes for a statement, as EXPLAIN QUERY PLAN words it.
+std::string queryPlan(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) !=
+        SQLITE_OK) {
+        die(sqlite3_errmsg(db));
+    }
+    std::string text;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        text += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        text += '\n';
+    }
+    sqlite3_finalize(plan);
+    return text;
+}
+
 // For every figure taken at 100k and at 1m: how many times the larger cellar takes, beside
 // the bare figure's growth; ten times the bottles should cost about ten times the time.
 void printGrowth() {
@@ -138,8 +182,10 @@ void printGrowth() {
                     figure(median(c.ours)).c_str(), figure(median(large->ours)).c_str(),
                     median(large->ours) / median(c.ours));
         if (!c.bare.empty() && !large->bare.empty()) {
-            std::printf(", bare %s -> %s ms (%.1fx)", figure(median(c.bare)).c_str(),
-                        figure(median(large->bare)).c_str(), median(large->bare) / median(c.bare));
+            const double before = fastestBare(c).second;
+            const double grown = fastestBare(*large).second;
+            std::printf(", bare %s -> %s ms (%.1fx)", figure(before).c_str(), figure(grown).c_str(),
+                        grown / before);
         }
         std::printf("\n");
     }
@@ -173,9 +219,9 @@ BareCellar::~BareCellar() {
     sqlite3_close_v2(db_);
 }
 
-std::vector<std::int64_t> BareCellar::keys(const char* sql) {
+std::vector<std::int64_t> BareCellar::keys(const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
         die(sqlite3_errmsg(db_));
     }
     std::vector<std::int64_t> keys;
@@ -254,7 +300,51 @@ std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int 
     return keys;
 }
 
+std::vector<PlainStatement> plainForms(const std::string& databasePath, const std::string& sql) {
+    const std::string table = "FROM cabernet";
+    const size_t at = sql.find(table);
+    if (at == std::string::npos) die("no table read in " + sql);
+    std::string notIndexed = sql;
+    notIndexed.insert(at + table.size(), " NOT INDEXED");
+    std::vector<PlainStatement> forms{{"as planned", sql}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        die("cannot open " + databasePath);
+    }
+    if (queryPlan(db, sql) != queryPlan(db, notIndexed))
+        forms.push_back({"NOT INDEXED", notIndexed});
+    sqlite3_close(db);
+    return forms;
+}
+
+std::vector<BareForm> bareForms(const std::string& databasePath, const std::string& sql,
+                                const std::function<double(const std::string& sql)>& run) {
+    std::vector<BareForm> forms;
+    for (PlainStatement& plain : plainForms(databasePath, sql)) {
+        forms.push_back(
+            {plain.form, [run, statement = std::move(plain.sql)] { return run(statement); }});
+    }
+    return forms;
+}
+
+std::vector<BareForm> bareFirstRowForms(const std::string& databasePath, const std::string& sql) {
+    return bareForms(databasePath, sql, [databasePath](const std::string& form) {
+        return bareFirstRow(databasePath, form);
+    });
+}
+
+std::vector<BareForm> bareWholeViewForms(const std::string& databasePath, const std::string& sql) {
+    return bareForms(databasePath, sql, [databasePath](const std::string& form) {
+        return bareWholeView(databasePath, form);
+    });
+}
+
 void addComparison(const std::string& name, int repetitions, TimedRun ours, TimedRun bare) {
+    addComparison(name, repetitions, std::move(ours), std::vector<BareForm>{{"", std::move(bare)}});
+}
+
+void addComparison(const std::string& name, int repetitions, TimedRun ours,
+                   std::vector<BareForm> bare) {
     registerComparison({name, std::move(ours), std::move(bare), {}, {}}, repetitions);
 }
 
@@ -277,14 +367,16 @@ void runComparisons(const std::map<std::string, int>& perPress) {
             std::printf("%s: ours %s ms\n", c.name.c_str(), figure(ours).c_str());
             continue;
         }
-        const double bare = median(c.bare);
+        const double bare = fastestBare(c).second;
         const auto each = perPress.find(c.name);
         if (each == perPress.end()) {
-            std::printf("%s: ours %s ms, bare %s ms, ratio %.2f\n", c.name.c_str(),
-                        figure(ours).c_str(), figure(bare).c_str(), ours / bare);
+            std::printf("%s: ours %s ms, bare %s ms%s, ratio %.2f\n", c.name.c_str(),
+                        figure(ours).c_str(), figure(bare).c_str(), formsNote(c).c_str(),
+                        ours / bare);
         } else {
-            std::printf("%s: ours %.1f ms (%.3f ms a press), bare %.1f ms, ratio %.2f\n",
-                        c.name.c_str(), ours, ours / each->second, bare, ours / bare);
+            std::printf("%s: ours %.1f ms (%.3f ms a press), bare %.1f ms%s, ratio %.2f\n",
+                        c.name.c_str(), ours, ours / each->second, bare, formsNote(c).c_str(),
+                        ours / bare);
         }
     }
     printGrowth();

@@ -10,7 +10,9 @@
 
 // What the benchmark programs share: the sample cellars, the bare SQLite side of each
 // comparison, and the runs registered with Google Benchmark whose medians are printed as
-// "NAME: ours X ms, bare Y ms, ratio Z" lines at the end.
+// "NAME: ours X ms, bare Y ms, ratio Z" lines at the end. The bare figure is the fastest
+// plain form of the statement, named where there was more than one:
+// "bare 2310.4 ms (NOT INDEXED; as planned 3401.2 ms)".
 namespace vt::bench {
 
 // A sample cellar folder of the benchmark build, by its size.
@@ -33,7 +35,7 @@ public:
     BareCellar& operator=(const BareCellar&) = delete;
 
     // Prepares and runs `sql`, which selects one key column, and returns the keys.
-    std::vector<std::int64_t> keys(const char* sql);
+    std::vector<std::int64_t> keys(const std::string& sql);
     // Reads the sixteen columns of the row with that key; a sum of what was read keeps the
     // compiler from dropping the reads.
     std::int64_t readRow(std::int64_t key);
@@ -83,10 +85,39 @@ std::vector<std::int64_t> spreadKeys(const std::vector<std::int64_t>& view, int 
 // (opening, moving to the first row) stays out of the figure.
 using TimedRun = std::function<double()>;
 
+// One way a plain program may write the bare side of a comparison, and its run.
+struct BareForm {
+    std::string form;  // "as planned", "NOT INDEXED"; "" for the one way there is
+    TimedRun run;
+};
+
+// A statement as a plain SQLite program may write it for the same rows.
+struct PlainStatement {
+    std::string form;
+    std::string sql;
+};
+
+// The plain forms of `sql`, which reads the table as "FROM cabernet": as SQLite plans it,
+// and with the table read NOT INDEXED (a scan of the table, sorted or grouped apart) when
+// that is another plan. Walking an index looks every row up by its key, which a scan of a
+// large table may beat.
+std::vector<PlainStatement> plainForms(const std::string& databasePath, const std::string& sql);
+
+// The plain forms of `sql`, each timed by `run` given its statement.
+std::vector<BareForm> bareForms(const std::string& databasePath, const std::string& sql,
+                                const std::function<double(const std::string& sql)>& run);
+// bareFirstRow and bareWholeView in every plain form of the statement.
+std::vector<BareForm> bareFirstRowForms(const std::string& databasePath, const std::string& sql);
+std::vector<BareForm> bareWholeViewForms(const std::string& databasePath, const std::string& sql);
+
 // Registers NAME with Google Benchmark: each of its `repetitions` runs ours and the bare
 // run back to back (Google Benchmark's time is ours; the counter bare_ms the bare run's).
 // The medians make the comparison line.
 void addComparison(const std::string& name, int repetitions, TimedRun ours, TimedRun bare);
+// The same beside every plain form given: the bare figure is the fastest form's median,
+// and the line names it and gives the others' beside it.
+void addComparison(const std::string& name, int repetitions, TimedRun ours,
+                   std::vector<BareForm> bare);
 
 // Registers NAME with ours alone: a figure printed as "NAME: ours X ms".
 void addMeasure(const std::string& name, int repetitions, TimedRun ours);

@@ -124,13 +124,13 @@ void closeList(ListBench& b) {
 
 // Runs `read` on a read-only connection of its own, opened and closed inside the figure,
 // with `sql` prepared, as a plain SQLite program does.
-double bareRun(const std::string& databasePath, const char* sql,
+double bareRun(const std::string& databasePath, const std::string& sql,
                const std::function<void(sqlite3_stmt*)>& read) {
     const std::int64_t start = nowNanoseconds();
     sqlite3* db = nullptr;
     sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     read(statement);
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -149,9 +149,9 @@ double openOurs(ListBench& b) {
     return ms;
 }
 
-double openBare(ListBench& b) {
+double openBare(ListBench& b, const std::string& sql) {
     std::int64_t sum = 0;
-    const double ms = bareRun(b.databasePath, kBareListRows, [&sum](sqlite3_stmt* rows) {
+    const double ms = bareRun(b.databasePath, sql, [&sum](sqlite3_stmt* rows) {
         for (int i = 0; i < kScreenRows && sqlite3_step(rows) == SQLITE_ROW; ++i) {
             for (int c = 0; c < 11; ++c) sum += sqlite3_column_bytes(rows, c);
         }
@@ -175,9 +175,9 @@ double lastRowOurs(ListBench& b) {
     return ms;
 }
 
-double lastRowBare(ListBench& b) {
+double lastRowBare(ListBench& b, const std::string& sql) {
     std::int64_t sum = 0;
-    const double ms = bareRun(b.databasePath, kBareListRows, [&sum](sqlite3_stmt* rows) {
+    const double ms = bareRun(b.databasePath, sql, [&sum](sqlite3_stmt* rows) {
         while (sqlite3_step(rows) == SQLITE_ROW) sum += sqlite3_column_bytes(rows, 0);
     });
     benchmark::DoNotOptimize(sum);
@@ -192,9 +192,9 @@ double worthOurs(ListBench& b) {
     return millisecondsSince(start);
 }
 
-double worthBare(ListBench& b) {
+double worthBare(ListBench& b, const std::string& sql) {
     double worth = 0;
-    const double ms = bareRun(b.databasePath, kBareWorth, [&worth](sqlite3_stmt* sum) {
+    const double ms = bareRun(b.databasePath, sql, [&worth](sqlite3_stmt* sum) {
         sqlite3_step(sum);
         worth = sqlite3_column_double(sum, 0);
     });
@@ -206,12 +206,16 @@ void registerList(ListBench& b) {
     const int repetitions = b.label == "1m" ? 5 : 9;
     addComparison(
         "list-open-" + b.label, repetitions, [&b] { return openOurs(b); },
-        [&b] { return openBare(b); });
+        bareForms(b.databasePath, kBareListRows,
+                  [&b](const std::string& sql) { return openBare(b, sql); }));
     addComparison(
         "list-last-row-" + b.label, repetitions, [&b] { return lastRowOurs(b); },
-        [&b] { return lastRowBare(b); });
+        bareForms(b.databasePath, kBareListRows,
+                  [&b](const std::string& sql) { return lastRowBare(b, sql); }));
     addComparison(
-        "list-worth-" + b.label, 3, [&b] { return worthOurs(b); }, [&b] { return worthBare(b); });
+        "list-worth-" + b.label, 3, [&b] { return worthOurs(b); },
+        bareForms(b.databasePath, kBareWorth,
+                  [&b](const std::string& sql) { return worthBare(b, sql); }));
 }
 
 // What opening the list, its last row and its worth add to the main window's memory.

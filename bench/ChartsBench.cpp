@@ -1,6 +1,7 @@
 // The charts window on Qt's offscreen platform beside the bare SQLite C API: at 100k and
 // 1M bottles, the time from opening the window on each page to its chart drawn, beside
-// the one grouped statement a plain SQLite program runs for the same bars. Then the types
+// the one grouped statement a plain SQLite program runs for the same bars, in its fastest
+// form (as SQLite plans it, or NOT INDEXED). Then the types
 // chart of a cellar of 100k bottles in 10k and in 100k distinct types (a cellar whose
 // types were typed in free form, or imported so): the figures as `vintrove-cli chart
 // FOLDER types --table` prints them, and the window's first chart, beside the plain
@@ -47,24 +48,27 @@ const char* bareStatement(charts::ChartKind kind) {
     return "";
 }
 
-// The fastest plain statement for the bars of a types chart: every type with its bottles
-// on hand in one pass over the table, grouped as the cellar's column compares (without
-// regard to ASCII case). Walking the type index instead looks every row up by its key.
-constexpr const char* kBareTypesNotIndexed =
-    "SELECT Type, SUM(Stock), COUNT(*) FROM cabernet NOT INDEXED WHERE Stock > 0 GROUP BY Type";
-
-double bareGrouped(const std::string& databasePath, const char* sql) {
+double bareGrouped(const std::string& databasePath, const std::string& sql) {
     const std::int64_t start = nowNanoseconds();
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
     sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     double sum = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) sum += sqlite3_column_double(statement, 1);
     sqlite3_finalize(statement);
     sqlite3_close(db);
     benchmark::DoNotOptimize(sum);
     return millisecondsSince(start);
+}
+
+// The chart's grouped statement in every plain form: walking an index in the order of the
+// groups looks every row up by its key, where a pass over the table grouped apart may be
+// quicker.
+std::vector<BareForm> groupedForms(const std::string& databasePath, charts::ChartKind kind) {
+    return bareForms(databasePath, bareStatement(kind), [databasePath](const std::string& sql) {
+        return bareGrouped(databasePath, sql);
+    });
 }
 
 class NoPrompter : public platform::Prompter {
@@ -140,19 +144,14 @@ void addManyTypes(Desktop& desktop, const CellarSize& sample) {
         const std::string cellar = manyTypesCellar(sample, types, label);
         const CellarSize many{std::string("types-") + label, sample.bottles,
                               std::filesystem::path(cellar).parent_path().string()};
-        auto bare = [cellar] { return bareGrouped(cellar, kBareTypesNotIndexed); };
         addComparison(
             std::string("charts-table-types-") + label + "-types", kRepetitions,
-            [cellar] { return typesTable(cellar); }, bare);
-        // The same beside the statement as the other charts' lines give it, with the plan
-        // left to SQLite, which may walk the type index.
-        addComparison(
-            std::string("charts-table-types-") + label + "-types-planned", kRepetitions,
             [cellar] { return typesTable(cellar); },
-            [cellar] { return bareGrouped(cellar, bareStatement(charts::ChartKind::Types)); });
+            groupedForms(cellar, charts::ChartKind::Types));
         addComparison(
             std::string("charts-first-types-") + label + "-types", kRepetitions,
-            [&desktop, many] { return firstChart(desktop, many, charts::ChartKind::Types); }, bare);
+            [&desktop, many] { return firstChart(desktop, many, charts::ChartKind::Types); },
+            groupedForms(cellar, charts::ChartKind::Types));
     }
 }
 
@@ -175,10 +174,7 @@ int main(int argc, char** argv) {
                 "charts-first-" + vt::charts::chartKindName(kind).toStdString() + "-" + size.label,
                 vt::bench::kRepetitions,
                 [&desktop, size, kind] { return vt::bench::firstChart(desktop, size, kind); },
-                [size, kind] {
-                    return vt::bench::bareGrouped(size.folder + "/Wine.mdb",
-                                                  vt::bench::bareStatement(kind));
-                });
+                vt::bench::groupedForms(size.folder + "/Wine.mdb", kind));
         }
     }
     for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {

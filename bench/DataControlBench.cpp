@@ -77,7 +77,7 @@ double refreshOurs(Subject& s, const QString& source, size_t expectedRows) {
     return ms;
 }
 
-double refreshBare(Subject& s, const char* sql) {
+double refreshBare(Subject& s, const std::string& sql) {
     const std::int64_t start = nowNanoseconds();
     std::vector<std::int64_t> keys = s.bare.keys(sql);
     std::int64_t first = keys.empty() ? 0 : s.bare.readRow(keys.front());
@@ -183,8 +183,9 @@ double moveLastOurs(Subject& s) {
     return ms;
 }
 
-double moveLastBare(Subject& s) {
-    return bareFirstRow(s.path, std::string(kSixteenColumns) + " ORDER BY Winery DESC, ID DESC");
+std::vector<BareForm> moveLastBare(Subject& s) {
+    return bareFirstRowForms(s.path,
+                             std::string(kSixteenColumns) + " ORDER BY Winery DESC, ID DESC");
 }
 
 // Moves back from the last bottle, where the keys are read from the end of the view.
@@ -224,10 +225,9 @@ double countOurs(Subject& s) {
     return ms;
 }
 
-double countBare(Subject& s) {
+double countBare(Subject& s, const std::string& sql) {
     const std::int64_t start = nowNanoseconds();
-    std::vector<std::int64_t> keys =
-        s.bare.keys("SELECT COUNT(*) FROM cabernet WHERE Winery LIKE 'Beau%'");
+    std::vector<std::int64_t> keys = s.bare.keys(sql);
     const double ms = millisecondsSince(start);
     benchmark::DoNotOptimize(keys);
     return ms;
@@ -377,11 +377,13 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
     addComparison(
         "refresh-default-" + size.label, repetitions,
         [&s] { return refreshOurs(s, data::kDefaultView, s.view.size()); },
-        [&s] { return refreshBare(s, kBareDefaultView); });
+        bareForms(s.path, kBareDefaultView,
+                  [&s](const std::string& sql) { return refreshBare(s, sql); }));
     addComparison(
         "refresh-search-" + size.label, repetitions,
         [&s, search, searchRows] { return refreshOurs(s, search, searchRows); },
-        [&s] { return refreshBare(s, kBareWinerySearch); });
+        bareForms(s.path, kBareWinerySearch,
+                  [&s](const std::string& sql) { return refreshBare(s, sql); }));
     addComparison(
         "movenext-10000-" + size.label, repetitions, [&s] { return moveNextOurs(s); },
         [&s] { return moveNextBare(s); });
@@ -390,19 +392,19 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
         [&s] { return bookmarksBare(s); });
     addMeasure("first-bookmark-" + size.label, 3, [&s] { return firstBookmarkOurs(s); });
     addComparison(
-        "movelast-" + size.label, repetitions, [&s] { return moveLastOurs(s); },
-        [&s] { return moveLastBare(s); });
+        "movelast-" + size.label, repetitions, [&s] { return moveLastOurs(s); }, moveLastBare(s));
     addComparison(
         "moveprevious-10000-from-last-" + size.label, repetitions,
         [&s] { return movePreviousOurs(s); }, [&s] { return movePreviousBare(s); });
     addComparison(
         "count-search-" + size.label, repetitions, [&s] { return countOurs(s); },
-        [&s] { return countBare(s); });
+        bareForms(s.path, "SELECT COUNT(*) FROM cabernet WHERE Winery LIKE 'Beau%'",
+                  [&s](const std::string& sql) { return countBare(s, sql); }));
     for (const View& view : benchViews()) {
         addComparison(
             "first-bottle-" + view.name + "-" + size.label, repetitions,
             [&s, view] { return firstBottleOurs(s, view); },
-            [&s, view] { return bareFirstRow(s.path, view.bareSql); });
+            bareFirstRowForms(s.path, view.bareSql));
     }
     for (const View& view :
          benchViews({"winery-asc", "search-type", "search-type-exact", "type-asc-year-desc"})) {
@@ -413,7 +415,7 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
         addComparison(
             "middle-row-" + view.name + "-" + size.label, 3,
             [&s, view] { return middleRowOurs(s, view); },
-            [&s, view] { return bareWholeView(s.path, view.bareSql); });
+            bareWholeViewForms(s.path, view.bareSql));
     }
     auto growing = std::make_shared<Growing>(s.path);
     auto indexFree = std::make_shared<Growing>(s.path, true);
@@ -425,7 +427,7 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<Subject>>&
         addComparison(
             "whole-view-" + view.name + "-" + size.label, size.bottles >= 1'000'000 ? 3 : 7,
             [&s, view] { return wholeViewOurs(s.path, view); },
-            [&s, view] { return bareWholeView(s.path, view.bareSql); });
+            bareWholeViewForms(s.path, view.bareSql));
     }
 }
 

@@ -114,10 +114,10 @@ double loadOurs(Bench& b) {
     return ms;
 }
 
-double loadBare(Bench& b) {
+double loadBare(Bench& b, const std::string& sql) {
     const std::int64_t start = nowNanoseconds();
     auto cellar = std::make_unique<BareCellar>(b.databasePath);
-    const std::vector<std::int64_t> keys = cellar->keys(kBareDefaultView);
+    const std::vector<std::int64_t> keys = cellar->keys(sql);
     std::int64_t first = cellar->readRow(keys.front());
     const double ms = millisecondsSince(start);
     benchmark::DoNotOptimize(first);
@@ -233,13 +233,15 @@ void registerViews(const CellarSize& size, std::vector<std::unique_ptr<ViewBench
         addComparison(
             "first-bottle-" + view.name + "-" + size.label, repetitions,
             [&v, view] { return showViewOurs(v, view); },
-            [&v, view] { return bareFirstRow(v.databasePath, view.bareSql); });
+            bareFirstRowForms(v.databasePath, view.bareSql));
     }
 }
 
 void registerAll(Bench& b) {
     addComparison(
-        "first-bottle-100k", 15, [&b] { return loadOurs(b); }, [&b] { return loadBare(b); });
+        "first-bottle-100k", 15, [&b] { return loadOurs(b); },
+        bareForms(b.databasePath, kBareDefaultView,
+                  [&b](const std::string& sql) { return loadBare(b, sql); }));
     addMeasure("window-construction", 9, [&b] { return constructOurs(b); });
     addComparison(
         "next-press-100k", 7, [&b] { return pressNextOurs(b, kPresses, false); },

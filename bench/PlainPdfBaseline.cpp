@@ -2,9 +2,10 @@
 // "All Wineries" report into a PDF file with Qt's PDF writer. One ordered SELECT of the
 // report's columns, one line per row, each value drawn where its column starts, on A4
 // landscape in the report's font, a new page when the page is full. No grouping, no
-// totals, no wrapping and no page numbers.
+// totals, no wrapping and no page numbers. The benchmark may give the SELECT in another
+// plain form of the same rows (NOT INDEXED), the one that is quicker on its cellar.
 //
-//   bench_plainpdf CELLAR.mdb OUT.pdf
+//   bench_plainpdf CELLAR.mdb OUT.pdf [SELECT]
 
 #include <sqlite3.h>
 
@@ -37,13 +38,14 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return fail("usage: bench_plainpdf CELLAR.mdb OUT.pdf");
+    if (argc != 3 && argc != 4) return fail("usage: bench_plainpdf CELLAR.mdb OUT.pdf [SELECT]");
+    const char* select = argc == 4 ? argv[3] : kReportRows;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     sqlite3* db = nullptr;
     sqlite3_stmt* rows = nullptr;
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kReportRows, -1, &rows, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(db, select, -1, &rows, nullptr) != SQLITE_OK) {
         return fail("cannot read the cellar");
     }
     QPdfWriter writer(QString::fromLocal8Bit(argv[2]));

@@ -2,9 +2,9 @@
 // vintrove-cli beside a plain program that writes the same rows with Qt's PDF writer
 // (bench_plainpdf), each run as a process of its own so that its peak memory is its own;
 // the first page of the preview shown, beside the bare statement's first row; and the
-// whole report on two bottles of the longest texts the boxes take. Ends
-// with the peak memory of each PDF run beside the 100 MB aim, and how the times grow from
-// 100k to 1m.
+// whole report on two bottles of the longest texts the boxes take. Ends with the peak
+// memory of each PDF run beside the 100 MB aim and the processor time of each side, and how
+// the times grow from 100k to 1m.
 //
 //   bench_report CELLARS PROGRAM_FOLDER [google benchmark flags]
 //
@@ -67,6 +67,8 @@ void layReportFiles(const std::string& programFolder, const std::string& cellarF
 struct ProcessFigures {
     std::vector<double> milliseconds;
     std::vector<double> megabytes;
+    // User and system time of the process: on a busy machine, steadier than the time taken.
+    std::vector<double> processorSeconds;
 };
 
 std::map<std::string, ProcessFigures>& figures() {
@@ -79,6 +81,10 @@ double median(std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const size_t middle = samples.size() / 2;
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+double seconds(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
 }
 
 // Runs the program to its end with its output thrown away, in the C locale (so both sides
@@ -109,6 +115,7 @@ double runProcess(const std::string& key, std::vector<std::string> arguments) {
     ProcessFigures& kept = figures()[key];
     kept.milliseconds.push_back(milliseconds);
     kept.megabytes.push_back(double(usage.ru_maxrss) / 1024.0);
+    kept.processorSeconds.push_back(seconds(usage.ru_utime) + seconds(usage.ru_stime));
     return milliseconds;
 }
 
@@ -130,11 +137,17 @@ void addPdfComparison(const CellarSize& size, const std::string& programFolder) 
                                            "PDB=\"Vintrove Report By  All Wineries \"",
                                            "--sort",
                                            "+{cabernet.Winery}"};
-    const std::vector<std::string> plain = {besideThisProgram("bench_plainpdf"),
-                                            size.folder + "/Wine.mdb", plainPdf};
+    // The plain program in every plain form of its SELECT, the quickest the yardstick.
+    std::vector<BareForm> plainRuns;
+    for (const PlainStatement& form : plainForms(size.folder + "/Wine.mdb", kBareReport)) {
+        const std::vector<std::string> plain = {besideThisProgram("bench_plainpdf"),
+                                                size.folder + "/Wine.mdb", plainPdf, form.sql};
+        plainRuns.push_back(
+            {form.form, [=] { return runProcess(name + " plain " + form.form, plain); }});
+    }
     addComparison(
         name, size.bottles >= 1'000'000 ? 3 : 5, [=] { return runProcess(name + " ours", ours); },
-        [=] { return runProcess(name + " plain", plain); });
+        plainRuns);
 }
 
 // The calls of the report dialog for the wineries report on the cellar of `size`.
@@ -211,18 +224,52 @@ double longestValuesReport(const CellarSize& size) {
     return millisecondsSince(start);
 }
 
+// The figures kept under keys that begin with `key`: the runs of ours, or of the plain
+// program in each of its forms.
+std::vector<const ProcessFigures*> figuresOf(const std::string& key) {
+    std::vector<const ProcessFigures*> found;
+    for (auto at = figures().lower_bound(key);
+         at != figures().end() && at->first.compare(0, key.size(), key) == 0; ++at) {
+        found.push_back(&at->second);
+    }
+    return found;
+}
+
+// The highest peak memory of the runs kept under keys that begin with `key`; 0 for none.
+double highestPeak(const std::string& key) {
+    double peak = 0;
+    for (const ProcessFigures* kept : figuresOf(key)) {
+        for (double megabytes : kept->megabytes) peak = std::max(peak, megabytes);
+    }
+    return peak;
+}
+
+// The median of the quickest form kept under keys that begin with `key`; 0 for none.
+double quickestMedian(const std::string& key, std::vector<double> ProcessFigures::*samples =
+                                                  &ProcessFigures::milliseconds) {
+    double quickest = 0;
+    for (const ProcessFigures* kept : figuresOf(key)) {
+        const double figure = median(kept->*samples);
+        if (quickest == 0 || figure < quickest) quickest = figure;
+    }
+    return quickest;
+}
+
 void printMemoryLines(const std::vector<CellarSize>& sizes) {
     for (const CellarSize& size : sizes) {
         const std::string name = "report-pdf-" + size.label;
-        const auto ours = figures().find(name + " ours");
-        const auto plain = figures().find(name + " plain");
-        if (ours == figures().end() || plain == figures().end()) continue;
-        const double peak =
-            *std::max_element(ours->second.megabytes.begin(), ours->second.megabytes.end());
-        std::printf(
-            "%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(), peak,
-            kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
-            *std::max_element(plain->second.megabytes.begin(), plain->second.megabytes.end()));
+        const double peak = highestPeak(name + " ours");
+        const double plain = highestPeak(name + " plain");
+        if (peak == 0 || plain == 0) continue;
+        std::printf("%s peak memory: ours %.0f MB (aim %.0f MB, %s), plain %.0f MB\n", name.c_str(),
+                    peak, kMemoryAimMegabytes, peak <= kMemoryAimMegabytes ? "met" : "missed",
+                    plain);
+        const double oursProcessor =
+            quickestMedian(name + " ours", &ProcessFigures::processorSeconds);
+        const double plainProcessor =
+            quickestMedian(name + " plain", &ProcessFigures::processorSeconds);
+        std::printf("%s processor time: ours %.2f s, plain %.2f s, ratio %.2f\n", name.c_str(),
+                    oursProcessor, plainProcessor, oursProcessor / plainProcessor);
     }
     for (const CellarSize& size : sizes) {
         const auto preview = figures().find("preview-first-page-" + size.label);
@@ -236,8 +283,7 @@ void printMemoryLines(const std::vector<CellarSize>& sizes) {
 
 void printGrowthLine(const std::string& stem, const std::string& ours, const std::string& other) {
     const auto at = [&](const std::string& label, const std::string& side) {
-        const auto found = figures().find(stem + "-" + label + side);
-        return found == figures().end() ? 0.0 : median(found->second.milliseconds);
+        return quickestMedian(stem + "-" + label + side);
     };
     if (at("100k", ours) == 0 || at("1m", ours) == 0) return;
     std::printf("%s growth 100k->1m: ours %.0f -> %.0f ms (x%.1f)", stem.c_str(), at("100k", ours),
@@ -273,7 +319,7 @@ int main(int argc, char** argv) {
         const std::string database = size.folder + "/Wine.mdb";
         addComparison(
             "preview-first-page-" + size.label, 5, [size] { return firstPreviewPage(size); },
-            [database] { return bareFirstRow(database, kBareReport); });
+            bareFirstRowForms(database, kBareReport));
     }
     const CellarSize longest = longestValuesCellar(argv[1]);
     layReportFiles(programFolder, longest.folder);

@@ -81,6 +81,46 @@ db::Status paintPages(QPainter& painter, QPagedPaintDevice& device, const Prepar
 
 namespace {
 
+// Hands what the PDF writer writes on to the file in large pieces. The writer writes each
+// page as dozens of small pieces, and the file under it is written as it stands, so that
+// every piece would be a call to the system of its own.
+class ChunkedOutput : public QIODevice {
+public:
+    explicit ChunkedOutput(QIODevice& out) : out_(out) {
+        chunk_.reserve(kChunkBytes);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+
+    // Writes on what is held; false once the file has refused a piece.
+    bool flushChunk() {
+        if (!chunk_.isEmpty()) {
+            refused_ = refused_ || out_.write(chunk_) != chunk_.size();
+            chunk_.truncate(0);
+        }
+        return !refused_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override {
+        chunk_.append(data, size);
+        if (chunk_.size() >= kChunkBytes && !flushChunk()) return -1;
+        return size;
+    }
+
+private:
+    // Held once for the whole file. Pieces of 16 KB (a file's usual buffer) took a tenth
+    // more processor time: the memory of each page went back to the system and was taken
+    // again page after page (six times the calls to grow and shrink the heap).
+    static constexpr qsizetype kChunkBytes = 256 * 1024;
+    QIODevice& out_;
+    QByteArray chunk_;
+    bool refused_ = false;
+};
+
 // Draws the pages on a PDF writer that has begun.
 using PdfPainting = std::function<db::Status(QPainter&, QPagedPaintDevice&)>;
 
@@ -99,7 +139,8 @@ struct PdfOutcome {
 };
 
 PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainting& pages) {
-    QPdfWriter writer(&out);
+    ChunkedOutput chunked(out);
+    QPdfWriter writer(&chunked);
     writer.setResolution(kPdfResolution);
     writer.setPageLayout(frame.pageLayout);
     writer.setTitle(frame.heading.trimmed());
@@ -108,6 +149,7 @@ PdfOutcome paintPdf(QIODevice& out, const ReportDocument& frame, const PdfPainti
     if (!painter.begin(&writer)) return {{}, false};
     PdfOutcome outcome{pages(painter, writer)};
     outcome.written = painter.end();
+    outcome.written = chunked.flushChunk() && outcome.written;
     return outcome;
 }
 

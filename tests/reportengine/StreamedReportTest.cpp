@@ -226,6 +226,31 @@ TEST_F(StreamedReportTest, AnotherProgramWritesWhileThePreviewCounts) {
     }
 }
 
+// The PDF goes to its file in large pieces: every piece reaches the file, the last one too,
+// and a disk that fills fails the report with the reason.
+TEST_F(StreamedReportTest, APdfOfManyPagesIsWrittenWholeOrFailsWithTheReason) {
+    makeCellar(manyBottles(420));
+    startRun(QStringLiteral("winewinery.rpt"), QStringLiteral("+{cabernet.Winery}"));
+    const PreparedReport report = prepared();
+    const db::Result<int> count = countPages(report);
+    ASSERT_TRUE(count.ok());
+    const QString path = folder.filePath(QStringLiteral("report.pdf"));
+    ASSERT_FALSE(writePdf(report, path, *count));
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.endsWith("%%EOF\n"));
+    EXPECT_EQ(bytes.count("/Type /Page\n"), *count);
+
+    const db::Status full = writePdf(report, QStringLiteral("/dev/full"), *count);
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->message.startsWith(QStringLiteral("The PDF file full cannot be written: ")))
+        << full->message.toStdString();
+    EXPECT_TRUE(full->message.contains(QStringLiteral("No space left on device")))
+        << full->message.toStdString();
+}
+
 TEST_F(StreamedReportTest, ABottleThatCannotBeReadFailsTheReportAndWritesNoFile) {
     makeCellar(manyBottles(420));
     test::damageMiddleOfTable(folder.filePath(data::kDatabaseFile));
