@@ -3,8 +3,8 @@
 #include <QHash>
 #include <memory>
 
-#include "exchange/ColumnNames.h"
 #include "data/EntryRules.h"
+#include "exchange/ColumnNames.h"
 
 namespace vt::exchange {
 
