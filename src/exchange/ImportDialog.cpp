@@ -134,7 +134,7 @@ void ImportDialog::build() {
     resize(760, 720);
 
     connect(browseButton, &QPushButton::clicked, this, &ImportDialog::browse);
-    connect(fileEdit_, &QLineEdit::editingFinished, this, &ImportDialog::readTypedPath);
+    connect(fileEdit_, &QLineEdit::editingFinished, this, [this] { readTypedPath(false); });
     connect(addButton_, &QPushButton::clicked, this, &ImportDialog::addBottles);
     connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateOrderBox_, &QComboBox::activated, this, [this] { checkRows(); });
@@ -251,7 +251,7 @@ bool ImportDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fileEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            readTypedPath();
+            readTypedPath(true);
             return true;
         }
     }
@@ -264,9 +264,11 @@ void ImportDialog::showEvent(QShowEvent* event) {
     updateDefaultButton();
 }
 
-void ImportDialog::readTypedPath() {
+// Enter reads the file again, as the user may have mended it meanwhile; leaving the box
+// reads it only when its path changed.
+void ImportDialog::readTypedPath(bool again) {
     const QString path = fileEdit_->text().trimmed();
-    if (path.isEmpty() || path == triedPath_) return;
+    if (path.isEmpty() || (!again && path == triedPath_)) return;
     // The dialog shows no other file than the one named in the box.
     if (!openFile(path)) forgetFile();
 }

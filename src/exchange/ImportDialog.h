@@ -46,7 +46,7 @@ private:
     void build();
     void buildFileFormat(QLayout* layout);
     void browse();
-    void readTypedPath();
+    void readTypedPath(bool again);
     void forgetFile();
     void showColumns();
     void updateDefaultButton();

@@ -269,6 +269,12 @@ TEST_F(ExchangeDialogsTest, ATypedPathIsReadOnEnterAndOnLeavingTheBox) {
         child<QComboBox>(&dialog, "dateOrderBox")->setFocus();
         EXPECT_EQ(summary->text(), "2 bottles can be added; 0 rows have problems");
 
+        // The file mended meanwhile: Enter reads it again.
+        ASSERT_TRUE(folder.write("two.csv", "Winery,Cost\r\nB,1\r\nC,2\r\nD,3\r\n"));
+        path->setFocus();
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(summary->text(), "3 bottles can be added; 0 rows have problems");
+
         path->setFocus();
         path->selectAll();
         QTest::keyClicks(path, folder.filePath("three.csv"));
