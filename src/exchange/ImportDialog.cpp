@@ -80,7 +80,7 @@ void ImportDialog::build() {
 
     layout->addWidget(new QLabel(QStringLiteral("The first rows of the file:"), this));
     previewTable_ = makeTable(this, "previewTable", {});
-    previewTable_->setMinimumHeight(150);
+    previewTable_->setMinimumHeight(100);
     layout->addWidget(previewTable_);
 
     auto* middle = new QGridLayout;
@@ -88,7 +88,7 @@ void ImportDialog::build() {
     mappingTable_ =
         makeTable(this, "mappingTable",
                   {QStringLiteral("Column of the file"), QStringLiteral("Field of the bottle")});
-    mappingTable_->setMinimumHeight(180);
+    mappingTable_->setMinimumHeight(130);
     mappingTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     middle->addWidget(mappingTable_, 1, 0, 3, 1);
     auto* dates = new QFormLayout;
@@ -105,8 +105,10 @@ void ImportDialog::build() {
     columnsLabel_ = new QLabel(this);
     columnsLabel_->setObjectName(QStringLiteral("columnsLabel"));
     columnsLabel_->setWordWrap(true);
-    middle->addWidget(columnsLabel_, 4, 0, 1, 2);
     layout->addLayout(middle);
+    // Below the grid, not in it: the grid gives a wrapped label the height of one line, and
+    // its second line would stand over the mapping.
+    layout->addWidget(columnsLabel_);
 
     summaryLabel_ = new QLabel(this);
     summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
@@ -115,7 +117,7 @@ void ImportDialog::build() {
     problemsTable_ = makeTable(this, "problemsTable",
                                {QStringLiteral("Row"), QStringLiteral("Column"),
                                 QStringLiteral("Value"), QStringLiteral("What is wrong")});
-    problemsTable_->setMinimumHeight(120);
+    problemsTable_->setMinimumHeight(80);
     layout->addWidget(problemsTable_);
     // Left out by default: a file imported a second time by mistake must not double the
     // cellar. A box rather than a question, so nothing waits for the user during the work.
@@ -474,7 +476,10 @@ void ImportDialog::showProblems(const ImportOutcome& outcome) {
         problemsTable_->setItem(row, 2, cell(problem.value));
         problemsTable_->setItem(row, 3, cell(problem.what));
     }
-    problemsTable_->resizeColumnsToContents();
+    // The last column, what is wrong, keeps filling the table's width.
+    for (int column = 0; column + 1 < problemsTable_->columnCount(); ++column) {
+        problemsTable_->resizeColumnToContents(column);
+    }
 }
 
 // The bottles already in the cellar count as addable only while the user asks for them.
