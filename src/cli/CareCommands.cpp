@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "exchange/JetCellar.h"
 #include "maintenance/Backup.h"
@@ -17,8 +18,6 @@ namespace vt::cli {
 namespace {
 
 namespace care = vt::maintenance;
-
-enum CareExit { kDone = 0, kDamaged = 1, kRefused = 2 };
 
 const char kCareUsage[] =
     "usage: vintrove-cli check FOLDER\n"
@@ -50,7 +49,7 @@ int check(const QString& folder) {
     if (!outcome.found) return refuse(outcome.message);
     say(outcome.message);
     for (const QString& problem : outcome.problems) say(QStringLiteral("  ") + problem);
-    return outcome.sound ? kDone : kDamaged;
+    return outcome.sound ? kDone : kFellShort;
 }
 
 int report(const care::CareOutcome& outcome) {
@@ -71,7 +70,7 @@ int backup(const QString& folder, const std::optional<QString>& drive) {
                      "vintrove-cli: The backup could not be copied to '%s': %s Any backup "
                      "already there has not been changed.\n",
                      drive->toLocal8Bit().constData(), status->message.toLocal8Bit().constData());
-        return kDamaged;
+        return kFellShort;
     }
     say(care::copiedMessage(target).trimmed() + QLatin1Char('\''));
     return kDone;
@@ -96,7 +95,7 @@ int runCare(const QStringList& arguments) {
     if (command == QLatin1String("repair") && arguments.size() == 2) {
         const care::CareOutcome outcome = care::RepairCellarDatabase(folder);
         const int status = report(outcome);
-        return status == kDone && outcome.bottlesLost ? kDamaged : status;
+        return status == kDone && outcome.bottlesLost ? kFellShort : status;
     }
     if (command == QLatin1String("backup") && arguments.size() == 2) return backup(folder, {});
     if (command == QLatin1String("backup") && arguments.size() == 4 &&

@@ -11,6 +11,7 @@
 #include "charts/ChartFigures.h"
 #include "charts/ChartPicture.h"
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
@@ -20,9 +21,6 @@
 namespace vt::cli {
 
 namespace {
-
-constexpr int kSuccess = 0;
-constexpr int kUsage = 2;
 
 const char kChartUsage[] =
     "usage: vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
@@ -75,14 +73,14 @@ int runChart(const ChartArguments& arguments) {
     if (!figures) return refuse(figures.error().message);
     if (arguments.table) {
         writeOut(charts::tableCsv(*figures).toUtf8());
-        return kSuccess;
+        return kDone;
     }
     const std::unique_ptr<QChartView> view(charts::newChartView(*figures, QLocale::system()));
     view->resize(charts::kPictureSize);
     if (db::Status status = charts::saveChartPicture(*view, arguments.out)) {
         return refuse(status->message);
     }
-    return kSuccess;
+    return kDone;
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ int chartCommand(int argc, char* argv[]) {
             readArguments(QApplication::arguments().mid(2), arguments)) {
         refuse(*problem);
         std::fputs(kChartUsage, stderr);
-        return kUsage;
+        return kRefused;
     }
     return runChart(arguments);
 }

@@ -4,17 +4,12 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "exchange/JetCellar.h"
 #include "platform/FileOps.h"
 
 namespace vt::cli {
-namespace {
-
-enum ConvertExit { kConverted = 0, kConvertedWithGaps = 1, kRefused = 2 };
-
-}  // namespace
-
 int convertCommand(const QStringList& arguments) {
     if (arguments.size() != 1) {
         std::fputs("usage: vintrove-cli convert FOLDER\n", stderr);
@@ -28,7 +23,7 @@ int convertCommand(const QStringList& arguments) {
         exchange::ConvertJetCellar(folder, exchange::jetKeepName(folder));
     if (!outcome.converted) return refuse(outcome.message);
     printLine(outcome.message);
-    return outcome.leftSomethingOut ? kConvertedWithGaps : kConverted;
+    return outcome.leftSomethingOut ? kFellShort : kDone;
 }
 
 }  // namespace vt::cli

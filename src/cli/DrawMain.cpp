@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 
 int main(int argc, char* argv[]) {
@@ -20,5 +21,5 @@ int main(int argc, char* argv[]) {
         "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "
         "vintrove-cli chart\n",
         stderr);
-    return 2;
+    return vt::cli::kRefused;
 }

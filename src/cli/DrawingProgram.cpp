@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -18,8 +19,6 @@
 
 namespace vt::cli {
 namespace {
-
-constexpr int kUsage = 2;
 
 #ifdef Q_OS_WIN
 const QString kDrawingProgram = QStringLiteral("vintrove-cli-draw.exe");
@@ -58,7 +57,7 @@ int handOn(const QString& program, char* argv[]) {
             QStringLiteral("%1 could not be started: %2").arg(program, drawing.errorString()));
     }
     drawing.waitForFinished(-1);
-    return drawing.exitStatus() == QProcess::NormalExit ? drawing.exitCode() : kUsage;
+    return drawing.exitStatus() == QProcess::NormalExit ? drawing.exitCode() : kRefused;
 }
 #endif
 

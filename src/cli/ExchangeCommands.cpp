@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/CountText.h"
@@ -18,8 +19,6 @@ namespace vt::cli {
 namespace {
 
 namespace ex = vt::exchange;
-
-enum ExchangeExit { kDone = 0, kProblems = 1, kRefused = 2 };
 
 const char kExchangeUsage[] =
     "usage: vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
@@ -238,7 +237,7 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
     for (const QString& note : ex::outcomeNotes(*outcome, choices.addAgain)) printLine(note);
     const bool leftOut = outcome->alreadyThere > 0 && !choices.addAgain;
     if (leftOut) printLine(QStringLiteral("(--add-again adds them all the same.)"));
-    return bad > 0 || leftOut ? kProblems : kDone;
+    return bad > 0 || leftOut ? kFellShort : kDone;
 }
 
 // The records below the header; one that cannot be read ends the count.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "find/QueryTable.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 using find::Comparison;
 using find::Criterion;
-
-constexpr int kUsage = 2;
 
 const char kFindUsage[] =
     "usage: vintrove-cli find FOLDER [--winery TEXT] [--type TEXT] [--cellar TEXT]\n"
@@ -40,7 +39,7 @@ const Option kOptions[] = {
 int refuseWithUsage(const QString& message) {
     refuse(message);
     std::fputs(kFindUsage, stderr);
-    return kUsage;
+    return kRefused;
 }
 
 const Option* optionNamed(const QString& name) {
@@ -166,7 +165,7 @@ int findCommand(const QStringList& arguments) {
     }
     if (request->showQuery) {
         writeOut(plan.recordSource.toUtf8() + '\n');
-        return 0;
+        return kDone;
     }
     return printRecordSource(request->folder, plan.recordSource);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/ProgramFolder.h"
 #include "reportengine/CellarReportEngine.h"
@@ -23,9 +24,6 @@ namespace vt::cli {
 
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
-constexpr int kUsage = 2;
 constexpr int kMostSortFields = 4;
 
 const char kReportUsage[] =
@@ -51,7 +49,7 @@ struct ReportArguments {
 int refuseWithUsage(const QString& message) {
     refuse(message);
     std::fputs(kReportUsage, stderr);
-    return kUsage;
+    return kRefused;
 }
 
 // Reads the options; an error message when they cannot be used.
@@ -188,9 +186,9 @@ int runReport(const ReportArguments& arguments) {
                                   : reportengine::writePdf(*report, arguments.pdf, *count);
     if (status) {
         std::fprintf(stderr, "vintrove-cli: %s\n", status->message.toLocal8Bit().constData());
-        return kFailure;
+        return kFellShort;
     }
-    return kSuccess;
+    return kDone;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/ExitStatus.h"
 #include "platform/FileOps.h"
 
 namespace vt::cli {
@@ -41,7 +42,7 @@ int checkedExit(int status) {
     if (out.systemError() == 0) return status;
     std::fprintf(stderr, "vintrove-cli: the output could not be written: %s\n",
                  out.errorString().toLocal8Bit().constData());
-    return std::max(status, out.bytesWritten() > 0 ? 1 : 2);
+    return std::max(status, out.bytesWritten() > 0 ? int(kFellShort) : int(kRefused));
 }
 
 }  // namespace vt::cli

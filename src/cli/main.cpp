@@ -9,6 +9,7 @@
 
 #include "cli/Commands.h"
 #include "cli/CsvOutput.h"
+#include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
 #include "data/CountText.h"
@@ -24,7 +25,9 @@ namespace {
 namespace db = vt::db;
 namespace data = vt::data;
 
-enum ExitCode { kSuccess = 0, kFailure = 1, kUsage = 2 };
+using vt::cli::kDone;
+using vt::cli::kFellShort;
+using vt::cli::kRefused;
 
 constexpr qint64 kMostSampleBottles = 10'000'000;
 
@@ -84,10 +87,10 @@ const char kUsageText[] =
 
 int usage() {
     std::fputs(kUsageText, stderr);
-    return kUsage;
+    return kRefused;
 }
 
-int failure(const QString& message, int code = kFailure) {
+int failure(const QString& message, int code = kFellShort) {
     std::fprintf(stderr, "vintrove-cli: %s\n", message.toLocal8Bit().constData());
     return code;
 }
@@ -95,14 +98,14 @@ int failure(const QString& message, int code = kFailure) {
 int query(const QString& folder, const QString& recordSource) {
     const db::Result<db::RecordSource> source =
         db::parseRecordSource(recordSource, data::cellarCatalog());
-    if (!source) return failure(source.error().message, kUsage);
+    if (!source) return failure(source.error().message, kRefused);
 
     db::Database db;
     const QString path = data::findProgramFile(folder, data::kDatabaseFile);
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
         // A FIFO or a device under the cellar's name is refused, as by every command.
         const bool missing = vt::platform::fileKindOf(path) == vt::platform::FileKind::Missing;
-        return failure(status->message, missing ? kFailure : kUsage);
+        return failure(status->message, missing ? kFellShort : kRefused);
     }
     // A stored query is the program's own; one that another tool changed could run without
     // end, so it is not run at all.
@@ -115,7 +118,7 @@ int query(const QString& folder, const QString& recordSource) {
     }
     db::prepareForWholeFileReads(db);
     const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
-    return status ? failure(status->message) : kSuccess;
+    return status ? failure(status->message) : kDone;
 }
 
 // A count of bottles: digits only, 0 (an empty cellar, to import into) to kMostSampleBottles.
@@ -138,7 +141,7 @@ int sample(const QString& folder, const QString& countText) {
     vt::cli::printLine(
         QStringLiteral("Created %1 with %2.")
             .arg(data::joinProgramPath(folder, data::kDatabaseFile), data::bottleCount(*count)));
-    return kSuccess;
+    return kDone;
 }
 
 // --help, --version and a wrong option, before any command; nothing when the first
@@ -147,16 +150,16 @@ std::optional<int> answerOption(const char* first) {
     const QLatin1String option(first);
     if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
         vt::cli::writeOut(kUsageText);
-        return kSuccess;
+        return kDone;
     }
     if (option == QLatin1String("--version")) {
         vt::cli::writeOut("vintrove-cli " VINTROVE_VERSION "\n");
-        return kSuccess;
+        return kDone;
     }
     if (option.startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "vintrove-cli: unknown option %s\nTry 'vintrove-cli --help'.\n",
                      first);
-        return kUsage;
+        return kRefused;
     }
     return std::nullopt;
 }
