@@ -33,7 +33,7 @@ namespace vt::charts {
 namespace {
 
 constexpr QSize kDefaultSize{1200, 720};
-constexpr QSize kSmallestSize{520, 360};
+constexpr QSize kSmallestSize{data::keys::kChartsWidth.lowest, data::keys::kChartsHeight.lowest};
 constexpr int kWidestTable = 460;
 
 const QString kPictureFilters =

@@ -90,8 +90,6 @@ class Settings {
 public:
     explicit Settings(QString iniPath) : iniPath_(std::move(iniPath)) {}
 
-    const QString& path() const { return iniPath_; }
-
     QString text(TextKey key) const;
     bool setText(TextKey key, const QString& value) const;
 
