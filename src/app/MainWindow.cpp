@@ -545,8 +545,8 @@ void MainWindow::readDefaultView() {
     if (const std::optional<QString> problem = data::settingsFileProblem(settings)) {
         context_.prompter->ask(*problem, Buttons::Ok, Icon::Exclamation);
     }
-    mnuViewPref->setChecked(find::readShowSavedView(settings));
-    savedView_ = find::readSavedView(settings);
+    mnuViewPref->setChecked(data::Settings(settings).flag(data::keys::kShowSavedView));
+    savedView_ = data::Settings(settings).text(data::keys::kSavedView);
     Data1.setRecordSource(find::defaultView(savedView_, mnuViewPref->isChecked()));
 }
 
@@ -752,7 +752,8 @@ void MainWindow::cmdPrint_Click() {
 // built-in order. A hand-edited saved view that does not read is treated as at start-up.
 void MainWindow::cmdRefresh_Click() {
     cmdRefresh->playWave();
-    savedView_ = find::readSavedView(context_.folder.file(data::kSettingsFile));
+    savedView_ =
+        data::Settings(context_.folder.file(data::kSettingsFile)).text(data::keys::kSavedView);
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
     find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
 }
@@ -780,7 +781,8 @@ bool MainWindow::orderViewBy(const QString& column, bool descending) {
 
 // The check mark is kept at once; the view on screen stays as it is.
 void MainWindow::mnuViewPref_Click() {
-    find::writeShowSavedView(context_.folder.file(data::kSettingsFile), mnuViewPref->isChecked());
+    data::Settings(context_.folder.file(data::kSettingsFile))
+        .setFlag(data::keys::kShowSavedView, mnuViewPref->isChecked());
 }
 
 // ---- The summary and About windows --------------------------------------------------

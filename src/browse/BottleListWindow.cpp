@@ -25,25 +25,12 @@ namespace vt::browse {
 
 namespace {
 
-const QString kSection = QStringLiteral("BottleList");
-const QString kLeftKey = QStringLiteral("Left");
-const QString kTopKey = QStringLiteral("Top");
-const QString kWidthKey = QStringLiteral("Width");
-const QString kHeightKey = QStringLiteral("Height");
-const QString kColumnsKey = QStringLiteral("Columns");
-const QString kOpenKey = QStringLiteral("Open");
 const QString kDataError = QStringLiteral("Data error event hit err:");
 
 // The narrowest list that still shows a few columns; beside the owner it takes what
 // room there is up to the width of all its columns.
 constexpr int kNarrowestPixels = 360;
 constexpr qreal kPoints = 9.75;
-
-std::optional<int> readNumber(const QString& settingsFile, const QString& key) {
-    bool ok = false;
-    const int number = data::ReadIniValue(settingsFile, kSection, key).toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
 
 }  // namespace
 
@@ -161,10 +148,12 @@ void BottleListWindow::placeBesideOwner() {
 
 // The place and size last left, when they still lie on a screen.
 bool BottleListWindow::restorePlace() {
-    const QString& file = context_.settingsFile;
-    const auto left = readNumber(file, kLeftKey), top = readNumber(file, kTopKey);
-    const auto width = readNumber(file, kWidthKey), height = readNumber(file, kHeightKey);
-    if (!left || !top || !width || !height || *width < 100 || *height < 100) return false;
+    const data::Settings settings(context_.settingsFile);
+    const auto left = settings.number(data::keys::kListLeft);
+    const auto top = settings.number(data::keys::kListTop);
+    const auto width = settings.number(data::keys::kListWidth);
+    const auto height = settings.number(data::keys::kListHeight);
+    if (!left || !top || !width || !height) return false;
     const QRect place(*left, *top, *width, *height);
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect seen = screen->availableGeometry().intersected(place);
@@ -178,13 +167,11 @@ bool BottleListWindow::restorePlace() {
 
 // True when the widths the user left were there to take.
 bool BottleListWindow::restoreColumnWidths() {
-    const QStringList widths =
-        data::ReadIniValue(context_.settingsFile, kSection, kColumnsKey).split(QLatin1Char(','));
+    const QList<std::optional<int>> widths =
+        data::Settings(context_.settingsFile).numbers(data::keys::kListColumns);
     if (widths.size() != model_->columnCount()) return false;
     for (int i = 0; i < widths.size(); ++i) {
-        bool ok = false;
-        const int width = widths[i].trimmed().toInt(&ok);
-        if (ok && width > 0 && width < 2000) lstBottles->setColumnWidth(i, width);
+        if (widths[i]) lstBottles->setColumnWidth(i, *widths[i]);
     }
     return true;
 }
@@ -208,23 +195,20 @@ void BottleListWindow::fitColumnsToWidth() {
 }
 
 void BottleListWindow::savePlace() const {
-    const QString& file = context_.settingsFile;
+    const data::Settings settings(context_.settingsFile);
     const QRect place = geometry();
-    data::WriteIniValue(file, kSection, kLeftKey, QString::number(place.left()));
-    data::WriteIniValue(file, kSection, kTopKey, QString::number(place.top()));
-    data::WriteIniValue(file, kSection, kWidthKey, QString::number(place.width()));
-    data::WriteIniValue(file, kSection, kHeightKey, QString::number(place.height()));
-    QStringList widths;
-    for (int i = 0; i < model_->columnCount(); ++i) {
-        widths << QString::number(lstBottles->columnWidth(i));
-    }
-    data::WriteIniValue(file, kSection, kColumnsKey, widths.join(QLatin1Char(',')));
-    data::WriteIniValue(file, kSection, kOpenKey,
-                        leftOpen_ ? QStringLiteral("True") : QStringLiteral("False"));
+    settings.setNumber(data::keys::kListLeft, place.left());
+    settings.setNumber(data::keys::kListTop, place.top());
+    settings.setNumber(data::keys::kListWidth, place.width());
+    settings.setNumber(data::keys::kListHeight, place.height());
+    QList<int> widths;
+    for (int i = 0; i < model_->columnCount(); ++i) widths << lstBottles->columnWidth(i);
+    settings.setNumbers(data::keys::kListColumns, widths);
+    settings.setFlag(data::keys::kListOpen, leftOpen_);
 }
 
 bool BottleListWindow::wasLeftOpen(const QString& settingsFile) {
-    return data::ReadIniValue(settingsFile, kSection, kOpenKey) == QLatin1String("True");
+    return data::Settings(settingsFile).flag(data::keys::kListOpen);
 }
 
 void BottleListWindow::closeWithOwner() {

@@ -32,28 +32,19 @@
 namespace vt::charts {
 namespace {
 
-const QString kSection = QStringLiteral("Charts");
-const QString kWidthKey = QStringLiteral("Width");
-const QString kHeightKey = QStringLiteral("Height");
-const QString kPageKey = QStringLiteral("Page");
 constexpr QSize kDefaultSize{1200, 720};
-constexpr QSize kSmallestSize{520, 360};
+constexpr QSize kSmallestSize{data::keys::kChartsWidth.lowest, data::keys::kChartsHeight.lowest};
 constexpr int kWidestTable = 460;
 
 const QString kPictureFilters =
     QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
 
 // A remembered size, when it is one a window can take.
-std::optional<QSize> readSize(const QString& settingsPath) {
-    bool wideOk = false;
-    bool highOk = false;
-    const int width = data::ReadIniValue(settingsPath, kSection, kWidthKey).toInt(&wideOk);
-    const int height = data::ReadIniValue(settingsPath, kSection, kHeightKey).toInt(&highOk);
-    if (!wideOk || !highOk || width < kSmallestSize.width() || height < kSmallestSize.height() ||
-        width > 20000 || height > 20000) {
-        return std::nullopt;
-    }
-    return QSize(width, height);
+std::optional<QSize> readSize(const data::Settings& settings) {
+    const std::optional<int> width = settings.number(data::keys::kChartsWidth);
+    const std::optional<int> height = settings.number(data::keys::kChartsHeight);
+    if (!width || !height) return std::nullopt;
+    return QSize(*width, *height);
 }
 
 // The selected cells as a spreadsheet takes them: a tab between cells, a line a row, in the
@@ -332,21 +323,22 @@ void ChartsWindow::printChart() {
 // ---- Size and page, kept in Wine.ini --------------------------------------------------
 
 void ChartsWindow::restoreSettings() {
-    resize(readSize(context_.settingsPath).value_or(kDefaultSize));
-    const std::optional<ChartKind> kind =
-        chartKindNamed(data::ReadIniValue(context_.settingsPath, kSection, kPageKey));
+    const data::Settings settings(context_.settingsPath);
+    resize(readSize(settings).value_or(kDefaultSize));
+    const std::optional<ChartKind> kind = chartKindNamed(settings.text(data::keys::kChartsPage));
     if (kind) tabs_->setCurrentIndex(int(*kind));
 }
 
 void ChartsWindow::keepSettings() {
-    data::WriteIniValue(context_.settingsPath, kSection, kPageKey, chartKindName(currentKind()));
+    data::Settings(context_.settingsPath)
+        .setText(data::keys::kChartsPage, chartKindName(currentKind()));
 }
 
 void ChartsWindow::closeEvent(QCloseEvent* event) {
     const QSize size = isMaximized() ? normalGeometry().size() : this->size();
-    data::WriteIniValue(context_.settingsPath, kSection, kWidthKey, QString::number(size.width()));
-    data::WriteIniValue(context_.settingsPath, kSection, kHeightKey,
-                        QString::number(size.height()));
+    const data::Settings settings(context_.settingsPath);
+    settings.setNumber(data::keys::kChartsWidth, size.width());
+    settings.setNumber(data::keys::kChartsHeight, size.height());
     keepSettings();
     QWidget::closeEvent(event);
 }

@@ -1,14 +1,26 @@
 #include "data/Settings.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include "platform/IniFile.h"
 
 namespace vt::data {
 namespace {
 
-// The buffer the value is read into: one place is kept for the terminating NUL.
-constexpr int kValueBufferSize = 128;
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+QString nameOf(const char16_t* name) {
+    return QString::fromUtf16(name);
+}
+
+std::optional<int> numberWithin(const QString& text, int lowest, int highest) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < lowest || number > highest) return std::nullopt;
+    return number;
+}
 
 const QString kUnusableSettingsFile = QStringLiteral(
     "The settings file %1 cannot be used: %2. Vintrove goes on with its default settings and "
@@ -30,7 +42,7 @@ QString whyUnusable(platform::ProfileFile state) {
 
 QString ReadIniValue(const QString& iniPath, const QString& section, const QString& key) {
     QString value =
-        platform::readProfileString(iniPath, section, key, QString(), kValueBufferSize - 1);
+        platform::readProfileString(iniPath, section, key, QString(), kLongestSettingValue);
     const qsizetype nul = value.indexOf(QChar(0));
     if (nul >= 0) {
         value.truncate(nul);  // the value ends at the first NUL, as the buffer's did
@@ -46,6 +58,49 @@ void WriteIniValue(const QString& iniPath, const QString& section, const QString
 bool WriteIniValueChecked(const QString& iniPath, const QString& section, const QString& key,
                           const QString& value) {
     return platform::writeProfileString(iniPath, section, key, value);
+}
+
+QString Settings::text(TextKey key) const {
+    return ReadIniValue(iniPath_, nameOf(key.section), nameOf(key.key));
+}
+
+bool Settings::setText(TextKey key, const QString& value) const {
+    return WriteIniValueChecked(iniPath_, nameOf(key.section), nameOf(key.key), value);
+}
+
+bool Settings::flag(FlagKey key) const {
+    return ReadIniValue(iniPath_, nameOf(key.section), nameOf(key.key)) == kTrue;
+}
+
+bool Settings::setFlag(FlagKey key, bool value) const {
+    return WriteIniValueChecked(iniPath_, nameOf(key.section), nameOf(key.key),
+                                value ? kTrue : kFalse);
+}
+
+std::optional<int> Settings::number(NumberKey key) const {
+    return numberWithin(ReadIniValue(iniPath_, nameOf(key.section), nameOf(key.key)), key.lowest,
+                        key.highest);
+}
+
+bool Settings::setNumber(NumberKey key, int value) const {
+    return WriteIniValueChecked(iniPath_, nameOf(key.section), nameOf(key.key),
+                                QString::number(value));
+}
+
+QList<std::optional<int>> Settings::numbers(NumberListKey key) const {
+    QList<std::optional<int>> numbers;
+    const QString value = ReadIniValue(iniPath_, nameOf(key.section), nameOf(key.key));
+    for (const QString& part : value.split(QLatin1Char(','))) {
+        numbers << numberWithin(part.trimmed(), key.lowest, key.highest);
+    }
+    return numbers;
+}
+
+bool Settings::setNumbers(NumberListKey key, const QList<int>& values) const {
+    QStringList texts;
+    for (const int value : values) texts << QString::number(value);
+    return WriteIniValueChecked(iniPath_, nameOf(key.section), nameOf(key.key),
+                                texts.join(QLatin1Char(',')));
 }
 
 std::optional<QString> settingsFileProblem(const QString& iniPath) {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <climits>
 #include <optional>
+#include <utility>
 
 namespace vt::data {
+
+// The longest value the settings file gives back whole.
+inline constexpr int kLongestSettingValue = 127;
 
 // The two settings routines of the program, over the settings file Wine.ini. Callers
 // pass the full path of the file in the program folder.
@@ -27,5 +33,79 @@ bool WriteIniValueChecked(const QString& iniPath, const QString& section, const 
 // said for the user with what the program then does; nothing when the file is missing or
 // usable. Such a file reads as missing and is never written.
 std::optional<QString> settingsFileProblem(const QString& iniPath);
+
+// Every key the program keeps in Wine.ini, each with its section, its name and what it
+// holds, declared once here so that no window spells a key or reads a number its own way.
+// A text reads as written; a flag is "True" or "False" and anything else reads as not set;
+// a number is written in decimal digits and reads as nothing when it is missing, is not a
+// whole number or lies outside its range, so each window falls back to its own default.
+struct TextKey {
+    const char16_t* section;
+    const char16_t* key;
+};
+struct FlagKey {
+    const char16_t* section;
+    const char16_t* key;
+};
+struct NumberKey {
+    const char16_t* section;
+    const char16_t* key;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+};
+// Numbers joined by commas, one for each column of a list.
+struct NumberListKey {
+    const char16_t* section;
+    const char16_t* key;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+};
+
+namespace keys {
+// The saved view and whether it is shown at every start.
+inline constexpr TextKey kSavedView{u"DefaultView", u"Sort"};
+inline constexpr FlagKey kShowSavedView{u"DefaultView", u"YesNo"};
+// The bottle list's place, its column widths and whether it was open when the main
+// window closed. A window smaller than 100 pixels either way is not one to open again.
+inline constexpr NumberKey kListLeft{u"BottleList", u"Left"};
+inline constexpr NumberKey kListTop{u"BottleList", u"Top"};
+inline constexpr NumberKey kListWidth{u"BottleList", u"Width", 100};
+inline constexpr NumberKey kListHeight{u"BottleList", u"Height", 100};
+inline constexpr NumberListKey kListColumns{u"BottleList", u"Columns", 1, 1999};
+inline constexpr FlagKey kListOpen{u"BottleList", u"Open"};
+// The charts window's size, never below what its tables and pictures need, and its page
+// by the chart's name.
+inline constexpr NumberKey kChartsWidth{u"Charts", u"Width", 520, 20000};
+inline constexpr NumberKey kChartsHeight{u"Charts", u"Height", 360, 20000};
+inline constexpr TextKey kChartsPage{u"Charts", u"Page"};
+// The folder that stands for the removable drive where the desktop has no drive A:.
+inline constexpr TextKey kBackupDrive{u"Backup", u"Drive"};
+}  // namespace keys
+
+// The settings file of one program folder, read and written key by key through the two
+// routines above. Each write returns false when the file could not be written, which
+// leaves it as it was; most callers need not look, as the setting is then simply not
+// there at the next start.
+class Settings {
+public:
+    explicit Settings(QString iniPath) : iniPath_(std::move(iniPath)) {}
+
+    QString text(TextKey key) const;
+    bool setText(TextKey key, const QString& value) const;
+
+    bool flag(FlagKey key) const;
+    bool setFlag(FlagKey key, bool value) const;
+
+    std::optional<int> number(NumberKey key) const;
+    bool setNumber(NumberKey key, int value) const;
+
+    // One entry for each number the value holds, nothing where a number is not one or lies
+    // outside the range; an empty or missing value holds one entry.
+    QList<std::optional<int>> numbers(NumberListKey key) const;
+    bool setNumbers(NumberListKey key, const QList<int>& values) const;
+
+private:
+    QString iniPath_;
+};
 
 }  // namespace vt::data

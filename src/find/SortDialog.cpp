@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "data/Settings.h"
 #include "db/DataControl.h"
 #include "platform/Threed.h"
 #include "platform/Twips.h"
@@ -176,7 +177,7 @@ void SortDialog::SSCommand1_Click() {
     if (!readyToChangeView(Data1, *context_.prompter)) return;
     const QString view = viewQuery(*levels);
     Data1.setRecordSource(view);
-    writeSavedView(context_.settingsFile, view);
+    data::Settings(context_.settingsFile).setText(data::keys::kSavedView, view);
     Data1.refresh();
 }
 

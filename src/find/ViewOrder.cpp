@@ -1,7 +1,6 @@
 #include "find/ViewOrder.h"
 
 #include "data/Cellar.h"
-#include "data/Settings.h"
 #include "db/DataControl.h"
 #include "platform/Prompter.h"
 
@@ -29,23 +28,6 @@ QString viewQuery(const std::vector<SortLevel>& levels) {
         if (i + 1 < levels.size()) text += QLatin1Char(',');
     }
     return text;
-}
-
-QString readSavedView(const QString& settingsFile) {
-    return data::ReadIniValue(settingsFile, kViewSection, kSortKey);
-}
-
-void writeSavedView(const QString& settingsFile, const QString& view) {
-    data::WriteIniValue(settingsFile, kViewSection, kSortKey, view);
-}
-
-bool readShowSavedView(const QString& settingsFile) {
-    return data::ReadIniValue(settingsFile, kViewSection, kYesNoKey) == QLatin1String("True");
-}
-
-void writeShowSavedView(const QString& settingsFile, bool show) {
-    data::WriteIniValue(settingsFile, kViewSection, kYesNoKey,
-                        show ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 QString defaultView(const QString& savedView, bool showSavedView) {

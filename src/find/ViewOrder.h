@@ -14,13 +14,8 @@ class Prompter;
 }
 
 // The order the whole cellar is shown in: the view texts that the view options build,
-// the saved view and its check mark in Wine.ini, and the default-view rule that start-up
-// and "Refresh Data" share.
+// and the default-view rule that start-up and "Refresh Data" share.
 namespace vt::find {
-
-inline const QString kViewSection = QStringLiteral("DefaultView");
-inline const QString kSortKey = QStringLiteral("Sort");
-inline const QString kYesNoKey = QStringLiteral("YesNo");
 
 // The columns the first level may sort by, and those of the two later levels.
 const QStringList& firstLevelColumns();
@@ -34,14 +29,6 @@ struct SortLevel {
 // "SELECT * FROM cabernet ORDER BY Winery Asc,Year Desc": each level's column and its
 // direction, the comma of every level but the last straight after the direction.
 QString viewQuery(const std::vector<SortLevel>& levels);
-
-// The saved view, "" when there is none.
-QString readSavedView(const QString& settingsFile);
-void writeSavedView(const QString& settingsFile, const QString& view);
-// Whether "Show This View Every Time I Visit My Cellar" is checked: only "True" checks
-// it; a missing, empty or hand-edited value leaves it unchecked.
-bool readShowSavedView(const QString& settingsFile);
-void writeShowSavedView(const QString& settingsFile, bool show);
 
 // The default-view rule: the saved view when there is one and it is to be shown, else
 // the built-in order by winery.

@@ -16,11 +16,8 @@ namespace {
 
 using platform::DiskCondition;
 
-const QString kDriveSection = QStringLiteral("Backup");
-const QString kDriveKey = QStringLiteral("Drive");
 const QString kDriveTempName = QStringLiteral("winebak.tmp");
 const QString kBackupTempName = QStringLiteral("winebakT.mdb");
-constexpr qsizetype kLongestSetting = 127;
 
 bool endsInSeparator(const QString& folder) {
     const QString trimmed = folder.trimmed();
@@ -228,17 +225,17 @@ RemovableDrive RememberedDrive(const QString& iniPath) {
     Q_UNUSED(iniPath);
     return RemovableDrive::driveA();
 #else
-    return RemovableDrive(data::ReadIniValue(iniPath, kDriveSection, kDriveKey));
+    return RemovableDrive(data::Settings(iniPath).text(data::keys::kBackupDrive));
 #endif
 }
 
 bool RememberDrive(const QString& iniPath, const QString& folder) {
-    if (folder.trimmed().isEmpty() || folder.size() > kLongestSetting) return false;
-    return data::WriteIniValueChecked(iniPath, kDriveSection, kDriveKey, folder);
+    if (folder.trimmed().isEmpty() || folder.size() > data::kLongestSettingValue) return false;
+    return data::Settings(iniPath).setText(data::keys::kBackupDrive, folder);
 }
 
 void ForgetDrive(const QString& iniPath) {
-    data::WriteIniValue(iniPath, kDriveSection, kDriveKey, QString());
+    data::Settings(iniPath).setText(data::keys::kBackupDrive, QString());
 }
 
 }  // namespace vt::maintenance

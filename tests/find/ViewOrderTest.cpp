@@ -1,4 +1,5 @@
 #include "CellarFixture.h"
+#include "data/Settings.h"
 #include "find/ViewOrder.h"
 
 namespace vt::test {
@@ -35,18 +36,20 @@ TEST_F(ViewOrderTest, TheDefaultViewFollowsTheSettings) {
         if (!c.ini.isNull()) {
             ASSERT_TRUE(folder.write(data::kSettingsFile, c.ini));
         }
-        const QString view = find::defaultView(find::readSavedView(settingsFile()),
-                                               find::readShowSavedView(settingsFile()));
+        const data::Settings settings(settingsFile());
+        const QString view = find::defaultView(settings.text(data::keys::kSavedView),
+                                               settings.flag(data::keys::kShowSavedView));
         EXPECT_EQ(view, c.view);
     }
 }
 
 TEST_F(ViewOrderTest, TheCheckMarkAndTheViewAreWrittenAsText) {
-    find::writeShowSavedView(settingsFile(), true);
-    find::writeSavedView(settingsFile(), kByRating);
-    EXPECT_TRUE(find::readShowSavedView(settingsFile()));
-    EXPECT_EQ(find::readSavedView(settingsFile()), kByRating);
-    find::writeShowSavedView(settingsFile(), false);
+    const data::Settings settings(settingsFile());
+    settings.setFlag(data::keys::kShowSavedView, true);
+    settings.setText(data::keys::kSavedView, kByRating);
+    EXPECT_TRUE(settings.flag(data::keys::kShowSavedView));
+    EXPECT_EQ(settings.text(data::keys::kSavedView), kByRating);
+    settings.setFlag(data::keys::kShowSavedView, false);
     QFile file(settingsFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
