@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "data/Cellar.h"
-#include "data/ProgramFolder.h"
+#include "data/CellarFiles.h"
 #include "exchange/JetCellar.h"
 #include "platform/Prompter.h"
 
@@ -36,15 +35,15 @@ QString jetConversionLater(const QString& programFolder) {
 }
 
 JetOffer OfferJetConversion(const QString& programFolder, platform::Prompter& prompter) {
-    if (!exchange::cellarIsJet(programFolder)) return JetOffer::NotJet;
-    const QString cellarName =
-        QFileInfo(data::findProgramFile(programFolder, data::kDatabaseFile)).fileName();
-    const QString keepName = exchange::jetKeepName(programFolder);
+    const data::CellarFiles cellar = data::CellarFiles::resolve(programFolder);
+    if (!exchange::cellarIsJet(cellar)) return JetOffer::NotJet;
+    const QString cellarName = QFileInfo(cellar.cellar).fileName();
+    const QString keepName = exchange::jetKeepName(cellar);
     if (!prompter.askYesNo(jetConversionQuestion(cellarName, keepName))) {
         return JetOffer::Declined;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(programFolder, keepName);
+    const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(cellar, keepName);
     QApplication::restoreOverrideCursor();
     prompter.tell(outcome.message);
     return outcome.converted ? JetOffer::Converted : JetOffer::Failed;

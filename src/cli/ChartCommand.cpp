@@ -13,8 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
-#include "data/Cellar.h"
-#include "data/ProgramFolder.h"
+#include "data/CellarFiles.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"
 
@@ -60,13 +59,13 @@ std::optional<QString> readArguments(const QStringList& arguments, ChartArgument
 }
 
 int runChart(const ChartArguments& arguments) {
-    const QString cellar = data::findProgramFile(arguments.folder, data::kDatabaseFile);
+    const data::CellarFiles files = data::CellarFiles::resolve(arguments.folder);
+    const QString& cellar = files.cellar;
     if (const platform::FileStatus refused = platform::requireRegularFile(cellar)) {
         if (refused->condition != platform::DiskCondition::NotFound) {
             return refuse(refused->message);
         }
-        return refuse(QStringLiteral("there is no cellar %1")
-                          .arg(data::joinProgramPath(arguments.folder, data::kDatabaseFile)));
+        return refuse(QStringLiteral("there is no cellar %1").arg(files.namedCellar));
     }
     const db::Result<charts::ChartFigures> figures =
         charts::readChartFigures(cellar, arguments.kind, platform::SystemClock().currentYear());

@@ -19,8 +19,9 @@ int convertCommand(const QStringList& arguments) {
     if (const platform::FileStatus status = platform::requireFolder(folder)) {
         return refuse(status->message);
     }
+    const data::CellarFiles cellar = data::CellarFiles::resolve(folder);
     const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder, exchange::jetKeepName(folder));
+        exchange::ConvertJetCellar(cellar, exchange::jetKeepName(cellar));
     if (!outcome.converted) return refuse(outcome.message);
     printLine(outcome.message);
     return outcome.leftSomethingOut ? kFellShort : kDone;

@@ -6,9 +6,8 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
-#include "data/Cellar.h"
+#include "data/CellarFiles.h"
 #include "data/CountText.h"
-#include "data/ProgramFolder.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
 #include "exchange/JetFile.h"
@@ -79,7 +78,7 @@ db::Status openCellar(const QString& folder, db::Database& cellar, db::Database:
     if (const platform::FileStatus status = platform::requireFolder(folder)) {
         return db::Error{1, status->message};
     }
-    return cellar.open(data::findProgramFile(exactFolder(folder), data::kDatabaseFile), mode);
+    return cellar.open(data::CellarFiles::resolve(exactFolder(folder)).cellar, mode);
 }
 
 int exportCommand(const QStringList& arguments) {

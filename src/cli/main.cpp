@@ -12,8 +12,8 @@
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/Cellar.h"
+#include "data/CellarFiles.h"
 #include "data/CountText.h"
-#include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
 #include "db/Query.h"
@@ -101,7 +101,7 @@ int query(const QString& folder, const QString& recordSource) {
     if (!source) return failure(source.error().message, kRefused);
 
     db::Database db;
-    const QString path = data::findProgramFile(folder, data::kDatabaseFile);
+    const QString path = data::CellarFiles::resolve(folder).cellar;
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
         // A FIFO or a device under the cellar's name is refused, as by every command.
         const bool missing = vt::platform::fileKindOf(path) == vt::platform::FileKind::Missing;
@@ -140,7 +140,7 @@ int sample(const QString& folder, const QString& countText) {
     }
     vt::cli::printLine(
         QStringLiteral("Created %1 with %2.")
-            .arg(data::joinProgramPath(folder, data::kDatabaseFile), data::bottleCount(*count)));
+            .arg(data::CellarFiles::resolve(folder).namedCellar, data::bottleCount(*count)));
     return kDone;
 }
 

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "data/Cellar.h"
-#include "data/ProgramFolder.h"
 #include "exchange/JetFile.h"
 
 namespace vt::exchange {
@@ -14,7 +13,6 @@ using platform::DiskCondition;
 using platform::FileError;
 using platform::FileStatus;
 
-const QString kConvertingName = QStringLiteral("Wine-converting.tmp");
 const QString kNothingChanged = QStringLiteral(" Nothing was changed.");
 
 db::Status insertConverted(db::Database& db, JetReader& reader, JetConversion& conversion) {
@@ -36,10 +34,6 @@ FileStatus asFileStatus(const db::Status& status) {
     return FileError{DiskCondition::Other, status->message};
 }
 
-QString cellarFile(const QString& programFolder) {
-    return data::findProgramFile(programFolder, data::kDatabaseFile);
-}
-
 }  // namespace
 
 db::Result<JetConversion> writeCellarFromJet(const QString& jetPath, const QString& cellarPath) {
@@ -56,20 +50,18 @@ db::Result<JetConversion> writeCellarFromJet(const QString& jetPath, const QStri
     return conversion;
 }
 
-bool cellarIsJet(const QString& programFolder) {
-    return jetSignatureOf(cellarFile(programFolder)) != JetSignature::None;
+bool cellarIsJet(const data::CellarFiles& cellar) {
+    return jetSignatureOf(cellar.cellar) != JetSignature::None;
 }
 
-QString jetKeepName(const QString& programFolder, platform::FileOps& files) {
-    const QString cellar = cellarFile(programFolder);
-    return data::asideName(files, programFolder, QFileInfo(cellar).fileName(),
-                           QStringLiteral("jet"));
+QString jetKeepName(const data::CellarFiles& cellar, platform::FileOps& files) {
+    return cellar.asideName(files, QFileInfo(cellar.cellar).fileName(), QStringLiteral("jet"));
 }
 
-JetCellarOutcome ConvertJetCellar(const QString& programFolder, const QString& keepName,
+JetCellarOutcome ConvertJetCellar(const data::CellarFiles& cellarFiles, const QString& keepName,
                                   platform::FileOps& files) {
     JetCellarOutcome outcome;
-    const QString cellar = cellarFile(programFolder);
+    const QString& cellar = cellarFiles.cellar;
     if (FileStatus refused = platform::requireRegularFile(cellar)) {
         outcome.message = refused->message + kNothingChanged;
         return outcome;
@@ -80,11 +72,11 @@ JetCellarOutcome ConvertJetCellar(const QString& programFolder, const QString& k
                           kNothingChanged;
         return outcome;
     }
-    const QString kept = data::joinProgramPath(programFolder, keepName);
+    const QString kept = cellarFiles.pathOf(keepName);
     std::optional<JetConversion> conversion;
     bool keptCopyMade = false;
     const FileStatus status = data::replaceSafely(
-        files, cellar, data::joinProgramPath(programFolder, kConvertingName),
+        files, cellar, cellarFiles.converting,
         [&](const QString& temp) -> FileStatus {
             db::Result<JetConversion> written = writeCellarFromJet(cellar, temp);
             if (!written) return asFileStatus(written.error());

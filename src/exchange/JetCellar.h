@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "data/CellarFiles.h"
 #include "data/SafeReplace.h"
 #include "db/Error.h"
 #include "exchange/JetConversion.h"
@@ -14,12 +15,12 @@ namespace vt::exchange {
 // conversion's account of what it did, or why it could not; on failure nothing is left.
 db::Result<JetConversion> writeCellarFromJet(const QString& jetPath, const QString& cellarPath);
 
-// True when the program folder's cellar file is a Jet file (by its signature).
-bool cellarIsJet(const QString& programFolder);
+// True when the folder's cellar file is a Jet file (by its signature).
+bool cellarIsJet(const data::CellarFiles& cellar);
 
 // The name the earlier cellar keeps beside the new one, free in the folder:
 // "Wine-jet-20261213-153000.mdb".
-QString jetKeepName(const QString& programFolder,
+QString jetKeepName(const data::CellarFiles& cellar,
                     platform::FileOps& files = platform::systemFileOps());
 
 struct JetCellarOutcome {
@@ -29,11 +30,11 @@ struct JetCellarOutcome {
     qint64 bottles = 0;
 };
 
-// Converts the Jet cellar of the program folder into Vintrove's own: the new cellar is
+// Converts the Jet cellar of the folder into Vintrove's own: the new cellar is
 // written beside it, checked and counted, and only then takes the name (the one safe
 // replacement); the earlier file is first copied unchanged to `keepName`. A conversion
 // that fails changes nothing and says why.
-JetCellarOutcome ConvertJetCellar(const QString& programFolder, const QString& keepName,
+JetCellarOutcome ConvertJetCellar(const data::CellarFiles& cellar, const QString& keepName,
                                   platform::FileOps& files = platform::systemFileOps());
 
 // The earlier program's Jet files as a format the restore converts from.

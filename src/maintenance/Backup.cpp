@@ -5,7 +5,6 @@
 
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
-#include "data/ProgramFolder.h"
 #include "data/Settings.h"
 #include "db/Compaction.h"
 #include "maintenance/CellarCare.h"
@@ -17,7 +16,6 @@ namespace {
 using platform::DiskCondition;
 
 const QString kDriveTempName = QStringLiteral("winebak.tmp");
-const QString kBackupTempName = QStringLiteral("winebakT.mdb");
 
 bool endsInSeparator(const QString& folder) {
     const QString trimmed = folder.trimmed();
@@ -131,7 +129,7 @@ std::optional<QString> fileDate(platform::FileOps& files, const QString& path,
 }
 
 QString backupPath(const QString& programFolder) {
-    return data::findProgramFile(programFolder, kBackupFileName);
+    return data::CellarFiles::resolve(programFolder).backup;
 }
 
 QString driveBackupPath(const RemovableDrive& drive) {
@@ -143,7 +141,8 @@ bool backupExists(const QString& programFolder, platform::FileOps& files) {
 }
 
 FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
-    const QString cellar = cellarPath(programFolder);
+    const data::CellarFiles cellarFiles = data::CellarFiles::resolve(programFolder);
+    const QString& cellar = cellarFiles.cellar;
     if (!files.exists(cellar)) {
         return FileError{DiskCondition::Other,
                          QStringLiteral("Your database '%1' is missing: there is nothing to "
@@ -159,7 +158,7 @@ FileStatus WriteBackup(const QString& programFolder, platform::FileOps& files) {
         return status;
     }
     return replaceSafely(
-        files, backupPath(programFolder), data::findProgramFile(programFolder, kBackupTempName),
+        files, cellarFiles.backup, cellarFiles.backupCopy,
         [&](const QString& temp) { return writeCompactedCopy(cellar, temp); },
         [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
 }
@@ -209,11 +208,12 @@ FileStatus RestoreCellarFrom(const QString& programFolder, const QString& backup
     const FileStatus settled = settleLeftoverCopy(programFolder, files, notices);
     if (foundOnTheWay) *foundOnTheWay += notices;
     if (settled) return settled;
-    const QString cellar = files.exists(cellarPath(programFolder))
-                               ? cellarPath(programFolder)
-                               : data::joinProgramPath(programFolder, data::kDatabaseFile);
+    // Found after the leftover was settled, which may have put it back as the cellar.
+    const data::CellarFiles cellarFiles = data::CellarFiles::resolve(programFolder);
+    const QString& cellar =
+        files.exists(cellarFiles.cellar) ? cellarFiles.cellar : cellarFiles.namedCellar;
     return replaceSafely(
-        files, cellar, compactCopyPath(programFolder),
+        files, cellar, cellarFiles.compactCopy,
         [&](const QString& temp) {
             return converted ? foreign->convert(backup, temp, bottles) : files.copy(backup, temp);
         },

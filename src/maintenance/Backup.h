@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/CellarFiles.h"
 #include "data/SafeReplace.h"
 #include "platform/FileOps.h"
 #include "platform/RemovableDrive.h"
@@ -14,7 +15,7 @@ namespace vt::maintenance {
 using platform::RemovableDrive;
 
 // The backup's file, in the program folder and at the root of the removable drive.
-inline const QString kBackupFileName = QStringLiteral("winebak.mdb");
+using data::kBackupFileName;
 
 // Texts of the backup and the restores, as the maintenance window shows them.
 inline const QString kBackingUpStatus = QStringLiteral("Backing Up......");

@@ -4,14 +4,15 @@
 #include <optional>
 
 #include "data/Cellar.h"
+#include "data/CellarFiles.h"
 #include "data/CountText.h"
-#include "data/ProgramFolder.h"
 #include "db/Compaction.h"
 #include "maintenance/SafeReplace.h"
 
 namespace vt::maintenance {
 namespace {
 
+using data::CellarFiles;
 using platform::DiskCondition;
 
 bool isSoundCellar(const QString& path) {
@@ -40,11 +41,10 @@ QString unopenedCellarMessage(const QString& path, const db::Error& error) {
     return error.message;
 }
 
-FileStatus putBackLeftover(const QString& folder, FileOps& files, const QString& leftover,
+FileStatus putBackLeftover(const CellarFiles& cellar, FileOps& files, const QString& leftover,
                            QStringList& notices) {
-    const QString cellar = data::joinProgramPath(folder, data::kDatabaseFile);
-    if (FileStatus status = files.renameOver(leftover, cellar)) return status;
-    if (FileStatus status = files.syncFolder(folder)) return status;
+    if (FileStatus status = files.renameOver(leftover, cellar.namedCellar)) return status;
+    if (FileStatus status = files.syncFolder(cellar.folder)) return status;
     notices << QStringLiteral(
                    "Your database was missing. The complete copy '%1' left by an "
                    "earlier compaction has been put back as '%2'.")
@@ -52,10 +52,10 @@ FileStatus putBackLeftover(const QString& folder, FileOps& files, const QString&
     return {};
 }
 
-FileStatus setLeftoverAside(const QString& folder, FileOps& files, const QString& leftover,
+FileStatus setLeftoverAside(const CellarFiles& cellar, FileOps& files, const QString& leftover,
                             QStringList& notices) {
-    const QString name = asideName(files, folder, data::kCompactFile, QStringLiteral("kept"));
-    if (FileStatus status = files.renameOver(leftover, data::joinProgramPath(folder, name))) {
+    const QString name = cellar.asideName(files, data::kCompactFile, QStringLiteral("kept"));
+    if (FileStatus status = files.renameOver(leftover, cellar.pathOf(name))) {
         return status;
     }
     notices << QStringLiteral(
@@ -65,8 +65,9 @@ FileStatus setLeftoverAside(const QString& folder, FileOps& files, const QString
     return {};
 }
 
-CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringList notices) {
-    const QString cellar = cellarPath(folder);
+CareOutcome compactFoundCellar(const CellarFiles& cellarFiles, FileOps& files,
+                               QStringList notices) {
+    const QString& cellar = cellarFiles.cellar;
     // Counted once the cellar is held, so that the copy is checked against what it was made
     // from; a cellar that cannot be read is not compacted.
     qint64 bottles = 0;
@@ -86,7 +87,7 @@ CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringLis
     // The engine wrote the copy and its indexes from the cellar's, page by page: a walk of
     // its pages finds one that did not reach the disk as written.
     const FileStatus status = replaceSafely(
-        files, cellar, compactCopyPath(folder), compact,
+        files, cellar, cellarFiles.compactCopy, compact,
         [&](const QString& temp) { return checkFreshCopy(temp, bottles, db::CheckDepth::Trees); });
     if (unreadable) {
         return failed(QStringLiteral("Your database could not be read, so it was not compacted: "
@@ -103,8 +104,9 @@ CareOutcome compactFoundCellar(const QString& folder, FileOps& files, QStringLis
     return {true, kCompactedMessage, notices};
 }
 
-CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringList notices) {
-    const QString cellar = cellarPath(folder);
+CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
+                                 QStringList notices) {
+    const QString& cellar = cellarFiles.cellar;
     db::SalvageCount count;
     const auto salvage = [&](const QString& temp) -> FileStatus {
         if (db::Status status = data::createCellar(temp)) return engineFailure(*status);
@@ -118,14 +120,14 @@ CareOutcome rebuildDamagedCellar(const QString& folder, FileOps& files, QStringL
         return {};
     };
     const QString keptName =
-        asideName(files, folder, data::kDatabaseFile, QStringLiteral("damaged"));
+        cellarFiles.asideName(files, data::kDatabaseFile, QStringLiteral("damaged"));
+    const QString kept = cellarFiles.pathOf(keptName);
     const auto checkAndKeep = [&](const QString& temp) -> FileStatus {
         if (FileStatus status = checkFreshCopy(temp, count.saved)) return status;
-        return files.copy(cellar, data::joinProgramPath(folder, keptName));
+        return files.copy(cellar, kept);
     };
     if (FileStatus status =
-            replaceSafely(files, cellar, compactCopyPath(folder), salvage, checkAndKeep)) {
-        const QString kept = data::joinProgramPath(folder, keptName);
+            replaceSafely(files, cellar, cellarFiles.compactCopy, salvage, checkAndKeep)) {
         if (files.exists(kept)) files.remove(kept);  // the damaged file itself stays in place
         return failed(QStringLiteral("Your database is damaged and could not be repaired; it "
                                      "has been left as it was. %1")
@@ -161,22 +163,23 @@ QString repairedMessage(const db::SalvageCount& count, const QString& keptName) 
 }
 
 QString compactCopyPath(const QString& programFolder) {
-    return data::findProgramFile(programFolder, data::kCompactFile);
+    return CellarFiles::resolve(programFolder).compactCopy;
 }
 
 QString cellarPath(const QString& programFolder) {
-    return data::findProgramFile(programFolder, data::kDatabaseFile);
+    return CellarFiles::resolve(programFolder).cellar;
 }
 
 FileStatus settleLeftoverCopy(const QString& programFolder, FileOps& files, QStringList& notices) {
-    const QString leftover = compactCopyPath(programFolder);
+    const CellarFiles cellar = CellarFiles::resolve(programFolder);
+    const QString& leftover = cellar.compactCopy;
     if (!files.exists(leftover)) return {};
     const bool readable = isSoundCellar(leftover);
-    if (!files.exists(cellarPath(programFolder))) {
-        if (readable) return putBackLeftover(programFolder, files, leftover, notices);
+    if (!files.exists(cellar.cellar)) {
+        if (readable) return putBackLeftover(cellar, files, leftover, notices);
         return {};  // neither is a cellar: the leftover is kept, for whoever can read it
     }
-    if (readable) return setLeftoverAside(programFolder, files, leftover, notices);
+    if (readable) return setLeftoverAside(cellar, files, leftover, notices);
     return files.remove(leftover);
 }
 
@@ -185,10 +188,10 @@ CareOutcome CompactCellarDatabase(const QString& programFolder, FileOps& files) 
     if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) {
         return failed(status->message, notices);
     }
-    if (!files.exists(cellarPath(programFolder))) {
-        return failed(missingCellarMessage(cellarPath(programFolder)), notices);
-    }
-    return compactFoundCellar(programFolder, files, notices);
+    // Found again: the leftover may have been put back as the cellar.
+    const CellarFiles cellar = CellarFiles::resolve(programFolder);
+    if (!files.exists(cellar.cellar)) return failed(missingCellarMessage(cellar.cellar), notices);
+    return compactFoundCellar(cellar, files, notices);
 }
 
 CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
@@ -196,7 +199,8 @@ CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
     if (FileStatus status = settleLeftoverCopy(programFolder, files, notices)) {
         return failed(status->message, notices);
     }
-    const QString cellar = cellarPath(programFolder);
+    const CellarFiles cellarFiles = CellarFiles::resolve(programFolder);
+    const QString& cellar = cellarFiles.cellar;
     const db::Result<db::IntegrityReport> report =
         db::checkIntegrity(cellar, data::cellarCatalog());
     if (!report) {
@@ -209,10 +213,10 @@ CareOutcome RepairCellarDatabase(const QString& programFolder, FileOps& files) {
                           .arg(cellar, report->problems.join(QLatin1Char(' '))),
                       notices);
     }
-    if (!report->sound) return rebuildDamagedCellar(programFolder, files, notices);
+    if (!report->sound) return rebuildDamagedCellar(cellarFiles, files, notices);
     if (data::storedQueryDifferences(cellar).isEmpty()) return {true, kRepairedMessage, notices};
     // The stored queries come back from the program's own definitions with a compaction.
-    CareOutcome rebuilt = compactFoundCellar(programFolder, files, notices);
+    CareOutcome rebuilt = compactFoundCellar(cellarFiles, files, notices);
     if (rebuilt.succeeded) rebuilt.message = kRepairedMessage;
     return rebuilt;
 }

@@ -83,7 +83,7 @@ TEST_P(MadeJetFileTest, AJetFileFromTheFixtureToolConvertsWithItsCodePageText) {
     EXPECT_EQ(exchange::jetSignatureOf(original), made.signature);
 
     const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder.path(), "Wine-jet-kept.mdb");
+        exchange::ConvertJetCellar(data::CellarFiles::resolve(folder.path()), "Wine-jet-kept.mdb");
     ASSERT_TRUE(outcome.converted) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.leftSomethingOut);
     EXPECT_EQ(

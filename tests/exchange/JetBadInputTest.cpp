@@ -190,7 +190,9 @@ TEST_F(JetChildTest, AChildThatFailsMakesTheFileDamaged) {
     }
     // The script's own sound stream converts, so the refusals above are the failures'.
     const JetReadLimitsInUse sound(scriptedChild(cat));
-    EXPECT_TRUE(exchange::ConvertJetCellar(folder.path(), "Wine-jet-kept.mdb").converted);
+    EXPECT_TRUE(
+        exchange::ConvertJetCellar(data::CellarFiles::resolve(folder.path()), "Wine-jet-kept.mdb")
+            .converted);
 }
 
 TEST_F(JetChildTest, TheRealChildStoppedAtItsMemoryLimit) {
@@ -205,9 +207,9 @@ TEST_F(JetChildTest, TheRealChildStoppedAtItsMemoryLimit) {
 
 TEST_F(JetExchangeTest, AFileWithoutTheJetSignatureIsNotTakenForOne) {
     ASSERT_TRUE(folder.write("Wine.mdb", "Standard Jet DB, says the name, and nothing else"));
-    EXPECT_FALSE(exchange::cellarIsJet(folder.path()));
+    EXPECT_FALSE(exchange::cellarIsJet(data::CellarFiles::resolve(folder.path())));
     const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder.path(), "kept.mdb");
+        exchange::ConvertJetCellar(data::CellarFiles::resolve(folder.path()), "kept.mdb");
     EXPECT_FALSE(outcome.converted);
     EXPECT_TRUE(outcome.message.contains("is not a cellar of the earlier cellar program"));
 }

@@ -27,8 +27,8 @@ TEST_P(JetConversionTest, EveryBottleComesOverWithItsFields) {
                                                       ? exchange::JetSignature::Jet3
                                                       : exchange::JetSignature::Jet4);
 
-    const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder.path(), "Wine-jet-20261213-120000.mdb");
+    const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(
+        data::CellarFiles::resolve(folder.path()), "Wine-jet-20261213-120000.mdb");
     ASSERT_TRUE(outcome.converted) << outcome.message.toStdString();
     EXPECT_FALSE(outcome.leftSomethingOut);
     EXPECT_EQ(outcome.message,
@@ -135,7 +135,7 @@ TEST_F(JetExchangeTest, WhatTheCellarHasNoPlaceForIsListed) {
     database.tables << table;
     writeJet("Wine.mdb", database);
     const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(folder.path(), "kept.mdb");
+        exchange::ConvertJetCellar(data::CellarFiles::resolve(folder.path()), "kept.mdb");
     ASSERT_TRUE(outcome.converted);
     EXPECT_TRUE(outcome.leftSomethingOut);
     EXPECT_EQ(outcome.message,

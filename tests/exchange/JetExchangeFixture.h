@@ -33,8 +33,8 @@ protected:
     // gives the message.
     QString refusedConversion() const {
         const QMap<QString, QByteArray> before = contents();
-        const exchange::JetCellarOutcome outcome =
-            exchange::ConvertJetCellar(folder.path(), "Wine-jet-kept.mdb");
+        const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(
+            data::CellarFiles::resolve(folder.path()), "Wine-jet-kept.mdb");
         EXPECT_FALSE(outcome.converted);
         EXPECT_TRUE(outcome.message.endsWith(" Nothing was changed."))
             << outcome.message.toStdString();
