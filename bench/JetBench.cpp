@@ -15,6 +15,7 @@
 
 #include "BenchSupport.h"
 #include "JetFixture.h"
+#include "data/CellarFiles.h"
 #include "exchange/JetCellar.h"
 #include "exchange/JetReader.h"
 
@@ -78,8 +79,8 @@ double convert(const JetSubject& subject) {
     const QString cellar = program.filePath(QStringLiteral("Wine.mdb"));
     if (!QFile::copy(subject.jet, cellar)) fail("cannot copy the Jet file");
     const std::int64_t start = nowNanoseconds();
-    const exchange::JetCellarOutcome outcome =
-        exchange::ConvertJetCellar(program.path(), QStringLiteral("kept.mdb"));
+    const exchange::JetCellarOutcome outcome = exchange::ConvertJetCellar(
+        data::CellarFiles::resolve(program.path()), QStringLiteral("kept.mdb"));
     const double ms = millisecondsSince(start);
     if (!outcome.converted) fail(outcome.message.toStdString());
     return ms;
