@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/CountText.h"
 #include "exchange/JetFile.h"
 
 namespace vt::exchange {
@@ -25,13 +26,6 @@ constexpr int kJet4PasswordAt = 0x42;
 constexpr int kJet4PasswordLength = 40;
 constexpr int kJet4CreationDateAt = 0x72;
 constexpr unsigned int kHeaderKey = 0x6b39dac7;
-
-// The child that reads the file links no more than it must, the cellar's count texts
-// included: "1 bottle", "N bottles".
-QString bottlesText(qint64 count) {
-    return QString::number(count) +
-           (count == 1 ? QStringLiteral(" bottle") : QStringLiteral(" bottles"));
-}
 
 qint64 pageSizeOf(JetSignature signature) {
     return signature == JetSignature::Jet3 ? 2048 : 4096;
@@ -366,7 +360,7 @@ db::Status JetTableReader::checkPage() {
         return refusal(QStringLiteral("its page %1 says it holds %2 where it cannot: "
                                       "the file is damaged")
                            .arg(handle_->table->cur_phys_pg)
-                           .arg(bottlesText(rows)));
+                           .arg(data::bottleCount(rows)));
     };
     if (tableEnd > size) return damaged();
     for (qint64 i = 0; i < rows; ++i) {
@@ -431,7 +425,7 @@ db::Status JetTableReader::readRows(const std::function<bool(const JetRowValues&
         if (read > listed) {
             return refusal(QStringLiteral("it lists %1 but holds more: the file is "
                                           "damaged")
-                               .arg(bottlesText(listed)));
+                               .arg(data::bottleCount(listed)));
         }
         if (h.table->cur_phys_pg != pageChecked) {
             if (db::Status status = checkPage()) return status;
@@ -452,7 +446,7 @@ db::Status JetTableReader::readRows(const std::function<bool(const JetRowValues&
     if (read < listed) {
         return refusal(QStringLiteral("it lists %1 but only %2 could be read: "
                                       "the file is damaged or cut short")
-                           .arg(bottlesText(listed))
+                           .arg(data::bottleCount(listed))
                            .arg(read));
     }
     return {};
