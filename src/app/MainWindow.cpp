@@ -20,6 +20,7 @@
 #include "app/MainWindowHost.h"
 #include "assets/Pictures.h"
 #include "charts/ChartsWindow.h"
+#include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
@@ -212,26 +213,25 @@ void MainWindow::buildEntryFrames() {
         QLineEdit** box;
         const char* name;
         QWidget* frame;
-        int left, top, width, maxLength;
+        int left, top, width;
     };
     const LineBox lineBoxes[] = {
-        {&txtWinery, "txtWinery", SSFrame7, 1800, 510, 4320, 255},
-        {&TxtVintage, "TxtVintage", SSFrame7, 1800, 870, 900, 4},
-        {&txtAppelation, "txtAppelation", SSFrame7, 1800, 1230, 4320, 255},
-        {&txtPOP, "txtPOP", SSFrame6, 1800, 150, 3300, 255},
-        {&txtPDate, "txtPDate", SSFrame6, 6960, 150, 2220, 0},
-        {&txtCost, "txtCost", SSFrame6, 2010, 540, 1080, 0},
-        {&txtValue, "txtValue", SSFrame6, 4890, 540, 1080, 0},
-        {&TxtInventory, "TxtInventory", SSFrame6, 7860, 540, 1320, 0},
-        {&txtLocation, "txtLocation", SSFrame5, 1800, 150, 3300, 255},
-        {&txtRating, "txtRating", SSFrame5, 6960, 150, 600, 3},
-        {&TxtMature, "TxtMature", SSFrame5, 6960, 570, 900, 4},
+        {&txtWinery, "txtWinery", SSFrame7, 1800, 510, 4320},
+        {&TxtVintage, "TxtVintage", SSFrame7, 1800, 870, 900},
+        {&txtAppelation, "txtAppelation", SSFrame7, 1800, 1230, 4320},
+        {&txtPOP, "txtPOP", SSFrame6, 1800, 150, 3300},
+        {&txtPDate, "txtPDate", SSFrame6, 6960, 150, 2220},
+        {&txtCost, "txtCost", SSFrame6, 2010, 540, 1080},
+        {&txtValue, "txtValue", SSFrame6, 4890, 540, 1080},
+        {&TxtInventory, "TxtInventory", SSFrame6, 7860, 540, 1320},
+        {&txtLocation, "txtLocation", SSFrame5, 1800, 150, 3300},
+        {&txtRating, "txtRating", SSFrame5, 6960, 150, 600},
+        {&TxtMature, "TxtMature", SSFrame5, 6960, 570, 900},
     };
     for (const LineBox& line : lineBoxes) {
         *line.box = new QLineEdit(line.frame);
         (*line.box)->setObjectName(QString::fromLatin1(line.name));
         (*line.box)->setGeometry(twipsRect(line.left, line.top, line.width, kRowHeight));
-        if (line.maxLength > 0) limitTyping(*line.box, line.maxLength);
     }
     for (int left : {1800, 4680}) {
         auto dollar = new QLabel(QStringLiteral("$"), SSFrame6);
@@ -247,7 +247,6 @@ void MainWindow::buildEntryFrames() {
 
     txtBin = new LimitedTextEdit(SSFrame5);
     txtBin->setObjectName(QStringLiteral("txtBin"));
-    txtBin->setMaxLength(20);
     txtBin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtBin->setGeometry(twipsRect(6960, 990, 2220, 600));
 
@@ -258,36 +257,33 @@ void MainWindow::buildCaptionPanels() {
     struct Caption {
         QWidget* box;
         const char* name;
-        const char* caption;
+        const char* column;  // the field whose caption the panel shows
         const char* toolTip;
         int left, top, width;
     };
     const Caption captions[] = {
-        {txtType, "label1", "Type of Wine", "What type of wine is this bottle?", 120, 150, 1620},
+        {txtType, "label1", "Type", "What type of wine is this bottle?", 120, 150, 1620},
         {txtWinery, "Label2", "Winery", "Which winery produced this bottle?", 120, 510, 1620},
-        {TxtVintage, "Label3", "Vintage", "What year was this bottle made", 120, 870, 1620},
+        {TxtVintage, "Label3", "Year", "What year was this bottle made", 120, 870, 1620},
         {txtAppelation, "Label4", "Appelation", "What special appelation or region", 120, 1230,
          1620},
-        {txtPOP, "LABEL7", "Place Purchased", "Where did you but this bottle?", 120, 150, 1620},
-        {txtPDate, "Label5", "Purchase Date", "When did you buy this bottle?", 5280, 150, 1620},
-        {txtCost, "Label6", "Cost Per Bottle", "How much did this bottle cost?", 120, 540, 1620},
-        {txtValue, "label15", "Bottle Value :", "What is this bottle worth today?", 3240, 540,
-         1380},
-        {TxtInventory, "Label8", "Bottles On Hand", "How many bottles do you have?", 6180, 540,
+        {txtPOP, "LABEL7", "PurchasePlace", "Where did you but this bottle?", 120, 150, 1620},
+        {txtPDate, "Label5", "PDate", "When did you buy this bottle?", 5280, 150, 1620},
+        {txtCost, "Label6", "Cost", "How much did this bottle cost?", 120, 540, 1620},
+        {txtValue, "label15", "value", "What is this bottle worth today?", 3240, 540, 1380},
+        {TxtInventory, "Label8", "Stock", "How many bottles do you have?", 6180, 540, 1620},
+        {txtLocation, "Label11", "TasteLocation", "Where did you first enjoy this wine", 120, 150,
          1620},
-        {txtLocation, "Label11", "First Tasted At :", "Where did you first enjoy this wine", 120,
-         150, 1620},
-        {txtNotes, "Label13", "Notes", "Any special information?", 120, 570, 1620},
+        {txtNotes, "Label13", "Comments", "Any special information?", 120, 570, 1620},
         {txtRating, "label12", "Rating", "How do you rate this bottle on a scale of 1-100", 5280,
          150, 1620},
-        {TxtMature, "Label10", "Best Enjoyed In :", "When will this bottle be ready to drink", 5280,
-         570, 1620},
-        {txtBin, "label16", "Cellar Location", "Where do you have this bottle stored?", 5280, 990,
+        {TxtMature, "Label10", "Mature", "When will this bottle be ready to drink", 5280, 570,
          1620},
+        {txtBin, "label16", "Cellar", "Where do you have this bottle stored?", 5280, 990, 1620},
     };
     for (const Caption& entry : captions) {
-        auto panel =
-            new platform::SSPanel(QString::fromLatin1(entry.caption), entry.box->parentWidget());
+        const QString caption = data::findBottleField(QString::fromLatin1(entry.column))->caption;
+        auto panel = new platform::SSPanel(caption, entry.box->parentWidget());
         panel->setObjectName(QString::fromLatin1(entry.name));
         panel->setToolTip(QString::fromLatin1(entry.toolTip));
         panel->setFont(platform::designFont(kFieldPoints));
@@ -448,37 +444,35 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::bindFields() {
-    entryFields_.push_back(std::make_unique<ComboField>(QStringLiteral("Type"), txtType));
-    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Winery"), txtWinery));
-    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Year"), TxtVintage));
-    entryFields_.push_back(
-        std::make_unique<LineEditField>(QStringLiteral("Appelation"), txtAppelation));
-    entryFields_.push_back(
-        std::make_unique<DateField>(QStringLiteral("PDate"), txtPDate, context_.locale));
-    entryFields_.push_back(
-        std::make_unique<LineEditField>(QStringLiteral("PurchasePlace"), txtPOP));
-    entryFields_.push_back(
-        std::make_unique<NumberField>(QStringLiteral("Stock"), TxtInventory, context_.locale));
-    entryFields_.push_back(std::make_unique<LineEditField>(QStringLiteral("Mature"), TxtMature));
-    entryFields_.push_back(
-        std::make_unique<LineEditField>(QStringLiteral("TasteLocation"), txtLocation));
-    entryFields_.push_back(
-        std::make_unique<NumberField>(QStringLiteral("Rating"), txtRating, context_.locale));
-    entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Comments"), txtNotes));
-    entryFields_.push_back(std::make_unique<PlainTextField>(QStringLiteral("Cellar"), txtBin));
-    entryFields_.push_back(
-        std::make_unique<NumberField>(QStringLiteral("Cost"), txtCost, context_.locale));
-    entryFields_.push_back(
-        std::make_unique<NumberField>(QStringLiteral("value"), txtValue, context_.locale));
-    const QList<QObject*> boxes = {txtType,  txtWinery,    TxtVintage, txtAppelation, txtPDate,
-                                   txtPOP,   TxtInventory, TxtMature,  txtLocation,   txtRating,
-                                   txtNotes, txtBin,       txtCost,    txtValue};
-    for (size_t i = 0; i < entryFields_.size(); ++i) {
-        fieldOf_.insert(boxes[qsizetype(i)], entryFields_[i].get());
-        Data1.bind(entryFields_[i].get());
+    // The box the field table names tells by its kind how the text is shown and stored.
+    const auto boundField = [this](const data::BottleField& field,
+                                   QObject* box) -> std::unique_ptr<WidgetField> {
+        const QString column = field.column;
+        if (auto combo = qobject_cast<QComboBox*>(box)) {
+            return std::make_unique<ComboField>(column, combo);
+        }
+        if (auto lines = qobject_cast<QPlainTextEdit*>(box)) {
+            auto limited = qobject_cast<LimitedTextEdit*>(lines);
+            if (limited && field.maxLength > 0) limited->setMaxLength(field.maxLength);
+            return std::make_unique<PlainTextField>(column, lines);
+        }
+        auto line = qobject_cast<QLineEdit*>(box);
+        if (field.maxLength > 0) limitTyping(line, field.maxLength);
+        if (field.kind == data::FieldKind::Date) {
+            return std::make_unique<DateField>(column, line, context_.locale);
+        }
+        if (field.isNumeric()) return std::make_unique<NumberField>(column, line, context_.locale);
+        return std::make_unique<LineEditField>(column, line);
+    };
+    for (const data::BottleField& field : data::bottleFieldTable()) {
+        if (!field.isTyped()) continue;
+        QObject* box = findChild<QObject*>(QString(field.entryBox));
+        entryFields_.push_back(boundField(field, box));
+        fieldOf_.insert(box, entryFields_.back().get());
+        Data1.bind(entryFields_.back().get());
     }
-    totalCostField_ = std::make_unique<LabelField>(QStringLiteral("TotalCost"), Label17);
-    totalValueField_ = std::make_unique<LabelField>(QStringLiteral("TotalValue"), Label18);
+    totalCostField_ = std::make_unique<LabelField>(data::kTotalCostColumn, Label17);
+    totalValueField_ = std::make_unique<LabelField>(data::kTotalValueColumn, Label18);
     Data1.bind(totalCostField_.get());
     Data1.bind(totalValueField_.get());
 

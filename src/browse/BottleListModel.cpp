@@ -1,5 +1,6 @@
 #include "browse/BottleListModel.h"
 
+#include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
@@ -7,21 +8,35 @@
 
 namespace vt::browse {
 
+namespace {
+
+ListColumn::Kind listKindOf(data::FieldKind kind) {
+    switch (kind) {
+        case data::FieldKind::Number:
+            return ListColumn::Kind::Number;
+        case data::FieldKind::Money:
+            return ListColumn::Kind::Money;
+        case data::FieldKind::Date:
+            return ListColumn::Kind::Date;
+        case data::FieldKind::Text:
+        case data::FieldKind::Digits:
+        case data::FieldKind::Memo:
+            break;
+    }
+    return ListColumn::Kind::Text;
+}
+
+}  // namespace
+
 const std::vector<ListColumn>& listColumns() {
-    using Kind = ListColumn::Kind;
-    static const std::vector<ListColumn> columns = {
-        {QStringLiteral("Winery"), QStringLiteral("Winery"), Kind::Text, 2100},
-        {QStringLiteral("Type of Wine"), QStringLiteral("Type"), Kind::Text, 1800},
-        {QStringLiteral("Vintage"), QStringLiteral("Year"), Kind::Text, 900},
-        {QStringLiteral("Appelation"), QStringLiteral("Appelation"), Kind::Text, 1800},
-        {QStringLiteral("Cellar Location"), QStringLiteral("Cellar"), Kind::Text, 1500},
-        {QStringLiteral("Bottles On Hand"), QStringLiteral("Stock"), Kind::Number, 1500},
-        {QStringLiteral("Cost Per Bottle"), QStringLiteral("Cost"), Kind::Money, 1500},
-        {QStringLiteral("Bottle Value"), QStringLiteral("value"), Kind::Money, 1350},
-        {QStringLiteral("Rating"), QStringLiteral("Rating"), Kind::Number, 900},
-        {QStringLiteral("Best Enjoyed In"), QStringLiteral("Mature"), Kind::Text, 1500},
-        {QStringLiteral("Purchase Date"), QStringLiteral("PDate"), Kind::Date, 1400},
-    };
+    static const std::vector<ListColumn> columns = [] {
+        std::vector<ListColumn> listed;
+        for (const data::BottleField* field : data::listedBottleFields()) {
+            listed.push_back({data::plainCaption(*field), QString(field->column),
+                              listKindOf(field->kind), field->listWidth});
+        }
+        return listed;
+    }();
     return columns;
 }
 

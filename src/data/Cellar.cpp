@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "data/BottleFields.h"
 #include "data/ProgramFolder.h"
 #include "db/Sqlite.h"
 
@@ -13,6 +14,8 @@ namespace vt::data {
 
 namespace {
 
+// Written out rather than made from the field table: this text is what every cellar file
+// holds in its schema, and a test holds the two to the same columns and kinds.
 const char* const kTables = R"sql(
 CREATE TABLE cabernet (
   ID INTEGER PRIMARY KEY,
@@ -130,9 +133,7 @@ db::Catalog makeCatalog() {
     catalog.table = kTable;
     catalog.keyColumn = QStringLiteral("ID");
     catalog.columns = cellarColumns();
-    catalog.numericColumns = {QStringLiteral("Cost"),      QStringLiteral("Stock"),
-                              QStringLiteral("value"),     QStringLiteral("Rating"),
-                              QStringLiteral("TotalCost"), QStringLiteral("TotalValue")};
+    catalog.numericColumns = numericColumnNames();
     catalog.storedQueries = {QStringLiteral("TotalStock"), QStringLiteral("totalcost"),
                              QStringLiteral("TotalValue")};
     return catalog;
@@ -141,15 +142,7 @@ db::Catalog makeCatalog() {
 }  // namespace
 
 const QStringList& cellarColumns() {
-    static const QStringList columns = {
-        QStringLiteral("Type"),          QStringLiteral("Winery"),
-        QStringLiteral("Year"),          QStringLiteral("Appelation"),
-        QStringLiteral("PurchasePlace"), QStringLiteral("Cost"),
-        QStringLiteral("Stock"),         QStringLiteral("PDate"),
-        QStringLiteral("value"),         QStringLiteral("TasteLocation"),
-        QStringLiteral("Comments"),      QStringLiteral("Rating"),
-        QStringLiteral("Mature"),        QStringLiteral("Cellar"),
-        QStringLiteral("TotalCost"),     QStringLiteral("TotalValue")};
+    static const QStringList columns = bottleColumnNames(Columns::All);
     return columns;
 }
 

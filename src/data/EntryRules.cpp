@@ -235,6 +235,23 @@ KeyVerdict numericKeyVerdict(const QString& boxText, QChar key, NumericVariation
     return isNumericText(QString(boxText + key), locale) ? KeyVerdict::Take : KeyVerdict::Refuse;
 }
 
+std::optional<NumericVariation> numericKeysOf(EntryRule rule) {
+    switch (rule) {
+        case EntryRule::Year:
+            return NumericVariation::FirstCharacterFree;
+        case EntryRule::Digits:
+        case EntryRule::Number:
+        case EntryRule::Rating:
+            return NumericVariation::None;
+        case EntryRule::Text:
+        case EntryRule::TypeAhead:
+        case EntryRule::Date:
+        case EntryRule::Derived:
+            break;
+    }
+    return std::nullopt;
+}
+
 // ---- Type-ahead ---------------------------------------------------------------------
 
 const QStringList& wineTypes() {

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "data/BottleFields.h"
 #include "data/LocaleDates.h"
 
 // The rules that act while the user types into the cellar's fields, and the figures the
@@ -58,6 +59,10 @@ enum class KeyVerdict { Take, Refuse };
 KeyVerdict numericKeyVerdict(const QString& boxText, QChar key,
                              NumericVariation variation = NumericVariation::None,
                              const QLocale& locale = QLocale::c());
+
+// How the box of a field with this rule filters its keys: nothing for a box that takes
+// any key (text, a date) or none (a derived total).
+std::optional<NumericVariation> numericKeysOf(EntryRule rule);
 
 // ---- Type-ahead in the type-of-wine box -------------------------------------------
 

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <span>
 
+#include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/CountText.h"
@@ -20,38 +22,23 @@ namespace vt::exchange {
 
 namespace {
 
-// How each field is checked and stored, as the main window's box for it does.
-enum class Kind { Text, Number, Date, Year, Digits, Rating };
+// How each field is checked and stored, as the main window's box for it does: the fields
+// a bottle is typed into, which the field table gives first, before the derived totals.
+using FieldRule = data::BottleField;
+using Kind = data::EntryRule;
 
-struct FieldRule {
-    const char* name;
-    Kind kind;
-    int maxLength;  // 0: the box takes any length
-};
+std::span<const FieldRule> typedFields() {
+    static const std::span<const FieldRule> fields = data::bottleFieldTable().first(
+        size_t(data::bottleColumnNames(data::Columns::Typed).size()));
+    return fields;
+}
 
-// In the order of bottleFields().
-constexpr FieldRule kRules[] = {
-    {"Type", Kind::Text, 0},
-    {"Winery", Kind::Text, 255},
-    {"Year", Kind::Year, 4},
-    {"Appelation", Kind::Text, 255},
-    {"PurchasePlace", Kind::Text, 255},
-    {"Cost", Kind::Number, 0},
-    {"Stock", Kind::Number, 0},
-    {"PDate", Kind::Date, 0},
-    {"value", Kind::Number, 0},
-    {"TasteLocation", Kind::Text, 255},
-    {"Comments", Kind::Text, 0},
-    {"Rating", Kind::Rating, 3},
-    {"Mature", Kind::Digits, 4},
-    {"Cellar", Kind::Text, 20},
-};
-constexpr int kFieldCount = int(std::size(kRules));
+const int kFieldCount = int(typedFields().size());
 constexpr qint64 kProgressStep = 1000;
 
 int fieldIndex(const QString& name) {
     for (int i = 0; i < kFieldCount; ++i) {
-        if (name.compare(QLatin1StringView(kRules[i].name), Qt::CaseInsensitive) == 0) return i;
+        if (name.compare(typedFields()[size_t(i)].column, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -167,21 +154,18 @@ Checked checkText(const QVariant& value, const FieldRule& rule) {
                 {},
                 QStringLiteral("is longer than the box takes (%1 characters)").arg(rule.maxLength)};
     }
-    if (rule.kind == Kind::Year) {
-        if (text.size() != 4)
-            return {{}, {}, QStringLiteral("is not a complete year such as 1992")};
-        if (!typableAsNumber(text, data::NumericVariation::FirstCharacterFree)) {
-            return {{}, {}, QStringLiteral("is not a number")};
-        }
+    if (rule.rule == Kind::Year && text.size() != 4) {
+        return {{}, {}, QStringLiteral("is not a complete year such as 1992")};
     }
-    if (rule.kind == Kind::Digits && !typableAsNumber(text, data::NumericVariation::None)) {
+    const std::optional<data::NumericVariation> keys = data::numericKeysOf(rule.rule);
+    if (keys && !typableAsNumber(text, *keys)) {
         return {{}, {}, QStringLiteral("is not a number")};
     }
     return {text, {}, {}};
 }
 
 Checked checkValue(const QVariant& value, const FieldRule& rule, DateOrder order) {
-    switch (rule.kind) {
+    switch (rule.rule) {
         case Kind::Number:
             return checkNumber(value, rule);
         case Kind::Rating:
@@ -199,7 +183,7 @@ bool isEmptyValue(const QVariant& value) {
            value.typeId() != QMetaType::QDateTime && value.toString().isEmpty();
 }
 
-constexpr size_t kStock = 6;
+const size_t kStock = size_t(fieldIndex(QStringLiteral("Stock")));
 
 // The two totals, as the main window works them out whenever it shows a bottle: cost and
 // value (the cost for an empty value) times the bottles on hand.
@@ -317,7 +301,7 @@ db::Status dropCellarIndexes(db::Database& cellar, const QStringList& kept) {
 const QStringList& bottleFields() {
     static const QStringList fields = [] {
         QStringList names;
-        for (const FieldRule& rule : kRules) names << QString::fromLatin1(rule.name);
+        for (const FieldRule& rule : typedFields()) names << QString(rule.column);
         return names;
     }();
     return fields;
@@ -432,7 +416,7 @@ std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder
         }
         given[size_t(index)] = true;
         if (isEmptyValue(value)) continue;
-        Checked result = checkValue(value, kRules[index], order);
+        Checked result = checkValue(value, typedFields()[size_t(index)], order);
         if (result.problem) {
             problem(bottleFields()[index], value, *result.problem);
             continue;
@@ -443,8 +427,10 @@ std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder
     }
     if (!good) return std::nullopt;
     // The table's order is that of the fields; the totals follow them.
-    checked.costText = std::move(numbers[5]);
-    checked.valueText = std::move(numbers[8]);
+    static const size_t cost = size_t(fieldIndex(QStringLiteral("Cost")));
+    static const size_t worth = size_t(fieldIndex(QStringLiteral("value")));
+    checked.costText = std::move(numbers[cost]);
+    checked.valueText = std::move(numbers[worth]);
     workOutTotals(checked, numbers[kStock]);
     return checked;
 }

@@ -1,5 +1,6 @@
 #include "exchange/ColumnNames.h"
 
+#include "data/BottleFields.h"
 #include "data/CountText.h"
 
 namespace vt::exchange {
@@ -9,14 +10,13 @@ namespace {
 // In the order of bottleFields(), as the main window's caption panels read, without the
 // colon some of them end in.
 const QStringList& fieldCaptions() {
-    static const QStringList captions = {
-        QStringLiteral("Type of Wine"),    QStringLiteral("Winery"),
-        QStringLiteral("Vintage"),         QStringLiteral("Appelation"),
-        QStringLiteral("Place Purchased"), QStringLiteral("Cost Per Bottle"),
-        QStringLiteral("Bottles On Hand"), QStringLiteral("Purchase Date"),
-        QStringLiteral("Bottle Value"),    QStringLiteral("First Tasted At"),
-        QStringLiteral("Notes"),           QStringLiteral("Rating"),
-        QStringLiteral("Best Enjoyed In"), QStringLiteral("Cellar Location")};
+    static const QStringList captions = [] {
+        QStringList plain;
+        for (const QString& field : bottleFields()) {
+            plain << data::plainCaption(*data::findBottleField(field));
+        }
+        return plain;
+    }();
     return captions;
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/CountText.h"
@@ -17,14 +18,18 @@ constexpr int kValuesShown = 5;
 
 enum class CellarKind { Text, Number, Date, Year };
 
-CellarKind kindOfCellarColumn(const QString& column) {
-    static const QStringList numbers{QStringLiteral("Cost"),      QStringLiteral("Stock"),
-                                     QStringLiteral("value"),     QStringLiteral("Rating"),
-                                     QStringLiteral("TotalCost"), QStringLiteral("TotalValue")};
-    if (numbers.contains(column)) return CellarKind::Number;
-    if (column == QLatin1String("PDate")) return CellarKind::Date;
-    if (column == QLatin1String("Year") || column == QLatin1String("Mature")) {
-        return CellarKind::Year;
+CellarKind kindOfCellarColumn(const data::BottleField& field) {
+    switch (field.kind) {
+        case data::FieldKind::Number:
+        case data::FieldKind::Money:
+            return CellarKind::Number;
+        case data::FieldKind::Date:
+            return CellarKind::Date;
+        case data::FieldKind::Digits:
+            return CellarKind::Year;
+        case data::FieldKind::Text:
+        case data::FieldKind::Memo:
+            break;
     }
     return CellarKind::Text;
 }
@@ -81,15 +86,13 @@ QString jetDateText(double days) {
 
 JetConversion::JetConversion(const QList<JetColumnInfo>& columns) : columns_(columns) {
     for (const JetColumnInfo& column : columns) {
-        QString found;
-        for (const QString& cellarColumn : data::cellarColumns()) {
-            if (cellarColumn.compare(column.name, Qt::CaseInsensitive) == 0) found = cellarColumn;
-        }
+        const data::BottleField* field = data::findBottleField(column.name);
+        QString found = field ? QString(field->column) : QString();
         // A column named twice in other cases (Cost, COST) fills the cellar's once.
         if (!found.isEmpty() && target_.contains(found)) found.clear();
         if (found.isEmpty()) leftOut_ << column.name;
         target_ << found;
-        into_ << int(kindOfCellarColumn(found));
+        into_ << int(found.isEmpty() ? CellarKind::Text : kindOfCellarColumn(*field));
     }
 }
 
