@@ -4,6 +4,7 @@
 #include "data/BottleValue.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
+#include "data/Money.h"
 #include "db/DataControl.h"
 
 namespace vt::browse {
@@ -223,7 +224,7 @@ QString BottleListModel::shownField(const ListColumn& column, const QString& sto
         case ListColumn::Kind::Number:
             return data::shownNumberText(stored, locale_);
         case ListColumn::Kind::Money:
-            return data::shownAmountText(stored, locale_);
+            return data::reportAmountText(stored, locale_);
         case ListColumn::Kind::Date: {
             const std::optional<QDate> date = data::fromStoredDate(stored);
             return date ? data::formatShortDate(*date, locale_) : stored;

@@ -15,6 +15,7 @@
 #include "browse/ViewTotal.h"
 #include "data/BottleValue.h"
 #include "data/CountText.h"
+#include "data/Money.h"
 #include "data/Settings.h"
 #include "db/DataControl.h"
 #include "platform/Prompter.h"
@@ -332,9 +333,9 @@ void BottleListWindow::showCount() {
     QString line = data::bottleCount(count, context_.locale) + QStringLiteral(" in this view");
     const std::optional<double> worth = total_->value();
     // In cents as the Cellar Summary shows its Current Cellar Value, so both read alike.
-    if (const std::optional<qint64> cents =
-            worth ? data::summedAmountInCents(*worth) : std::nullopt) {
-        line += QStringLiteral("      Total value: ") + data::currencyText(*cents, context_.locale);
+    if (const std::optional<data::Money> amount =
+            worth ? data::Money::fromSum(*worth) : std::nullopt) {
+        line += QStringLiteral("      Total value: ") + data::dollarText(*amount, context_.locale);
     }
     lblCount->setText(line);
 }

@@ -7,6 +7,7 @@
 
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
+#include "data/Money.h"
 #include "data/SpreadsheetText.h"
 
 namespace vt::charts {
@@ -58,11 +59,7 @@ QString plainBottles(double bottles) {
 }
 
 QString plainAmount(qint64 amountCents) {
-    const qint64 magnitude = amountCents < 0 ? -amountCents : amountCents;
-    return QStringLiteral("%1%2.%3")
-        .arg(amountCents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return data::csvAmountText(data::Money::fromCents(amountCents));
 }
 
 db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) {
@@ -400,14 +397,8 @@ QString bottlesText(double bottles, const QLocale& locale) {
                             : locale.toString(bottles, 'f', 2);
 }
 
-// A locale without a currency of its own (the C locale of a bare system) shows dollars in
-// front, as the cellar summary does.
 QString amountText(qint64 amountCents, const QLocale& locale) {
-    const double amount = double(amountCents) / 100.0;
-    const QString symbol = locale.currencySymbol();
-    if (!symbol.isEmpty()) return locale.toCurrencyString(amount, symbol, 2);
-    return (amountCents < 0 ? QStringLiteral("-$") : QStringLiteral("$")) +
-           locale.toString(std::abs(amount), 'f', 2);
+    return data::localCurrencyText(data::Money::fromCents(amountCents), locale);
 }
 
 QString countsLine(const ChartFigures& figures, const QLocale& locale) {

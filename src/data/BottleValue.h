@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLatin1StringView>
-#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -38,26 +37,5 @@ std::optional<BottleTotals> bottleTotals(const QString& cost, const QString& sto
 // bottles is their inventory value as the summary gives it for the whole cellar.
 inline constexpr QLatin1StringView kTotalCostColumn{"TotalCost"};
 inline constexpr QLatin1StringView kTotalValueColumn{"TotalValue"};
-
-// ---- Amounts of money ----------------------------------------------------------------
-
-// An amount in whole cents from a number as the cellar stores it ("1234.5", "-3"),
-// rounded half away from zero on its written digits. Nothing when the text is empty, does
-// not read as a number, or is too large to count in cents.
-std::optional<qint64> amountInCents(const QString& stored);
-
-// A sum of stored amounts worked out in double precision, in whole cents: written in the
-// cellar's form of a number first, as the summary reads the same sum from its stored
-// query, so that both give the same cents.
-std::optional<qint64> summedAmountInCents(double sum);
-
-// The amount in the form "$#,###,##0.00" with the locale's separators: 123450 cents shows
-// as $1,234.50 in the United States, a negative amount as -$1,234.50.
-QString currencyText(qint64 cents, const QLocale& locale);
-
-// An amount of money as the lists and the reports show it: two decimals with the
-// locale's separators ("44.5" shows as 44.50, "1234" as 1,234.00 in the United States).
-// Text that does not read as a number is shown as it is.
-QString shownAmountText(const QString& stored, const QLocale& locale);
 
 }  // namespace vt::data

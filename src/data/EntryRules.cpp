@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "data/Money.h"
+
 namespace vt::data {
 namespace {
 
@@ -145,7 +147,8 @@ std::optional<std::int64_t> fixedProduct(const DecimalText& a, const DecimalText
     return divideRounded(product, kFixedScale);
 }
 
-// "##,##0.00" from the sign, the integer digits and two decimals.
+// "##,##0.00" from the sign, the integer digits and two decimals, for amounts beyond what
+// Money counts.
 QString formatAmount(bool negative, QString integerDigits, const QString& decimals,
                      const QLocale& locale) {
     for (qsizetype i = integerDigits.size() - 3; i > 0; i -= 3) {
@@ -158,10 +161,7 @@ QString formatAmount(bool negative, QString integerDigits, const QString& decima
 
 QString formatFixedAmount(std::int64_t tenThousandths, const QLocale& locale) {
     const std::int64_t hundredths = divideRounded(tenThousandths, kFixedScale / 100);
-    const std::uint64_t magnitude =
-        hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : hundredths;
-    return formatAmount(hundredths < 0, QString::number(magnitude / 100),
-                        QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0')), locale);
+    return pictureAmountText(Money::fromCents(hundredths), locale);
 }
 
 // For amounts beyond what 64-bit ten-thousandths hold.

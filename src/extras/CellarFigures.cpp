@@ -5,17 +5,17 @@ SummaryFigures summaryFigures(const QString& totalStock, const QString& totalCos
                               const QString& totalValue, const QLocale& locale) {
     SummaryFigures figures;
     figures.bottles = totalStock;
-    const std::optional<qint64> cost =
-        totalCost.isEmpty() ? std::optional<qint64>(0) : amountInCents(totalCost);
-    const std::optional<qint64> value =
-        totalValue.isEmpty() ? std::optional<qint64>(0) : amountInCents(totalValue);
-    figures.investment = cost ? currencyText(*cost, locale) : totalCost;
-    figures.value = value ? currencyText(*value, locale) : totalValue;
+    using data::Money;
+    const std::optional<Money> cost = totalCost.isEmpty() ? Money() : Money::fromStored(totalCost);
+    const std::optional<Money> value =
+        totalValue.isEmpty() ? Money() : Money::fromStored(totalValue);
+    figures.investment = cost ? data::dollarText(*cost, locale) : totalCost;
+    figures.value = value ? data::dollarText(*value, locale) : totalValue;
     if (cost && value) {
         // Worked out on the amounts as shown, so the three figures always add up.
-        const qint64 appreciation = *value - *cost;
-        figures.appreciation = currencyText(appreciation, locale);
-        figures.appreciationBelowZero = appreciation < 0;
+        const Money appreciation = *value - *cost;
+        figures.appreciation = data::dollarText(appreciation, locale);
+        figures.appreciationBelowZero = appreciation.isNegative();
     }
     return figures;
 }

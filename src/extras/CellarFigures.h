@@ -4,14 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "data/BottleValue.h"
+#include "data/Money.h"
 
 namespace vt::extras {
-
-// The summary's amounts are the cellar's own (data/BottleValue.h), which the bottle list's
-// total shares.
-using data::amountInCents;
-using data::currencyText;
 
 // The four figures of the summary as the window shows them.
 struct SummaryFigures {

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <map>
 
+#include "data/Money.h"
+#include "db/BoundField.h"
+
 namespace vt::reportengine {
 
 namespace {
@@ -409,16 +412,12 @@ private:
 
     QString formatted(const QVariant& value, ColumnFormat format) const {
         if (value.isNull() || !value.isValid()) return {};
-        if (format == ColumnFormat::Text || !isNumber(value)) {
-            if (format == ColumnFormat::Money && !value.toString().isEmpty()) {
-                bool ok = false;
-                const double amount = value.toString().toDouble(&ok);
-                if (ok) return settings_.locale.toString(amount, 'f', 2);
-            }
-            return value.toString();
+        if (format == ColumnFormat::Money) {
+            const QString stored = isNumber(value) ? db::displayText(value) : value.toString();
+            return stored.isEmpty() ? stored : data::reportAmountText(stored, settings_.locale);
         }
+        if (format == ColumnFormat::Text || !isNumber(value)) return value.toString();
         const double number = value.toDouble();
-        if (format == ColumnFormat::Money) return settings_.locale.toString(number, 'f', 2);
         if (value.typeId() != QMetaType::Double)
             return settings_.locale.toString(value.toLongLong());
         return settings_.locale.toString(number, 'g', QLocale::FloatingPointShortest);

@@ -3,9 +3,15 @@
 #include <limits>
 
 #include "data/BottleValue.h"
+#include "data/Money.h"
 
 namespace vt::data {
 namespace {
+
+std::optional<qint64> summedAmountInCents(double sum) {
+    const std::optional<Money> amount = Money::fromSum(sum);
+    return amount ? std::optional<qint64>(amount->cents()) : std::nullopt;
+}
 
 TEST(BottleValue, AnEmptyValueTakesTheCost) {
     EXPECT_EQ(bottleValue("55.5", "40"), "55.5");
@@ -44,14 +50,14 @@ TEST(BottleValue, TotalsAreCostAndValueTimesTheBottlesOnHand) {
 TEST(BottleValue, AmountsShowTwoDecimalsAsTheReportsDo) {
     const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
     const QLocale germany(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(shownAmountText("44.5", unitedStates), "44.50");
-    EXPECT_EQ(shownAmountText("44.5", germany), "44,50");
-    EXPECT_EQ(shownAmountText("1234", unitedStates), "1,234.00");
-    EXPECT_EQ(shownAmountText("-0.5", unitedStates), "-0.50");
-    EXPECT_EQ(shownAmountText("0.125", unitedStates), "0.13");
-    EXPECT_EQ(shownAmountText("", unitedStates), "");
-    EXPECT_EQ(shownAmountText("about 40", unitedStates), "about 40");
-    EXPECT_EQ(shownAmountText("inf", unitedStates), "inf");
+    EXPECT_EQ(reportAmountText("44.5", unitedStates), "44.50");
+    EXPECT_EQ(reportAmountText("44.5", germany), "44,50");
+    EXPECT_EQ(reportAmountText("1234", unitedStates), "1,234.00");
+    EXPECT_EQ(reportAmountText("-0.5", unitedStates), "-0.50");
+    EXPECT_EQ(reportAmountText("0.125", unitedStates), "0.13");
+    EXPECT_EQ(reportAmountText("", unitedStates), "");
+    EXPECT_EQ(reportAmountText("about 40", unitedStates), "about 40");
+    EXPECT_EQ(reportAmountText("inf", unitedStates), "inf");
 }
 
 // The list sums in double precision what the summary's stored query sums; both come to

@@ -8,6 +8,15 @@ namespace {
 
 const QLocale kUnitedStates(QLocale::English, QLocale::UnitedStates);
 
+QString currencyText(qint64 cents, const QLocale& locale) {
+    return data::dollarText(data::Money::fromCents(cents), locale);
+}
+
+std::optional<qint64> amountInCents(const QString& stored) {
+    const std::optional<data::Money> amount = data::Money::fromStored(stored);
+    return amount ? std::optional<qint64>(amount->cents()) : std::nullopt;
+}
+
 TEST(CellarFigures, CurrencyFormKeepsTwoDecimalsAndPutsTheMinusSignFirst) {
     struct Case {
         qint64 cents;
