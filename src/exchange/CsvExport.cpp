@@ -1,6 +1,7 @@
 #include "exchange/CsvExport.h"
 
 #include <QIODevice>
+#include <vector>
 
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
@@ -14,27 +15,19 @@ namespace {
 constexpr qsizetype kFlushSize = 1 << 16;
 constexpr qint64 kProgressStep = 1000;
 
-// The cellar columns read for each set, by their names; the service's Location stays empty.
-enum Column {
-    Type,
-    Winery,
-    Year,
-    Appelation,
-    PurchasePlace,
-    Cost,
-    Stock,
-    PDate,
-    Value,
-    TasteLocation,
-    Comments,
-    Rating,
-    Mature,
-    Cellar,
-    Empty
-};
-constexpr Column kServiceOrder[] = {Winery, Type,   Year,   Appelation, PurchasePlace,
-                                    Cost,   Stock,  PDate,  Value,      Empty,
-                                    Cellar, Rating, Mature, Comments};
+// The cellar column each of the service's columns is read from, in the service's order;
+// its Location stays empty.
+const char* const kServiceSources[] = {"Winery", "Type",   "Year",   "Appelation", "PurchasePlace",
+                                       "Cost",   "Stock",  "PDate",  "value",      nullptr,
+                                       "Cellar", "Rating", "Mature", "Comments"};
+constexpr int kEmpty = -1;
+
+// Where a column stands in a row read: every export reads the cellar's columns in the
+// table's order.
+int columnOf(const char* name) {
+    return name ? int(data::cellarColumns().indexOf(QLatin1StringView(name))) : kEmpty;
+}
+
 const QString kNonVintage = QStringLiteral("1001");
 
 QString selectStatement(const ExportRequest& request, QVariantList& params,
@@ -104,13 +97,20 @@ private:
 };
 
 void writeServiceRow(const db::Statement& row, LineWriter& line) {
-    for (Column column : kServiceOrder) {
-        if (column == Empty) {
+    static const std::vector<int> order = [] {
+        std::vector<int> columns;
+        for (const char* name : kServiceSources) columns.push_back(columnOf(name));
+        return columns;
+    }();
+    static const int year = columnOf("Year");
+    static const int purchased = columnOf("PDate");
+    for (const int column : order) {
+        if (column == kEmpty) {
             line.field({});
-        } else if (column == Year && row.isNull(Year)) {
+        } else if (column == year && row.isNull(year)) {
             line.field(kNonVintage.toUtf8());
-        } else if (column == PDate) {
-            line.field(serviceDate(row.text(PDate)).toUtf8());
+        } else if (column == purchased) {
+            line.field(serviceDate(row.text(purchased)).toUtf8());
         } else {
             line.column(row, column);
         }
@@ -151,7 +151,8 @@ db::Result<qint64> exportBottles(db::Database& cellar, const ExportRequest& requ
         if (request.columns == ColumnSet::Service) {
             writeServiceRow(rows.value(), line);
         } else {
-            for (int column = Type; column <= Cellar; ++column) line.column(rows.value(), column);
+            for (int column = 0; column < header.size(); ++column)
+                line.column(rows.value(), column);
         }
         if (db::Status status = line.endLine()) return *status;
         ++written;
