@@ -5,10 +5,10 @@
 #include "app/HelpBinding.h"
 #include "app/Program.h"
 #include "platform/Clock.h"
+#include "platform/EffectSoundPlayer.h"
 #include "platform/HelpEngine.h"
 #include "platform/HelpViewer.h"
-#include "platform/Prompter.h"
-#include "platform/SoundPlayer.h"
+#include "platform/MessageBoxPrompter.h"
 
 int main(int argc, char* argv[]) {
     QStringList arguments;

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace vt::platform {
 
 // YesNoDefaultNo: for a question whose Yes loses something, so Enter alone never does.
@@ -24,19 +22,6 @@ public:
     bool askYesNo(const QString& text, Icon icon = Icon::Question) {
         return ask(text, Buttons::YesNo, icon) == Answer::Yes;
     }
-};
-
-// The real one: a modal QMessageBox titled "Vintrove", owned by the active window.
-class MessageBoxPrompter : public Prompter {
-public:
-    explicit MessageBoxPrompter(QWidget* parent = nullptr) : parent_(parent) {}
-    void setParent(QWidget* parent) { parent_ = parent; }
-    Answer ask(const QString& text, Buttons buttons, Icon icon) override;
-
-private:
-    QWidget* owner() const;
-
-    QWidget* parent_;
 };
 
 }  // namespace vt::platform

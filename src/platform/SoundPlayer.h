@@ -11,12 +11,6 @@ public:
     virtual void play(const QString& wavePath) = 0;
 };
 
-// Plays through Qt Multimedia, without waiting for the sound to end.
-class EffectSoundPlayer : public SoundPlayer {
-public:
-    void play(const QString& wavePath) override;
-};
-
 // Plays nothing: for tests and for machines without sound.
 class SilentSoundPlayer : public SoundPlayer {
 public:

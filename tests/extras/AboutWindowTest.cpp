@@ -3,7 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
-#include "platform/SoundPlayer.h"
+#include "platform/EffectSoundPlayer.h"
 
 namespace vt::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/MessageBoxPrompter.h"
 #include "support/ScriptedPrompter.h"
 
 namespace vt::test {

@@ -8,7 +8,7 @@
 #include <QtEndian>
 #include <cstdlib>
 
-#include "platform/SoundPlayer.h"
+#include "platform/EffectSoundPlayer.h"
 #include "support/TempFolder.h"
 
 namespace vt::platform {

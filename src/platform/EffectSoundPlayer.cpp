@@ -1,4 +1,4 @@
-#include "platform/SoundPlayer.h"
+#include "platform/EffectSoundPlayer.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
