@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "data/CellarFiles.h"
 #include "data/ProgramFolder.h"
 
 namespace vt::platform {
@@ -16,6 +17,8 @@ namespace vt::app {
 // What the windows get from the desktop; tests give them scripted stand-ins.
 struct AppContext {
     data::ProgramFolder folder;
+    // The files of the cellar folder, found where the program starts the folder.
+    data::CellarFiles files;
     platform::Prompter* prompter = nullptr;
     platform::SoundPlayer* sounds = nullptr;
     const platform::Clock* clock = nullptr;

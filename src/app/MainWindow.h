@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/BottleEditor.h"
 #include "app/BoundWidgets.h"
-#include "browse/BottleListWindow.h"
+#include "app/CellarOpening.h"
+#include "app/EditingForm.h"
 #include "db/DataControl.h"
-#include "find/DialogContext.h"
 
 class QAction;
 class QComboBox;
@@ -21,17 +22,7 @@ class QMenu;
 class QPlainTextEdit;
 class QWindow;
 
-namespace vt::find {
-class FindDialog;
-class SortDialog;
-}  // namespace vt::find
-
-namespace vt::reportengine {
-class CellarReportEngine;
-}
-
 namespace vt::platform {
-class CharacterKeyFilter;
 class ProportionalResizer;
 class SSCommand;
 class SSFrame;
@@ -41,14 +32,16 @@ class SSPanel;
 namespace vt::app {
 
 class MainWindowHost;
+class OtherWindows;
 
 // frmWine, the main window: one bottle of the cellar at a time, with the buttons and
-// menus that browse, add, change and delete bottles.
-class MainWindow : public QMainWindow, private browse::BottleListHost {
+// menus that browse, add, change and delete bottles. It builds the window and wires it:
+// the editing runs in its BottleEditor, the other windows open through OtherWindows.
+class MainWindow : public QMainWindow, private EditingForm {
     Q_OBJECT
 
 public:
-    enum class Layout { Browsing, EmptyCellar, NewBottle };
+    using Layout = app::Layout;
 
     MainWindow(const AppContext& context, MainWindowHost* host, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -60,7 +53,7 @@ public:
     void activate();
 
     db::DataControl& dataControl() { return Data1; }
-    Layout layout() const { return layout_; }
+    Layout layout() const { return editor_.layout(); }
     // The view last read from the settings file, "" when there is none.
     QString savedView() const { return savedView_; }
 
@@ -75,105 +68,64 @@ private:
     platform::SSFrame* addFrame(const QString& name, QRect geometry);
     void buildEntryFrames();
     void buildCaptionPanels();
+    void buildEmptyCellarNotice(const QString& notice);
     void buildMaturityPanel();
     void buildValueLine();
     void buildButtonBar();
     void buildMenus();
     void bindFields();
     void wireButtons();
+    void wireMenus();
     platform::SSCommand* addButton(QWidget* frame, const QString& name, const QString& caption,
                                    const QString& toolTip, QRect geometry);
     void installEntryRules();
-    void passViewEndKeys();
 
     // Browsing and the display of the current bottle.
-    void cmdBack_Click();
-    void cmdForward_Click();
     void Data1_Reposition();
     void Data1_Error(const db::Error& error, bool& suppress);
     bool Data1_WriteFailed(const db::Error& error);
+    void Data1_Validate();
+    void entryFieldEdited();
     void showStatusLine();
     void showMaturityAdvice();
     void showAmountAndTotals();
     void workOutTotals();
     QString storedNumber(const QLineEdit* box) const;
 
-    // Editing.
-    void cmdNew_Click();
-    void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
-    void Data1_Validate();
-    bool anyEntryFieldChanged() const;
-    void entryFieldEdited();
-    bool refusedAsReadOnly();
-    bool showReplacedCellar();
-    bool allEntryFieldsEmpty() const;
-    void emptyEntryFields();
-    void fillInNewBottle();
-    void abandonNewBottle();
-    void returnToRememberedBottle();
-    void setLayout(Layout layout);
+    // The form the editor works through.
+    void showLayout(Layout layout) override;
+    void focusFirstField() override;
+    bool allFieldsEmpty() const override;
+    bool anyFieldChanged() const override;
+    void emptyFields() override;
+    void forgetFieldChanges() override;
+    void fillInNewBottle() override;
+    void completeChangedBottle() override;
     void setBrowsingControlsEnabled(bool enabled);
 
     // Finding and ordering bottles.
-    void cmdFind_Click();
     void cmdRefresh_Click();
-    void cmdPrint_Click();
-    void mnuView_Click();
     void mnuViewPref_Click();
     void mnuList_Click();
-    bool orderViewBy(const QString& column, bool descending) override;
-    void moveToEndOfView(bool last);
-    void closeViewDialogs();
-    void showViewDialog(QWidget* dialog);
-    find::DialogContext viewDialogContext() const;
-
-    // The summary and About windows, and help.
-    void mnuSum_Click();
-    void mnuCharts_Click();
-    void mnuExport_Click();
     void mnuImport_Click();
-    void mnuAbout_Click();
     void setHelpContexts();
 
     // Leaving.
-    void cmdExit_Click();
     void askToLeave();
     void Timer1_Timer();
     void mnuDatabase_Click();
     bool opensFileMenu(QObject* watched, const QContextMenuEvent& event) const;
     void popUpFileMenu(const QPoint& globalPosition);
 
-    // Field entry rules.
-    bool numericKey(QLineEdit* box, QChar key, bool firstCharacterFree);
-    bool binKey(QChar key);
-    bool typeAheadKey(QChar key);
-    void boxEntered(QObject* box);
-    void boxLeft(QObject* box);
-    void vintageLeft();
-    void purchaseDateLeft();
-    void valueLeft();
-
     void readDefaultView();
-    void openView();
-    void indexOlderCellar();
-    void openCellarView();
-    bool cellarIsOpen();
     bool cameFromProgramForm() const;
 
     AppContext context_;
     MainWindowHost* host_;
     db::DataControl Data1;
-    Layout layout_ = Layout::Browsing;
+    BottleEditor editor_;
+    CellarOpening opening_;
     QString savedView_;
-    std::optional<qint64> rememberedBottle_;
-    bool closing_ = false;        // the window is leaving the bottle on show as it closes
-    bool showingBottle_ = false;  // the display of a bottle runs; its changes are no edits
-    bool readOnlyTold_ = false;   // the user has been told that edits cannot be kept
-    bool openingView_ = false;    // the first view of the cellar is being read
-    bool retryOpening_ = false;   // the user chose Retry for a cellar another program holds
-    QString openingAdvice_;       // added to a data error of the first view: how to mend it
 
     // Entry fields and their caption panels.
     QComboBox* txtType = nullptr;
@@ -239,15 +191,9 @@ private:
     std::unique_ptr<LabelField> totalValueField_;
     QHash<QObject*, platform::SSPanel*> captionOf_;
     QHash<QObject*, WidgetField*> fieldOf_;
-    platform::CharacterKeyFilter* keyFilter_ = nullptr;
     platform::ProportionalResizer* resizer_ = nullptr;
     QPointer<QWindow> previousFocusWindow_;
-    QPointer<find::FindDialog> frmFind;
-    QPointer<find::SortDialog> frmSort;
-    QPointer<QWidget> frmCharts;
-    QPointer<browse::BottleListWindow> frmList;
-    // Runs the reports of the report dialog; outlives every dialog that uses it.
-    std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
+    std::unique_ptr<OtherWindows> otherWindows_;
 };
 
 }  // namespace vt::app

@@ -80,6 +80,8 @@ void Program::releaseSplash() {
 // The first tick loads the main window; later ticks find it shown and change nothing.
 void Program::showMainWindow() {
     if (main_) return;
+    // Maintenance may have put the cellar's files in place while the window was closed.
+    context_.files = data::CellarFiles::resolve(context_.folder.path());
     main_ = new MainWindow(context_, this);
     // Back from maintenance, the window stands where the user had it.
     if (lastPlace_) {

@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
 
     vt::app::AppContext context;
     context.folder = folder;
+    context.files = vt::data::CellarFiles::resolve(folder.path());
     context.prompter = &prompter;
     context.sounds = &sounds;
     context.clock = &clock;

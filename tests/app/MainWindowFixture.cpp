@@ -29,6 +29,7 @@ void MainWindowTest::writeSettings(const QByteArray& contents) {
 app::AppContext MainWindowTest::makeContext() {
     app::AppContext context;
     context.folder = data::ProgramFolder(folder.path());
+    context.files = data::CellarFiles::resolve(folder.path());
     context.prompter = &prompter;
     context.sounds = &sounds;
     context.clock = &clock;

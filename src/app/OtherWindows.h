@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "browse/BottleListHost.h"
+#include "find/DialogContext.h"
+
+class QWidget;
+
+namespace vt::db {
+class DataControl;
+}
+
+namespace vt::browse {
+class BottleListWindow;
+}
+
+namespace vt::find {
+class FindDialog;
+class SortDialog;
+}  // namespace vt::find
+
+namespace vt::reportengine {
+class CellarReportEngine;
+}
+
+namespace vt::app {
+
+// The windows the main window opens over its cellar: the search and view options, the
+// bottle list, the reports, the summary, the charts, the export and import and About. It
+// keeps their handles, so that a second opening finds the open window, and it is the one
+// place that knows each window's context; the main window only wires its buttons and menu
+// entries here, and no window reaches into another.
+class OtherWindows : private browse::BottleListHost {
+public:
+    OtherWindows(const AppContext& context, db::DataControl& data, QWidget* owner);
+    ~OtherWindows() override;
+
+    void openFind();
+    void openViewOptions();
+    void openList();
+    void openReports();
+    void openSummary();
+    void openCharts();
+    void exportBottles();
+    // True when bottles were imported and the view read again.
+    bool importBottles();
+    void openAbout();
+
+    // The main window's view and bottle, as the open list follows them.
+    void viewChanged();
+    void followCurrentBottle();
+    // The list takes no clicks while the main window types in a new bottle.
+    void enableList(bool enabled);
+    // Closes the windows that work on the main window's view, as it closes.
+    void closeViewWindows();
+
+private:
+    bool orderViewBy(const QString& column, bool descending) override;
+    find::DialogContext viewDialogContext() const;
+    void showOverOwner(QWidget* window);
+    bool cellarIsOpen();
+
+    AppContext context_;
+    db::DataControl& data_;
+    QWidget* owner_;
+    QPointer<find::FindDialog> frmFind;
+    QPointer<find::SortDialog> frmSort;
+    QPointer<QWidget> frmCharts;
+    QPointer<browse::BottleListWindow> frmList;
+    // Runs the reports of the report dialog; outlives every dialog that uses it.
+    std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
+};
+
+}  // namespace vt::app
