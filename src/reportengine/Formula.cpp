@@ -165,12 +165,7 @@ private:
 
 std::optional<db::CompareOp> compareOpOf(const Token& token) {
     if (token.kind != TokenKind::Symbol) return std::nullopt;
-    for (db::CompareOp op :
-         {db::CompareOp::Equal, db::CompareOp::Less, db::CompareOp::Greater,
-          db::CompareOp::NotEqual, db::CompareOp::LessOrEqual, db::CompareOp::GreaterOrEqual}) {
-        if (token.text == db::compareOpText(op)) return op;
-    }
-    return std::nullopt;
+    return db::compareOpNamed(token.text);
 }
 
 QString describe(const Token& token) {
