@@ -265,6 +265,27 @@ void buildValue(const std::vector<Group>& groups, ChartFigures& figures) {
     figures.bars = std::move(ranked);
 }
 
+// Each chart: its name on the command line and in the settings file, its title, and how
+// its bars are built from the groups of its statement.
+struct Chart {
+    ChartKind kind;
+    const char* name;
+    const char* title;
+    void (*build)(const std::vector<Group>& groups, ChartFigures& figures);
+};
+
+constexpr Chart kCharts[] = {
+    {ChartKind::Types, "types", "Bottles by type", buildTypes},
+    {ChartKind::Vintages, "vintages", "Bottles by vintage", buildVintages},
+    {ChartKind::Maturity, "maturity", "When to drink", buildMaturity},
+    {ChartKind::Value, "value", "Cost and value by type", buildValue},
+};
+static_assert(std::size(kCharts) == kChartKinds.size(), "every kind of chart is in the table");
+
+const Chart& chartOf(ChartKind kind) {
+    return *std::ranges::find(kCharts, kind, &Chart::kind);
+}
+
 QString numberOf(qint64 count, const QString& one, const QString& many, const QLocale& locale) {
     return locale.toString(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
@@ -272,38 +293,18 @@ QString numberOf(qint64 count, const QString& one, const QString& many, const QL
 }  // namespace
 
 QString chartKindName(ChartKind kind) {
-    switch (kind) {
-        case ChartKind::Types:
-            return QStringLiteral("types");
-        case ChartKind::Vintages:
-            return QStringLiteral("vintages");
-        case ChartKind::Maturity:
-            return QStringLiteral("maturity");
-        case ChartKind::Value:
-            return QStringLiteral("value");
-    }
-    return {};
+    return QLatin1String(chartOf(kind).name);
 }
 
 std::optional<ChartKind> chartKindNamed(const QString& name) {
-    for (ChartKind kind : kChartKinds) {
-        if (chartKindName(kind) == name) return kind;
+    for (const Chart& chart : kCharts) {
+        if (name == QLatin1String(chart.name)) return chart.kind;
     }
     return std::nullopt;
 }
 
 QString chartTitle(ChartKind kind) {
-    switch (kind) {
-        case ChartKind::Types:
-            return QStringLiteral("Bottles by type");
-        case ChartKind::Vintages:
-            return QStringLiteral("Bottles by vintage");
-        case ChartKind::Maturity:
-            return QStringLiteral("When to drink");
-        case ChartKind::Value:
-            return QStringLiteral("Cost and value by type");
-    }
-    return {};
+    return QLatin1String(chartOf(kind).title);
 }
 
 QString earlyYearsLabel(int presentYear) {
@@ -365,20 +366,7 @@ db::Result<ChartFigures> readChartFigures(db::Database& cellar, ChartKind kind, 
     figures.kind = kind;
     figures.presentYear = presentYear;
     countCellar(*groups, figures);
-    switch (kind) {
-        case ChartKind::Types:
-            buildTypes(*groups, figures);
-            break;
-        case ChartKind::Vintages:
-            buildVintages(*groups, figures);
-            break;
-        case ChartKind::Maturity:
-            buildMaturity(*groups, figures);
-            break;
-        case ChartKind::Value:
-            buildValue(*groups, figures);
-            break;
-    }
+    chartOf(kind).build(*groups, figures);
     countBars(figures);
     return figures;
 }

@@ -30,11 +30,6 @@ void say(const QString& text) {
     printLine(text);
 }
 
-int usage() {
-    std::fputs(kCareUsage, stderr);
-    return kRefused;
-}
-
 // A cellar folder must be there: nothing is ever made in a folder named by a slip.
 bool folderIsThere(const QString& folder) {
     return QFileInfo(folder).isDir();
@@ -106,7 +101,7 @@ int runCare(const QStringList& arguments) {
         arguments[2] == QLatin1String("--from") && !arguments[3].isEmpty()) {
         return restore(folder, QFileInfo(arguments[3]).absoluteFilePath());
     }
-    return usage();
+    return refuseWithUsage(kCareUsage);
 }
 
 }  // namespace
@@ -119,7 +114,7 @@ bool isCareCommand(const QString& command) {
 }
 
 int careCommand(const QStringList& arguments) {
-    if (arguments.size() < 2) return usage();
+    if (arguments.size() < 2) return refuseWithUsage(kCareUsage);
     if (!folderIsThere(exactFolder(arguments[1]))) return refuseMissingFolder(arguments[1]);
     return runCare(arguments);
 }

@@ -11,6 +11,7 @@
 #include "charts/ChartFigures.h"
 #include "charts/ChartPicture.h"
 #include "cli/Commands.h"
+#include "cli/DrawingCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/CellarFiles.h"
@@ -85,17 +86,9 @@ int runChart(const ChartArguments& arguments) {
 }  // namespace
 
 int chartCommand(int argc, char* argv[]) {
-    // Charts are drawn with widgets, but never on a screen: a script has none.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ChartArguments arguments;
-    if (std::optional<QString> problem =
-            readArguments(QApplication::arguments().mid(2), arguments)) {
-        refuse(*problem);
-        std::fputs(kChartUsage, stderr);
-        return kRefused;
-    }
-    return runChart(arguments);
+    // Charts are drawn with widgets.
+    return runDrawingCommand<QApplication, ChartArguments>(argc, argv, kChartUsage, readArguments,
+                                                           runChart);
 }
 
 }  // namespace vt::cli

@@ -42,6 +42,10 @@ void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&);
 // Says on standard error, after "vintrove-cli: ", why a command does nothing, and gives
 // the status of a refusal, 2.
 int refuse(const QString& message);
+// Shows how a command is used on standard error, after the reason when there is one, and
+// gives the status of a refusal, 2.
+int refuseWithUsage(const char* usage);
+int refuseWithUsage(const QString& message, const char* usage);
 
 // report and chart draw with Qt's GUI libraries. They are a program of their own,
 // vintrove-cli-draw, so that every other command starts without loading those libraries;

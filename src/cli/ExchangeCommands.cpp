@@ -34,11 +34,6 @@ void tell(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
 
-int usage() {
-    std::fputs(kExchangeUsage, stderr);
-    return kRefused;
-}
-
 // Options of the form --name VALUE after the positional arguments.
 struct Options {
     QStringList positional;
@@ -85,10 +80,10 @@ int exportCommand(const QStringList& arguments) {
     const Options options = readOptions(
         arguments,
         {QStringLiteral("--columns"), QStringLiteral("--source"), QStringLiteral("--out")}, {});
-    if (options.bad || options.positional.size() != 1) return usage();
+    if (options.bad || options.positional.size() != 1) return refuseWithUsage(kExchangeUsage);
     const QString columns =
         lastValue(options, QStringLiteral("--columns"), QStringLiteral("vintrove"));
-    if (columns != u"vintrove" && columns != u"service") return usage();
+    if (columns != u"vintrove" && columns != u"service") return refuseWithUsage(kExchangeUsage);
     const ex::ExportRequest request{
         lastValue(options, QStringLiteral("--source")),
         columns == u"service" ? ex::ColumnSet::Service : ex::ColumnSet::Vintrove};
@@ -270,14 +265,14 @@ int importCommand(const QStringList& arguments) {
                     {QStringLiteral("--skip-bad-rows"), QStringLiteral("--dry-run"),
                      QStringLiteral("--add-again"), QStringLiteral("--decimal-comma"),
                      QStringLiteral("--decimal-point")});
-    if (options.bad || options.positional.size() != 2) return usage();
+    if (options.bad || options.positional.size() != 2) return refuseWithUsage(kExchangeUsage);
     if (options.flags.contains(QStringLiteral("--decimal-comma")) &&
         options.flags.contains(QStringLiteral("--decimal-point"))) {
-        return usage();
+        return refuseWithUsage(kExchangeUsage);
     }
     const std::optional<ex::HeaderReading> reading =
         headerReading(lastValue(options, QStringLiteral("--columns"), QStringLiteral("auto")));
-    if (!reading) return usage();
+    if (!reading) return refuseWithUsage(kExchangeUsage);
     const bool dryRun = options.flags.contains(QStringLiteral("--dry-run"));
 
     db::Database cellar;

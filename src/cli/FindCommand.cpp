@@ -36,12 +36,6 @@ const Option kOptions[] = {
     {"--mature", Criterion::Mature, true},  {"--rating", Criterion::Rating, true},
 };
 
-int refuseWithUsage(const QString& message) {
-    refuse(message);
-    std::fputs(kFindUsage, stderr);
-    return kRefused;
-}
-
 const Option* optionNamed(const QString& name) {
     for (const Option& option : kOptions) {
         if (name == QLatin1String(option.name)) return &option;
@@ -145,14 +139,16 @@ QString optionOf(Criterion criterion) {
 int findCommand(const QStringList& arguments) {
     RequestReader reader(arguments);
     const std::optional<Request> request = reader.read();
-    if (!request) return refuseWithUsage(reader.error());
+    if (!request) return refuseWithUsage(reader.error(), kFindUsage);
 
     const find::SearchPlan plan = find::planSearch(request->criteria);
     switch (plan.outcome) {
         case find::SearchPlan::Outcome::NoCriterion:
-            return refuseWithUsage(QStringLiteral(
-                "no search criterion given: give at least one of --winery, --type, --cellar, "
-                "--vintage, --mature and --rating"));
+            return refuseWithUsage(
+                QStringLiteral(
+                    "no search criterion given: give at least one of --winery, --type, --cellar, "
+                    "--vintage, --mature and --rating"),
+                kFindUsage);
         case find::SearchPlan::Outcome::SetNotHeld:
             return refuse(QStringLiteral("the search dialog has no query for %1 together; it "
                                          "searches by %2")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/DrawingCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
 #include "data/ProgramFolder.h"
@@ -45,12 +46,6 @@ struct ReportArguments {
     std::optional<QString> selection;
     QStringList sortFields;
 };
-
-int refuseWithUsage(const QString& message) {
-    refuse(message);
-    std::fputs(kReportUsage, stderr);
-    return kRefused;
-}
 
 // Reads the options; an error message when they cannot be used.
 std::optional<QString> readArguments(const QStringList& arguments, ReportArguments& read) {
@@ -194,15 +189,9 @@ int runReport(const ReportArguments& arguments) {
 }  // namespace
 
 int reportCommand(int argc, char* argv[]) {
-    // Fonts and PDF pages need a GUI application, but never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ReportArguments arguments;
-    if (std::optional<QString> problem =
-            readArguments(QGuiApplication::arguments().mid(2), arguments)) {
-        return refuseWithUsage(*problem);
-    }
-    return runReport(arguments);
+    // Fonts and PDF pages need a GUI application.
+    return runDrawingCommand<QGuiApplication, ReportArguments>(argc, argv, kReportUsage,
+                                                               readArguments, runReport);
 }
 
 }  // namespace vt::cli

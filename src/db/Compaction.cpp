@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "db/Sqlite.h"
@@ -44,13 +45,15 @@ Result<QStringList> integrityMessages(Database& db, CheckDepth depth) {
     return messages;
 }
 
-// The file's own name for the table, which the catalog spells without regard to case.
-QString storedTableName(Database& db, const QString& table) {
+// The file's own name for the table, which the catalog spells without regard to case;
+// none when the file has no such table or its catalog cannot be read.
+std::optional<QString> storedTableName(Database& db, const QString& table) {
     Result<Statement> find = db.prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!find || find.value().bind(1, table)) return table;
+    if (!find || find.value().bind(1, table)) return std::nullopt;
     Result<bool> found = find.value().step();
-    return found && *found ? find->text(0) : table;
+    if (!found || !*found) return std::nullopt;
+    return find->text(0);
 }
 
 // Every index of the table that should hold one key a row (a partial one holds fewer).
@@ -77,7 +80,7 @@ Result<QStringList> walkedTreeMessages(Database& db, const QString& path, const 
     }
     TreeWalkReport walk = walkTrees(path, roots);
     if (!walk.problems.isEmpty()) return walk.problems;
-    const QString table = storedTableName(db, catalog.table);
+    const QString table = storedTableName(db, catalog.table).value_or(catalog.table);
     const qint64 rows = walk.entries[table];
     QStringList messages;
     for (const QString& index : wholeIndexes(db, table)) {
@@ -103,11 +106,7 @@ Result<QStringList> treeMessages(Database& db, const QString& path, const Catalo
 }
 
 bool hasTable(Database& db, const QString& table) {
-    Result<Statement> find = db.prepare(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!find || find.value().bind(1, table)) return false;
-    Result<bool> found = find.value().step();
-    return found && *found;
+    return storedTableName(db, table).has_value();
 }
 
 struct TableColumn {

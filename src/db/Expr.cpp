@@ -106,22 +106,33 @@ bool Expr::isCondition() const {
     }
 }
 
+namespace {
+
+// Read both ways: to write a comparison into SQL and to know one in a parsed text.
+struct CompareOpSpelling {
+    CompareOp op;
+    const char* text;
+};
+
+constexpr CompareOpSpelling kCompareOpSpellings[] = {
+    {CompareOp::Equal, "="},     {CompareOp::Less, "<"},         {CompareOp::Greater, ">"},
+    {CompareOp::NotEqual, "<>"}, {CompareOp::LessOrEqual, "<="}, {CompareOp::GreaterOrEqual, ">="},
+};
+
+}  // namespace
+
 QString compareOpText(CompareOp op) {
-    switch (op) {
-        case CompareOp::Equal:
-            return QStringLiteral("=");
-        case CompareOp::Less:
-            return QStringLiteral("<");
-        case CompareOp::Greater:
-            return QStringLiteral(">");
-        case CompareOp::NotEqual:
-            return QStringLiteral("<>");
-        case CompareOp::LessOrEqual:
-            return QStringLiteral("<=");
-        case CompareOp::GreaterOrEqual:
-            return QStringLiteral(">=");
+    for (const CompareOpSpelling& spelling : kCompareOpSpellings) {
+        if (spelling.op == op) return QLatin1String(spelling.text);
     }
     return {};
+}
+
+std::optional<CompareOp> compareOpNamed(const QString& text) {
+    for (const CompareOpSpelling& spelling : kCompareOpSpellings) {
+        if (text == QLatin1String(spelling.text)) return spelling.op;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vt::db

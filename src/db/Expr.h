@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace vt::db {
 
@@ -63,5 +64,7 @@ struct Expr {
 
 // The operator as SQL and the query language both spell it: "=", "<", ">", "<>", "<=", ">=".
 QString compareOpText(CompareOp op);
+// The operator `text` spells, if it spells one.
+std::optional<CompareOp> compareOpNamed(const QString& text);
 
 }  // namespace vt::db

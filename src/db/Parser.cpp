@@ -15,11 +15,7 @@ const QString kComparison = QStringLiteral("a comparison such as \"=\" or \"like
 
 std::optional<CompareOp> compareOpOf(const Token& token) {
     if (token.kind != TokenKind::Symbol) return std::nullopt;
-    for (CompareOp op : {CompareOp::Equal, CompareOp::Less, CompareOp::Greater, CompareOp::NotEqual,
-                         CompareOp::LessOrEqual, CompareOp::GreaterOrEqual}) {
-        if (token.source == compareOpText(op)) return op;
-    }
-    return std::nullopt;
+    return compareOpNamed(token.source);
 }
 
 // How a token is named in a message: a literal as typed (its quotes show what it is),

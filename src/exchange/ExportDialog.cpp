@@ -14,6 +14,7 @@
 
 #include "data/CountText.h"
 #include "exchange/CsvExport.h"
+#include "exchange/ExchangeDialogRows.h"
 #include "exchange/WorkProgress.h"
 #include "platform/Prompter.h"
 
@@ -40,16 +41,10 @@ ExportDialog::ExportDialog(db::Database& cellar, QString currentView, platform::
 
 void ExportDialog::build() {
     auto* layout = new QVBoxLayout(this);
-    auto* fileRow = new QGridLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("Save the bottles to:"), this), 0, 0, 1, 2);
-    fileEdit_ = new QLineEdit(QDir::home().filePath(QStringLiteral("Cellar.csv")), this);
-    fileEdit_->setObjectName(QStringLiteral("fileEdit"));
+    const FileRow fileRow = addFileRow(this, layout, QStringLiteral("Save the bottles to:"));
+    fileEdit_ = fileRow.path;
+    fileEdit_->setText(QDir::home().filePath(QStringLiteral("Cellar.csv")));
     fileEdit_->setMinimumWidth(420);
-    fileRow->addWidget(fileEdit_, 1, 0);
-    auto* browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
-    browseButton->setObjectName(QStringLiteral("browseButton"));
-    fileRow->addWidget(browseButton, 1, 1);
-    layout->addLayout(fileRow);
 
     auto* bottles = new QGroupBox(QStringLiteral("Bottles"), this);
     bottles->setLayout(new QVBoxLayout);
@@ -69,18 +64,12 @@ void ExportDialog::build() {
     vintroveButton_->setChecked(true);
     layout->addWidget(columns);
 
-    auto* buttons = new QDialogButtonBox(this);
-    exportButton_ = buttons->addButton(QStringLiteral("&Export"), QDialogButtonBox::AcceptRole);
-    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_ = addClosingButtons(this, layout, QStringLiteral("&Export"), "exportButton",
+                                      QStringLiteral("Cancel"), "cancelButton");
     exportButton_->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
 
-    connect(browseButton, &QPushButton::clicked, this, &ExportDialog::browse);
+    connect(fileRow.browse, &QPushButton::clicked, this, &ExportDialog::browse);
     connect(exportButton_, &QPushButton::clicked, this, &ExportDialog::exportBottles);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ExportDialog::browse() {

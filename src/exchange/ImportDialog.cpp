@@ -18,6 +18,7 @@
 
 #include "data/CountText.h"
 #include "exchange/ColumnNames.h"
+#include "exchange/ExchangeDialogRows.h"
 #include "exchange/WorkProgress.h"
 #include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
@@ -62,17 +63,10 @@ ImportDialog::~ImportDialog() = default;
 
 void ImportDialog::build() {
     auto* layout = new QVBoxLayout(this);
-    auto* fileRow = new QGridLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("File of bottles (CSV or tab-separated):"), this),
-                       0, 0, 1, 2);
-    fileEdit_ = new QLineEdit(this);
-    fileEdit_->setObjectName(QStringLiteral("fileEdit"));
+    const FileRow fileRow =
+        addFileRow(this, layout, QStringLiteral("File of bottles (CSV or tab-separated):"));
+    fileEdit_ = fileRow.path;
     fileEdit_->installEventFilter(this);
-    fileRow->addWidget(fileEdit_, 1, 0);
-    auto* browseButton = new QPushButton(QStringLiteral("&Browse..."), this);
-    browseButton->setObjectName(QStringLiteral("browseButton"));
-    fileRow->addWidget(browseButton, 1, 1);
-    layout->addLayout(fileRow);
     formatLabel_ = new QLabel(this);
     formatLabel_->setObjectName(QStringLiteral("formatLabel"));
     layout->addWidget(formatLabel_);
@@ -125,20 +119,14 @@ void ImportDialog::build() {
     addAgainBox_->setObjectName(QStringLiteral("addAgainBox"));
     layout->addWidget(addAgainBox_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    addButton_ = buttons->addButton(QStringLiteral("&Add Bottles"), QDialogButtonBox::AcceptRole);
-    addButton_->setObjectName(QStringLiteral("addButton"));
+    addButton_ = addClosingButtons(this, layout, QStringLiteral("&Add Bottles"), "addButton",
+                                   QStringLiteral("Add &Nothing"), "nothingButton");
     addButton_->setEnabled(false);
-    QPushButton* nothing =
-        buttons->addButton(QStringLiteral("Add &Nothing"), QDialogButtonBox::RejectRole);
-    nothing->setObjectName(QStringLiteral("nothingButton"));
-    layout->addWidget(buttons);
     resize(760, 720);
 
-    connect(browseButton, &QPushButton::clicked, this, &ImportDialog::browse);
+    connect(fileRow.browse, &QPushButton::clicked, this, &ImportDialog::browse);
     connect(fileEdit_, &QLineEdit::editingFinished, this, [this] { readTypedPath(false); });
     connect(addButton_, &QPushButton::clicked, this, &ImportDialog::addBottles);
-    connect(nothing, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateOrderBox_, &QComboBox::activated, this, [this] { checkRows(); });
     connect(addAgainBox_, &QCheckBox::toggled, this, [this] { showSummary(); });
 }

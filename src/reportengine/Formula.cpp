@@ -165,12 +165,7 @@ private:
 
 std::optional<db::CompareOp> compareOpOf(const Token& token) {
     if (token.kind != TokenKind::Symbol) return std::nullopt;
-    for (db::CompareOp op :
-         {db::CompareOp::Equal, db::CompareOp::Less, db::CompareOp::Greater,
-          db::CompareOp::NotEqual, db::CompareOp::LessOrEqual, db::CompareOp::GreaterOrEqual}) {
-        if (token.text == db::compareOpText(op)) return op;
-    }
-    return std::nullopt;
+    return db::compareOpNamed(token.text);
 }
 
 QString describe(const Token& token) {
@@ -213,24 +208,19 @@ private:
                                                     .arg(QLatin1String(what), describe(current())));
     }
 
-    db::Result<db::ExprPtr> either() {
-        db::Result<db::ExprPtr> left = both();
-        while (left && isWord("or")) {
-            const int position = tokens_[at_++].position;
-            db::Result<db::ExprPtr> right = both();
-            if (!right) return right;
-            left = db::Expr::either(*left, *right, position);
-        }
-        return left;
-    }
+    db::Result<db::ExprPtr> either() { return joined("or", &Parser::both, &db::Expr::either); }
 
-    db::Result<db::ExprPtr> both() {
-        db::Result<db::ExprPtr> left = negation();
-        while (left && isWord("and")) {
+    db::Result<db::ExprPtr> both() { return joined("and", &Parser::negation, &db::Expr::both); }
+
+    // Operands read by `read` and joined by `word` ("or", "and"), from the left.
+    db::Result<db::ExprPtr> joined(const char* word, db::Result<db::ExprPtr> (Parser::*read)(),
+                                   db::ExprPtr (*join)(db::ExprPtr, db::ExprPtr, int)) {
+        db::Result<db::ExprPtr> left = (this->*read)();
+        while (left && isWord(word)) {
             const int position = tokens_[at_++].position;
-            db::Result<db::ExprPtr> right = negation();
+            db::Result<db::ExprPtr> right = (this->*read)();
             if (!right) return right;
-            left = db::Expr::both(*left, *right, position);
+            left = join(*left, *right, position);
         }
         return left;
     }

@@ -19,6 +19,30 @@ const QString kMagic = QStringLiteral("vintrove-report");
 constexpr int kVersion = 1;
 constexpr double kMostMillimetres = 500;
 
+// A word a keyword takes, and what it stands for.
+template <typename Value>
+struct Word {
+    const char* word;
+    Value value;
+};
+
+constexpr Word<PaperChoice> kPapers[] = {
+    {"locale", PaperChoice::Locale}, {"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
+constexpr Word<QPageLayout::Orientation> kOrientations[] = {{"landscape", QPageLayout::Landscape},
+                                                            {"portrait", QPageLayout::Portrait}};
+constexpr Word<ColumnFormat> kFormats[] = {
+    {"text", ColumnFormat::Text}, {"number", ColumnFormat::Number}, {"money", ColumnFormat::Money}};
+
+// What `text` stands for among `words`, without regard to case; nothing for a word not there.
+template <typename Value, size_t count>
+std::optional<Value> valueOfWord(const QString& text, const Word<Value> (&words)[count]) {
+    const QString lower = text.toLower();
+    for (const Word<Value>& word : words) {
+        if (lower == QLatin1String(word.word)) return word.value;
+    }
+    return std::nullopt;
+}
+
 struct Line {
     int number = 0;
     QString keyword;
@@ -146,29 +170,22 @@ private:
 
     std::optional<QString> paper(const Line& line) {
         if (auto bad = expectCount(line, 1, "paper locale, paper A4 or paper Letter")) return bad;
-        const QString value = line.values[0].toLower();
-        if (value == QLatin1String("locale"))
-            definition_.paper = PaperChoice::Locale;
-        else if (value == QLatin1String("a4"))
-            definition_.paper = PaperChoice::A4;
-        else if (value == QLatin1String("letter"))
-            definition_.paper = PaperChoice::Letter;
-        else
+        const std::optional<PaperChoice> paper = valueOfWord(line.values[0], kPapers);
+        if (!paper) {
             return QStringLiteral("paper is locale, A4 or Letter, not \"%1\"")
                 .arg(db::visibleText(line.values[0]));
+        }
+        definition_.paper = *paper;
         return std::nullopt;
     }
 
     std::optional<QString> orientation(const Line& line) {
         if (auto bad = expectCount(line, 1, "orientation landscape or orientation portrait"))
             return bad;
-        const QString value = line.values[0].toLower();
-        if (value == QLatin1String("landscape"))
-            definition_.orientation = QPageLayout::Landscape;
-        else if (value == QLatin1String("portrait"))
-            definition_.orientation = QPageLayout::Portrait;
-        else
-            return QStringLiteral("orientation is landscape or portrait");
+        const std::optional<QPageLayout::Orientation> orientation =
+            valueOfWord(line.values[0], kOrientations);
+        if (!orientation) return QStringLiteral("orientation is landscape or portrait");
+        definition_.orientation = *orientation;
         return std::nullopt;
     }
 
@@ -242,15 +259,9 @@ private:
         const std::optional<double> width = millimetres(line.values[2], 5);
         if (!width) return QStringLiteral("a column is 5 to 500 millimetres wide");
         column.widthMillimetres = *width;
-        const QString format = line.values[3].toLower();
-        if (format == QLatin1String("text"))
-            column.format = ColumnFormat::Text;
-        else if (format == QLatin1String("number"))
-            column.format = ColumnFormat::Number;
-        else if (format == QLatin1String("money"))
-            column.format = ColumnFormat::Money;
-        else
-            return QStringLiteral("a column's format is text, number or money");
+        const std::optional<ColumnFormat> format = valueOfWord(line.values[3], kFormats);
+        if (!format) return QStringLiteral("a column's format is text, number or money");
+        column.format = *format;
         column.alignment = column.format == ColumnFormat::Text ? Qt::AlignLeft : Qt::AlignRight;
         definition_.columns.push_back(column);
         return std::nullopt;

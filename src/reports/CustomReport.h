@@ -4,15 +4,6 @@
 
 #include "reports/ReportRequest.h"
 
-class QWidget;
-
-namespace vt::data {
-class ProgramFolder;
-}
-namespace vt::reportengine {
-class ReportEngine;
-}
-
 namespace vt::reports {
 
 inline constexpr char16_t kCustomReportFile[] = u"custm.rpt";

@@ -128,18 +128,28 @@ void ReportDialog::buildGeneralReports(QWidget* area) {
     Label4 = addLabel(area, "Label4", QStringLiteral("General Reports"), at(12, 10, 220, 18), true);
     Label1 =
         addLabel(area, "Label1", QStringLiteral("Report is first sorted by:"), at(24, 29, 220, 16));
-    addOption(area, "Option14", QStringLiteral("All Wineries"), ReportOption::AllWineries,
-              at(24, 47, 150, 20));
-    addOption(area, "Option15", QStringLiteral("All Types of Wine"), ReportOption::AllTypesOfWine,
-              at(24, 67, 150, 20));
-    addOption(area, "Option18", QStringLiteral("All Cellar Locations"),
-              ReportOption::AllCellarLocations, at(24, 87, 150, 20));
-    addOption(area, "Option16", QStringLiteral("All Vintages"), ReportOption::AllVintages,
-              at(178, 47, 176, 20));
-    addOption(area, "Option17", QStringLiteral("All Ratings"), ReportOption::AllRatings,
-              at(178, 67, 176, 20));
-    addOption(area, "Option20", QStringLiteral("All bottles maturing this year"),
-              ReportOption::AllMaturingThisYear, at(178, 87, 176, 20));
+    struct GeneralOption {
+        const char* name;
+        QString caption;
+        ReportOption report;
+        QRect geometry;
+    };
+    const GeneralOption options[] = {
+        {"Option14", QStringLiteral("All Wineries"), ReportOption::AllWineries,
+         at(24, 47, 150, 20)},
+        {"Option15", QStringLiteral("All Types of Wine"), ReportOption::AllTypesOfWine,
+         at(24, 67, 150, 20)},
+        {"Option18", QStringLiteral("All Cellar Locations"), ReportOption::AllCellarLocations,
+         at(24, 87, 150, 20)},
+        {"Option16", QStringLiteral("All Vintages"), ReportOption::AllVintages,
+         at(178, 47, 176, 20)},
+        {"Option17", QStringLiteral("All Ratings"), ReportOption::AllRatings, at(178, 67, 176, 20)},
+        {"Option20", QStringLiteral("All bottles maturing this year"),
+         ReportOption::AllMaturingThisYear, at(178, 87, 176, 20)},
+    };
+    for (const GeneralOption& option : options) {
+        addOption(area, option.name, option.caption, option.report, option.geometry);
+    }
 }
 
 void ReportDialog::buildSpecificReports(QWidget* area) {
@@ -147,39 +157,42 @@ void ReportDialog::buildSpecificReports(QWidget* area) {
         addLabel(area, "Label3", QStringLiteral("Specific Reports"), at(12, 116, 220, 18), true);
     Label7 = addLabel(area, "Label7", QStringLiteral("Report is first sorted by:"),
                       at(24, 135, 220, 16));
-    addOption(area, "Option10", QStringLiteral("Winery"), ReportOption::Winery,
-              at(24, 155, 112, kRowHeight));
-    Text2 = addBox(area, "Text2", kNoLengthLimit, at(138, 155, 216, kRowHeight));
-    addOption(area, "Option9", QStringLiteral("Type of Wine"), ReportOption::TypeOfWine,
-              at(24, 181, 112, kRowHeight));
-    Text1 = addBox(area, "Text1", kNoLengthLimit, at(138, 181, 216, kRowHeight));
-    addOption(area, "Option13", QStringLiteral("Cellar Location"), ReportOption::CellarLocation,
-              at(24, 207, 112, kRowHeight));
-    Text6 = addBox(area, "Text6", 20, at(138, 207, 216, kRowHeight));
-
-    struct ComparisonRow {
+    // One row a report, 26 pixels apart: the texts have a wide box, the numbers a list of
+    // comparisons and a narrow box.
+    struct SpecificRow {
         const char* option;
         QString caption;
         ReportOption report;
-        QComboBox** list;
-        const char* listName;
         QLineEdit** box;
         const char* boxName;
         int maxLength;
+        QComboBox** list = nullptr;
+        const char* listName = nullptr;
     };
-    const ComparisonRow rows[] = {
-        {"Option11", QStringLiteral("Vintage"), ReportOption::Vintage, &Combo11, "Combo11", &Text3,
-         "Text3", 4},
-        {"Option12", QStringLiteral("Rating"), ReportOption::Rating, &Combo10, "Combo10", &Text4,
-         "Text4", 3},
-        {"Option21", QStringLiteral("Maturity date"), ReportOption::MaturityDate, &Combo12,
-         "Combo12", &Text9, "Text9", 4},
+    const SpecificRow rows[] = {
+        {"Option10", QStringLiteral("Winery"), ReportOption::Winery, &Text2, "Text2",
+         kNoLengthLimit},
+        {"Option9", QStringLiteral("Type of Wine"), ReportOption::TypeOfWine, &Text1, "Text1",
+         kNoLengthLimit},
+        {"Option13", QStringLiteral("Cellar Location"), ReportOption::CellarLocation, &Text6,
+         "Text6", 20},
+        {"Option11", QStringLiteral("Vintage"), ReportOption::Vintage, &Text3, "Text3", 4, &Combo11,
+         "Combo11"},
+        {"Option12", QStringLiteral("Rating"), ReportOption::Rating, &Text4, "Text4", 3, &Combo10,
+         "Combo10"},
+        {"Option21", QStringLiteral("Maturity date"), ReportOption::MaturityDate, &Text9, "Text9",
+         4, &Combo12, "Combo12"},
     };
-    int top = 233;
-    for (const ComparisonRow& row : rows) {
+    int top = 155;
+    for (const SpecificRow& row : rows) {
         addOption(area, row.option, row.caption, row.report, at(24, top, 112, kRowHeight));
-        *row.list = addList(area, row.listName, comparisonPhrases(), at(138, top, 156, kRowHeight));
-        *row.box = addBox(area, row.boxName, row.maxLength, at(298, top, 56, kRowHeight));
+        if (row.list == nullptr) {
+            *row.box = addBox(area, row.boxName, row.maxLength, at(138, top, 216, kRowHeight));
+        } else {
+            *row.list =
+                addList(area, row.listName, comparisonPhrases(), at(138, top, 156, kRowHeight));
+            *row.box = addBox(area, row.boxName, row.maxLength, at(298, top, 56, kRowHeight));
+        }
         top += 26;
     }
 }

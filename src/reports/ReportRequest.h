@@ -5,6 +5,16 @@
 #include <array>
 #include <optional>
 
+// What a Preview is given besides the dialog's choices: the program's folder, the report
+// engine, and the window the preview belongs to.
+class QWidget;
+namespace vt::data {
+class ProgramFolder;
+}
+namespace vt::reportengine {
+class ReportEngine;
+}
+
 // The report dialog's choices as plain values: what the builders of a report run read.
 namespace vt::reports {
 

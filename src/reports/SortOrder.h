@@ -5,12 +5,6 @@
 
 #include "reports/ReportRequest.h"
 
-class QWidget;
-
-namespace vt::reportengine {
-class ReportEngine;
-}
-
 namespace vt::reports {
 
 // The number of sort levels in use: 1 to 4 when the "Then By" boxes are checked from the

@@ -115,6 +115,41 @@ PreviewOutcome checkCustomCriteria(const ReportRequest& request) {
                                 FocusAfter::SecondCustomValue);
 }
 
+// The reports that read one box of the dialog: which, and what is said when it is empty.
+struct SingleFieldReport {
+    ReportOption option;
+    QString ReportRequest::*box;
+    const char* emptyBoxMessage;
+};
+
+const SingleFieldReport kSingleFieldReports[] = {
+    {ReportOption::Winery, &ReportRequest::winery,
+     "You must enter a winery. If you want to see all wineries, click on 'Report by All "
+     "Wineries' in the general report section"},
+    {ReportOption::TypeOfWine, &ReportRequest::typeOfWine,
+     "You must enter a type of wine. If you want to see all types, click on 'Report by All "
+     "Types' in the general report section"},
+    {ReportOption::Vintage, &ReportRequest::vintage,
+     "You must enter a vintage. If you want to see all vintages, click on 'Report by All "
+     "Vintages' in the general report section"},
+    {ReportOption::Rating, &ReportRequest::rating,
+     "You must enter a  rating. If you want to see all ratings, click on 'Report by All "
+     "Ratings' in the general report section"},
+    {ReportOption::CellarLocation, &ReportRequest::cellarLocation,
+     "You must enter a cellar location. If you want to see all cellar locations, click on "
+     "'Report by All Cellar Locations' in the general report section"},
+    {ReportOption::MaturityDate, &ReportRequest::maturity,
+     "You have chosen to view a report by a specific maturity date but have not given any "
+     "year. Please fill in the year or choose another report"},
+};
+
+const SingleFieldReport* singleFieldReport(ReportOption option) {
+    for (const SingleFieldReport& report : kSingleFieldReports) {
+        if (report.option == option) return &report;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<StandardReportRun> standardReportRun(ReportOption option,
@@ -138,53 +173,14 @@ std::optional<StandardReportRun> standardReportRun(ReportOption option,
 }
 
 std::optional<QString> emptyBoxMessage(ReportOption option) {
-    switch (option) {
-        case ReportOption::Winery:
-            return QStringLiteral(
-                "You must enter a winery. If you want to see all wineries, click on 'Report by "
-                "All Wineries' in the general report section");
-        case ReportOption::TypeOfWine:
-            return QStringLiteral(
-                "You must enter a type of wine. If you want to see all types, click on 'Report "
-                "by All Types' in the general report section");
-        case ReportOption::Vintage:
-            return QStringLiteral(
-                "You must enter a vintage. If you want to see all vintages, click on 'Report by "
-                "All Vintages' in the general report section");
-        case ReportOption::Rating:
-            return QStringLiteral(
-                "You must enter a  rating. If you want to see all ratings, click on 'Report by "
-                "All Ratings' in the general report section");
-        case ReportOption::CellarLocation:
-            return QStringLiteral(
-                "You must enter a cellar location. If you want to see all cellar locations, "
-                "click on 'Report by All Cellar Locations' in the general report section");
-        case ReportOption::MaturityDate:
-            return QStringLiteral(
-                "You have chosen to view a report by a specific maturity date but have not "
-                "given any year. Please fill in the year or choose another report");
-        default:
-            return std::nullopt;
-    }
+    const SingleFieldReport* report = singleFieldReport(option);
+    if (report == nullptr) return std::nullopt;
+    return QLatin1String(report->emptyBoxMessage);
 }
 
 QString reportBoxText(ReportOption option, const ReportRequest& request) {
-    switch (option) {
-        case ReportOption::Winery:
-            return request.winery;
-        case ReportOption::TypeOfWine:
-            return request.typeOfWine;
-        case ReportOption::Vintage:
-            return request.vintage;
-        case ReportOption::Rating:
-            return request.rating;
-        case ReportOption::CellarLocation:
-            return request.cellarLocation;
-        case ReportOption::MaturityDate:
-            return request.maturity;
-        default:
-            return {};
-    }
+    const SingleFieldReport* report = singleFieldReport(option);
+    return report == nullptr ? QString() : request.*(report->box);
 }
 
 PreviewOutcome previewReport(const ReportRequest& request, const data::ProgramFolder& folder,

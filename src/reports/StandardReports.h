@@ -5,15 +5,6 @@
 
 #include "reports/ReportRequest.h"
 
-class QWidget;
-
-namespace vt::data {
-class ProgramFolder;
-}
-namespace vt::reportengine {
-class ReportEngine;
-}
-
 namespace vt::reports {
 
 // The messages of a Preview that cannot start.
