@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "app/BoundWidgets.h"
+#include "data/BottleFields.h"
 #include "data/EntryRules.h"
 #include "platform/KeyFilter.h"
 #include "platform/Prompter.h"
@@ -26,6 +27,13 @@ bool isWindowFocusChange(const QEvent* event) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+QObject* boxNamed(const QList<QObject*>& boxes, const QString& name) {
+    for (QObject* box : boxes) {
+        if (box->objectName() == name) return box;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 FieldEntryRules::FieldEntryRules(const EntryBoxes& boxes,
@@ -37,21 +45,24 @@ FieldEntryRules::FieldEntryRules(const EntryBoxes& boxes,
       captionOf_(std::move(captions)),
       prompter_(prompter),
       locale_(locale) {
-    watchKeys();
+    watchKeys(fieldBoxes);
     for (QObject* box : captionOf_.keys()) box->installEventFilter(this);
     passViewEndKeys(fieldBoxes);
 }
 
-void FieldEntryRules::watchKeys() {
+void FieldEntryRules::watchKeys(const QList<QObject*>& fieldBoxes) {
     auto* keyFilter = new platform::CharacterKeyFilter(this);
-    const std::pair<QLineEdit*, bool> numericBoxes[] = {
-        {boxes_.vintage, true}, {boxes_.mature, false},    {boxes_.cost, false},
-        {boxes_.value, false},  {boxes_.inventory, false}, {boxes_.rating, false}};
-    for (const auto& [box, firstFree] : numericBoxes) {
+    // The boxes that take figures alone are those whose field's entry rule reads keys as a
+    // number; the field table says which they are.
+    for (const data::BottleField& field : data::bottleFieldTable()) {
+        const std::optional<data::NumericVariation> variation = data::numericKeysOf(field.rule);
+        if (!variation) continue;
+        auto* box = qobject_cast<QLineEdit*>(boxNamed(fieldBoxes, QString(field.entryBox)));
+        if (!box) continue;
         keyFilter->watch(
             box,
-            [this, box = box, firstFree = firstFree](QChar key) {
-                return numericKey(box, key, firstFree);
+            [this, box, variation = *variation](QChar key) {
+                return numericKey(box, key, variation);
             },
             platform::CharacterKeyFilter::Pastes::AsTyped);
     }
@@ -77,11 +88,9 @@ bool FieldEntryRules::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool FieldEntryRules::numericKey(QLineEdit* box, QChar key, bool firstCharacterFree) {
+bool FieldEntryRules::numericKey(QLineEdit* box, QChar key, data::NumericVariation variation) {
     // Enter, Tab and the other control keys are no part of a number: they pass untested.
     if (key.unicode() < 32 && key.unicode() != data::kBackspace) return true;
-    const auto variation = firstCharacterFree ? data::NumericVariation::FirstCharacterFree
-                                              : data::NumericVariation::None;
     if (data::numericKeyVerdict(box->text(), key, variation, locale_) == data::KeyVerdict::Take) {
         return true;
     }

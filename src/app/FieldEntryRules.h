@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QObject>
 
+#include "data/EntryRules.h"
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,9 +49,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watchKeys();
+    void watchKeys(const QList<QObject*>& fieldBoxes);
     void passViewEndKeys(const QList<QObject*>& fieldBoxes);
-    bool numericKey(QLineEdit* box, QChar key, bool firstCharacterFree);
+    bool numericKey(QLineEdit* box, QChar key, data::NumericVariation variation);
     bool binKey(QChar key);
     bool typeAheadKey(QChar key);
     void boxEntered(QObject* box);
