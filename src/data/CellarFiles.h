@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/FileOps.h"
 
@@ -28,6 +29,10 @@ struct CellarFiles {
     QString settings;     // Wine.ini
 
     static CellarFiles resolve(const QString& folder);
+
+    // The cellar and the copies of it the program keeps beside it: a folder that has any of
+    // them already holds a cellar, and no new one is made there.
+    QStringList cellarAndCopies() const { return {cellar, compactCopy, backup}; }
 
     // The path of a file of that name in the folder, spelled as given.
     QString pathOf(const QString& name) const;
