@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "Outcome.h"
 #include "ReportFolderTest.h"
 #include "data/Cellar.h"
 #include "reportengine/CellarReportEngine.h"
@@ -271,7 +272,7 @@ TEST_F(ReportEngineTest, ThePreviewShowsThePagesAndSavesThemAsPdf) {
     previewing.setFormula(0, QStringLiteral("PDB=\"Vintrove Report By  All Wineries \""));
     QWidget owner;
     owner.show();
-    ASSERT_FALSE(previewing.previewReport(&owner));
+    ASSERT_SUCCEEDED(previewing.previewReport(&owner));
     auto* preview = owner.findChild<ReportPreview*>();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
