@@ -109,7 +109,8 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
     const QString& cellar = cellarFiles.cellar;
     db::SalvageCount count;
     const auto salvage = [&](const QString& temp) -> FileStatus {
-        if (db::Status status = data::createCellar(temp)) return engineFailure(*status);
+        if (db::Status status = data::createCellar(temp); status.failed())
+            return engineFailure(status.error());
         db::Result<db::SalvageCount> saved = db::salvageRows(cellar, temp, data::cellarCatalog());
         if (!saved) return engineFailure(saved.error());
         count = *saved;

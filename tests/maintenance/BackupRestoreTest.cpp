@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "CareFixture.h"
+#include "Outcome.h"
 #include "data/Settings.h"
 #include "maintenance/Backup.h"
 #include "support/FaultyFileOps.h"
@@ -17,7 +18,7 @@ class BackupTest : public CareTest {};
 TEST_F(BackupTest, WritesACompactedCheckedCopyAndLeavesTheCellarAlone) {
     makeCellar(200);
     const QByteArray before = bytesOf(cellar());
-    EXPECT_FALSE(care::WriteBackup(folder.path()));
+    EXPECT_SUCCEEDED(care::WriteBackup(folder.path()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")), original);
     EXPECT_EQ(bytesOf(cellar()), before);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
@@ -25,9 +26,9 @@ TEST_F(BackupTest, WritesACompactedCheckedCopyAndLeavesTheCellarAlone) {
 
 TEST_F(BackupTest, TwoBackupsInARowLeaveOneTheLater) {
     makeCellar(50);
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID <= 5"));
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")), bottlesIn(cellar()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")).size(), 45);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
@@ -35,7 +36,7 @@ TEST_F(BackupTest, TwoBackupsInARowLeaveOneTheLater) {
 
 TEST_F(BackupTest, APreviousBackupStaysUntilTheNewOneIsComplete) {
     makeCellar(50);
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     const QByteArray previous = bytesOf(file("winebak.mdb"));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet"));
     FaultyFileOps files;
@@ -49,7 +50,7 @@ TEST_F(BackupTest, APreviousBackupStaysUntilTheNewOneIsComplete) {
 
 TEST_F(BackupTest, ADamagedCellarIsNotBackedUpAndThePreviousBackupStays) {
     makeCellar(2000);
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     const QByteArray previous = bytesOf(file("winebak.mdb"));
     const QByteArray intact = bytesOf(cellar());
     // A page in the middle of the file holds rows or keys; the first one the schema.
@@ -69,9 +70,9 @@ TEST_F(BackupTest, ADamagedCellarIsNotBackedUpAndThePreviousBackupStays) {
 TEST_F(BackupTest, CopiesTheBackupToTheChosenDrive) {
     makeCellar(40);
     TempFolder stick;
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
-    EXPECT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    EXPECT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     EXPECT_EQ(bottlesIn(stick.filePath("winebak.mdb")), original);
     EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files), QStringList{"winebak.mdb"});
 }
@@ -94,7 +95,7 @@ public:
 TEST_F(BackupTest, ACopyThatDoesNotReadBackWholeNeverReplacesTheDrivesBackup) {
     makeCellar(40);
     TempFolder stick;
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
     CopyDamagingDrive drive;
     const platform::FileStatus failure =
@@ -119,7 +120,7 @@ public:
     void makeCellarAndSmallerBackup() {
         makeCellar(30);
         runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 10"));
-        ASSERT_FALSE(care::WriteBackup(folder.path()));
+        ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
         backedUp = bottlesIn(file("winebak.mdb"));
         runSql(cellar(), QStringLiteral("INSERT INTO cabernet (Winery) VALUES ('Later')"));
         ASSERT_EQ(backedUp.size(), 10);
@@ -130,7 +131,7 @@ public:
 TEST_F(RestoreTest, ReplacesTheCellarWithTheBackup) {
     makeCellarAndSmallerBackup();
     EXPECT_TRUE(care::backupExists(folder.path()));
-    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
+    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
     EXPECT_EQ(bottlesIn(cellar()), backedUp);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
 }
@@ -161,14 +162,14 @@ TEST_F(RestoreTest, ADamagedBackupIsRefusedBeforeAnythingIsReplaced) {
 TEST_F(RestoreTest, RestoresALostCellarFromTheDrive) {
     makeCellarAndSmallerBackup();
     TempFolder stick;
-    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     ASSERT_TRUE(QFile::remove(cellar()));
     const care::RemovableDrive drive(stick.path());
     care::DriveRestoreDates dates;
-    ASSERT_FALSE(care::ReadDriveRestoreDates(folder.path(), drive, QLocale::c(), dates));
+    ASSERT_SUCCEEDED(care::ReadDriveRestoreDates(folder.path(), drive, QLocale::c(), dates));
     EXPECT_EQ(dates.cellarDate, "");
     EXPECT_FALSE(dates.backupDate.isEmpty());
-    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::driveBackupPath(drive)));
+    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::driveBackupPath(drive)));
     EXPECT_EQ(bottlesIn(cellar()), backedUp);
 }
 
@@ -178,8 +179,8 @@ TEST_F(RestoreTest, AJournalLeftBesideTheOldCellarNeverReachesTheRestoredOne) {
     makeCellarAndSmallerBackup();
     {
         db::Database db;
-        ASSERT_FALSE(db.open(cellar()));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(cellar()));
+        ASSERT_SUCCEEDED(
             db.exec(QStringLiteral("PRAGMA cache_size = 1; BEGIN;"
                                    "UPDATE cabernet SET Comments = hex(randomblob(300))")));
         ASSERT_TRUE(folder.exists("Wine.mdb-journal"));
@@ -192,7 +193,7 @@ TEST_F(RestoreTest, AJournalLeftBesideTheOldCellarNeverReachesTheRestoredOne) {
     ASSERT_TRUE(QFile::rename(file("crash.mdb"), cellar()));
     ASSERT_TRUE(QFile::rename(file("crash.mdb-journal"), file("Wine.mdb-journal")));
 
-    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
+    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
 
     EXPECT_FALSE(folder.exists("Wine.mdb-journal"));
     EXPECT_TRUE(isSoundCellar(cellar()));

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "CareFixture.h"
+#include "Outcome.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 #include "support/FaultyFileOps.h"
@@ -76,7 +77,7 @@ TEST_F(CrashSafetyTest, Compaction) {
 
 TEST_F(CrashSafetyTest, Backup) {
     makeCellar(120);
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     const QByteArray oldBackup = bytesOf(file("winebak.mdb"));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 100"));
     const QByteArray start = bytesOf(cellar());
@@ -98,7 +99,7 @@ TEST_F(CrashSafetyTest, Backup) {
 TEST_F(CrashSafetyTest, RestoreFromTheFolderAndFromTheDrive) {
     makeCellar(80);
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 50"));
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     const QByteArray backup = bytesOf(file("winebak.mdb"));
     const QStringList backedUp = bottlesIn(file("winebak.mdb"));
     TempFolder stick;

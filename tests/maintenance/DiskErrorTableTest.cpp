@@ -1,4 +1,5 @@
 #include "CareFixture.h"
+#include "Outcome.h"
 #include "maintenance/Backup.h"
 #include "maintenance/DiskErrors.h"
 #include "support/FaultyFileOps.h"
@@ -39,7 +40,7 @@ class DiskTableTest : public CareTest, public ::testing::WithParamInterface<Row>
 public:
     void SetUp() override {
         makeCellar(25);
-        ASSERT_FALSE(care::WriteBackup(folder.path()));
+        ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
         runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 20"));
         current = bottlesIn(cellar());
     }
@@ -90,7 +91,7 @@ TEST_P(DiskTableTest, BackupCancelLeavesEverythingAsItWas) {
 }
 
 TEST_P(DiskTableTest, DriveRestoreRetryOrCancel) {
-    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), stick));
+    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), stick));
     if (GetParam().condition == DiskCondition::WriteProtected) {
         // Not in the restore's column: it ends the restore at once, without a message.
         files.failCalls(1, 1, GetParam().condition);
@@ -142,7 +143,7 @@ TEST(DiskTable, AChosenFolderIsNamedWhereTheMessageSpeaksOfDriveA) {
 // The drive is unplugged at the first try: Retry after it is back completes the copy.
 TEST_F(CareTest, AnUnpluggedDriveCanBePluggedInAndRetried) {
     makeCellar(10);
-    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
     TempFolder media;
     const care::RemovableDrive stick(media.filePath("stick"));
     QStringList asked;
