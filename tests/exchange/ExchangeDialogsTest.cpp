@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "MainWindowFixture.h"
+#include "Outcome.h"
 #include "data/Cellar.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/ExportDialog.h"
@@ -324,8 +325,8 @@ TEST_F(ExchangeDialogsTest, ImportBesideAReadingProgramIsRefusedInWords) {
     openWindow();
     const QString path = writeFile("Winery,Cost\r\nA,1\r\nB,2\r\n");
     db::Database otherProgram;
-    ASSERT_FALSE(otherProgram.open(folder.filePath(data::kDatabaseFile),
-                                   db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(otherProgram.open(folder.filePath(data::kDatabaseFile),
+                                       db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> reading = otherProgram.prepare("SELECT * FROM cabernet");
     ASSERT_TRUE(reading.ok());
     ASSERT_TRUE(reading.value().step().value());

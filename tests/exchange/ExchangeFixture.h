@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "Outcome.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "exchange/CsvExport.h"
@@ -24,7 +25,7 @@ protected:
     void openCellar(db::Database& db, const QString& name,
                     const std::vector<Bottle>& bottles = {}) {
         makeCellarWithBottles(cellarPath(name), bottles);
-        ASSERT_FALSE(db.open(cellarPath(name)));
+        ASSERT_SUCCEEDED(db.open(cellarPath(name)));
     }
 
     static QByteArray exported(db::Database& db, exchange::ColumnSet columns,

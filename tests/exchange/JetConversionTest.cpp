@@ -2,6 +2,7 @@
 // them, each column by its name and kind, and the totals worked out anew.
 
 #include "JetExchangeFixture.h"
+#include "Outcome.h"
 #include "data/Cellar.h"
 #include "data/SafeReplace.h"
 #include "exchange/JetCellar.h"
@@ -151,10 +152,10 @@ TEST_F(JetExchangeTest, WhatTheCellarHasNoPlaceForIsListed) {
 TEST_F(JetExchangeTest, RestoreConvertsAJetBackup) {
     writeJet("winebak.mdb", jf::sampleJetCellar(jf::JetVersion::Jet3));
     const QByteArray backup = contents().value("winebak.mdb");
-    ASSERT_FALSE(data::createCellar(folder.filePath("Wine.mdb")));
-    EXPECT_FALSE(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
-                                                platform::systemFileOps(), nullptr,
-                                                &exchange::jetCellarFormat()));
+    ASSERT_SUCCEEDED(data::createCellar(folder.filePath("Wine.mdb")));
+    EXPECT_SUCCEEDED(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
+                                                    platform::systemFileOps(), nullptr,
+                                                    &exchange::jetCellarFormat()));
     EXPECT_EQ(rows(folder.filePath("Wine.mdb"), "SELECT count(*), sum(Stock) FROM cabernet")[0],
               QStringList({"4", "17"}));
     EXPECT_EQ(contents().value("winebak.mdb"), backup);
