@@ -574,7 +574,7 @@ void MainWindow::openCellarView() {
     openingView_ = true;
     do {
         retryOpening_ = false;
-        find::showView(Data1, Data1.recordSource());
+        (void)find::showView(Data1, Data1.recordSource());
     } while (retryOpening_);
     openingView_ = false;
 }
@@ -596,8 +596,8 @@ void MainWindow::activate() {
     const int count = Data1.recordCountUpTo(2);
     if (count >= 1) cmdForward->setFocus();
     if (count > 1) {
-        Data1.moveLast();
-        Data1.moveFirst();
+        (void)Data1.moveLast();
+        (void)Data1.moveFirst();
         return;
     }
     if (count == 1) return;
@@ -647,7 +647,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
     const db::Status left = Data1.finish();
     closing_ = false;
-    if (left) {
+    if (left.failed()) {
         event->ignore();
         return;
     }
@@ -755,7 +755,7 @@ void MainWindow::cmdRefresh_Click() {
     savedView_ =
         data::Settings(context_.folder.file(data::kSettingsFile)).text(data::keys::kSavedView);
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
-    find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
+    (void)find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
 }
 
 // The list beside the window; a second opening brings the open list to the front. Like
@@ -775,7 +775,7 @@ void MainWindow::mnuList_Click() {
 // shown at once but not kept as the saved view.
 bool MainWindow::orderViewBy(const QString& column, bool descending) {
     if (!find::readyToChangeView(Data1, *context_.prompter)) return false;
-    find::showView(Data1, find::viewQuery({{column, descending}}));
+    (void)find::showView(Data1, find::viewQuery({{column, descending}}));
     return true;
 }
 
@@ -835,7 +835,7 @@ void MainWindow::mnuImport_Click() {
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
     exchange::ImportDialog dialog(Data1.database(), *context_.prompter, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    find::showView(Data1, Data1.recordSource());
+    (void)find::showView(Data1, Data1.recordSource());
     setLayout(Data1.recordCountUpTo(1) > 0 ? Layout::Browsing : Layout::EmptyCellar);
 }
 
@@ -861,9 +861,9 @@ void MainWindow::setHelpContexts() {
 void MainWindow::cmdBack_Click() {
     cmdBack->playWave();
     if (Data1.recordCountUpTo(1) == 0) return;
-    if (!Data1.bof()) Data1.movePrevious();
+    if (!Data1.bof()) (void)Data1.movePrevious();
     if (Data1.bof()) {
-        Data1.moveFirst();
+        (void)Data1.moveFirst();
         context_.prompter->tell(kFirstBottle);
     }
 }
@@ -871,9 +871,9 @@ void MainWindow::cmdBack_Click() {
 void MainWindow::cmdForward_Click() {
     cmdForward->playWave();
     if (Data1.recordCountUpTo(1) == 0) return;
-    if (!Data1.eof()) Data1.moveNext();
+    if (!Data1.eof()) (void)Data1.moveNext();
     if (Data1.eof()) {
-        Data1.moveLast();
+        (void)Data1.moveLast();
         context_.prompter->tell(kLastBottle);
     }
 }
@@ -893,9 +893,9 @@ void MainWindow::Data1_Reposition() {
 void MainWindow::moveToEndOfView(bool last) {
     if (layout_ == Layout::NewBottle || Data1.recordCountUpTo(1) == 0) return;
     if (last) {
-        Data1.moveLast();
+        (void)Data1.moveLast();
     } else {
-        Data1.moveFirst();
+        (void)Data1.moveFirst();
     }
 }
 
@@ -973,7 +973,7 @@ bool MainWindow::showReplacedCellar() {
     context_.prompter->tell(kCellarReplaced);
     Data1.close();
     readOnlyTold_ = false;
-    find::showView(Data1, Data1.recordSource());
+    (void)find::showView(Data1, Data1.recordSource());
     return true;
 }
 
@@ -1049,13 +1049,13 @@ void MainWindow::cmdNew_Click() {
     if (Data1.recordCountUpTo(1) >= 1) {
         rememberedBottle_ = Data1.bookmark();
         // The user chose to stay on a bottle whose changes could not be written.
-        if (Data1.moveLast()) {
+        if (Data1.moveLast().failed()) {
             setLayout(before);
             return;
         }
     }
     // A bottle that could not be left (its write failed) stays on show as it was.
-    if (Data1.addNew()) {
+    if (Data1.addNew().failed()) {
         setLayout(before);
         return;
     }
@@ -1086,8 +1086,8 @@ void MainWindow::abandonNewBottle() {
 }
 
 void MainWindow::returnToRememberedBottle() {
-    if (rememberedBottle_ && !Data1.setBookmark(*rememberedBottle_)) return;
-    Data1.moveFirst();
+    if (rememberedBottle_ && Data1.setBookmark(*rememberedBottle_).succeeded()) return;
+    (void)Data1.moveFirst();
 }
 
 void MainWindow::cmdSave_Click() {
@@ -1101,14 +1101,14 @@ void MainWindow::cmdSave_Click() {
     }
     fillInNewBottle();
     if (count >= 1) {
-        if (Data1.commit()) return;  // reported; the bottle stays on screen to try again
+        if (Data1.commit().failed()) return;  // reported; the bottle stays on screen to try again
         setLayout(Layout::Browsing);
-        Data1.setBookmark(*Data1.lastModified());
+        (void)Data1.setBookmark(*Data1.lastModified());
         return;
     }
     // Leaving the new bottle stores it; the first bottle of the view is then that one.
-    if (Data1.addNew()) return;
-    Data1.moveFirst();
+    if (Data1.addNew().failed()) return;
+    (void)Data1.moveFirst();
     setLayout(Layout::Browsing);
 }
 
@@ -1129,8 +1129,8 @@ void MainWindow::cmdDelete_Click() {
     }
     if (refusedAsReadOnly()) return;
     if (!context_.prompter->askYesNo(kDeleteQuestion)) return;
-    if (Data1.deleteCurrent()) return;
-    Data1.moveFirst();
+    if (Data1.deleteCurrent().failed()) return;
+    (void)Data1.moveFirst();
     if (count == 1) setLayout(Layout::EmptyCellar);
 }
 

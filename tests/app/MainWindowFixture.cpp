@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Outcome.h"
 #include "app/Program.h"
 #include "app/SplashWindow.h"
 #include "data/Cellar.h"
@@ -90,7 +91,7 @@ void MainWindowTest::typeInto(const char* name, const QString& keys) {
 
 QVariant MainWindowTest::stored(const QString& sql) const {
     db::Database db;
-    EXPECT_FALSE(
+    EXPECT_SUCCEEDED(
         db.open(folder.filePath(data::kDatabaseFile), db::Database::OpenMode::ExistingReadOnly));
     auto statement = db.prepare(sql);
     EXPECT_TRUE(statement.ok()) << sql.toStdString();
