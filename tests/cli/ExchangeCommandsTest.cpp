@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "Outcome.h"
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
@@ -31,7 +32,7 @@ protected:
     }
     QVariant stored(const QString& sql) const {
         db::Database db;
-        EXPECT_FALSE(
+        EXPECT_SUCCEEDED(
             db.open(cellarFolder() + "/Wine.mdb", db::Database::OpenMode::ExistingReadOnly));
         auto statement = db.prepare(sql);
         EXPECT_TRUE(statement.ok());
