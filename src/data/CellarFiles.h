@@ -39,6 +39,9 @@ struct CellarFiles {
     // A free name in the folder to set a copy of `stem` aside under:
     // "Wine-damaged-20261213-153000.mdb", with a count after the time where that is taken.
     QString asideName(platform::FileOps& files, const QString& stem, const QString& what) const;
+    // The same for the cellar and for the compacted copy, under the names the program spells.
+    QString cellarAside(platform::FileOps& files, const QString& what) const;
+    QString compactCopyAside(platform::FileOps& files, const QString& what) const;
 };
 
 }  // namespace vt::data
