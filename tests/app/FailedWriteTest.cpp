@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "MainWindowFixture.h"
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

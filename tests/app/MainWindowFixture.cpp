@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
-#include "Outcome.h"
 #include "app/Program.h"
 #include "app/SplashWindow.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "platform/Threed.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 

@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "MainWindowFixture.h"
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "support/OlderCellar.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

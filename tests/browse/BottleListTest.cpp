@@ -7,12 +7,12 @@
 #include <set>
 
 #include "BottleListFixture.h"
-#include "Outcome.h"
 #include "app/MainWindowHost.h"
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
 #include "data/Settings.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Outcome.h"
 #include "charts/ChartFigures.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 

@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "MainWindowFixture.h"
-#include "Outcome.h"
 #include "charts/ChartPicture.h"
 #include "charts/ChartsWindow.h"
 #include "data/Cellar.h"
 #include "data/Settings.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

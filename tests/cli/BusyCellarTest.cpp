@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include "Outcome.h"
 #include "RunCli.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {

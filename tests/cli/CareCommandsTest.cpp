@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Outcome.h"
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "data/SampleCellar.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {

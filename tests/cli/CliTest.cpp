@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "Outcome.h"
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "data/SampleCellar.h"
 #include "db/DataControl.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {

@@ -2,11 +2,11 @@
 
 #include <QFile>
 
-#include "Outcome.h"
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 #include "support/TempFolder.h"
 

@@ -6,12 +6,12 @@
 #include <QSet>
 #include <vector>
 
-#include "Outcome.h"
 #include "RunCli.h"
 #include "data/Cellar.h"
 #include "data/EntryRules.h"
 #include "data/SampleCellar.h"
 #include "db/BoundField.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::data {

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "data/SampleCellar.h"
 #include "db/DataControl.h"
 #include "db/Sqlite.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/OlderCellar.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::data {

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "Outcome.h"
 #include "ViewWalk.h"
 #include "db/DataControl.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "Outcome.h"
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::db {

@@ -5,10 +5,10 @@
 #include <map>
 #include <set>
 
-#include "Outcome.h"
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {

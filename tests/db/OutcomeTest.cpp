@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "Outcome.h"
 #include "db/Error.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {

@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "Outcome.h"
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {

@@ -1,8 +1,8 @@
 #include <sqlite3.h>
 
 #include "ExchangeFixture.h"
-#include "Outcome.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <QStringList>
 
 #include "ExchangeFixture.h"
-#include "Outcome.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/Csv.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -16,13 +16,13 @@
 #include <QWheelEvent>
 
 #include "MainWindowFixture.h"
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "platform/Threed.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 
 namespace vt::test {

@@ -5,12 +5,12 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {

@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "ExchangeFixture.h"
-#include "Outcome.h"
 #include "exchange/BottleImport.h"
+#include "support/Outcome.h"
 #include "support/SmallDisk.h"
 
 namespace vt::test {

@@ -1,9 +1,9 @@
 #include <QRegularExpression>
 
 #include "ExchangeFixture.h"
-#include "Outcome.h"
 #include "exchange/BottleImport.h"
 #include "exchange/CellarMatch.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 
 namespace vt::test {

@@ -2,13 +2,13 @@
 // them, each column by its name and kind, and the totals worked out anew.
 
 #include "JetExchangeFixture.h"
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "data/SafeReplace.h"
 #include "exchange/JetCellar.h"
 #include "exchange/JetConversion.h"
 #include "exchange/JetFile.h"
 #include "maintenance/Backup.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

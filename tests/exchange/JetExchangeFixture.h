@@ -10,10 +10,10 @@
 #include <QVariant>
 
 #include "JetFixture.h"
-#include "Outcome.h"
 #include "db/Sqlite.h"
 #include "exchange/JetCellar.h"
 #include "support/BuiltJetReader.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {

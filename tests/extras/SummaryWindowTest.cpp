@@ -2,8 +2,8 @@
 #include <QLabel>
 
 #include "MainWindowFixture.h"
-#include "Outcome.h"
 #include "extras/SummaryWindow.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "CellarFixture.h"
 
-#include "Outcome.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "CellarFixture.h"
-#include "Outcome.h"
 #include "find/FindDialog.h"
 #include "find/ViewOrder.h"
 #include "platform/Threed.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

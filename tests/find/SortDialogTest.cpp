@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "CellarFixture.h"
-#include "Outcome.h"
 #include "data/Settings.h"
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
 #include "platform/Twips.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "CellarFixture.h"
-#include "Outcome.h"
 #include "data/Settings.h"
 #include "find/ViewOrder.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -3,10 +3,10 @@
 #include <QFile>
 
 #include "CareFixture.h"
-#include "Outcome.h"
 #include "data/Settings.h"
 #include "maintenance/Backup.h"
 #include "support/FaultyFileOps.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

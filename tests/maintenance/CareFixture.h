@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QStringList>
 
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {

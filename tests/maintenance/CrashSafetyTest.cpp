@@ -5,10 +5,10 @@
 #include <csignal>
 
 #include "CareFixture.h"
-#include "Outcome.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 #include "support/FaultyFileOps.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {

@@ -1,8 +1,8 @@
 #include "CareFixture.h"
-#include "Outcome.h"
 #include "maintenance/Backup.h"
 #include "maintenance/DiskErrors.h"
 #include "support/FaultyFileOps.h"
+#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 
 namespace vt::test {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "CareFixture.h"
-#include "Outcome.h"
 #include "data/Settings.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
@@ -14,6 +13,7 @@
 #include "maintenance/MaintenanceWindow.h"
 #include "platform/Threed.h"
 #include "support/FaultyFileOps.h"
+#include "support/Outcome.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScriptedPrompter.h"
 

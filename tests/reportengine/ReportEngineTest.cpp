@@ -10,13 +10,13 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "Outcome.h"
 #include "ReportFolderTest.h"
 #include "data/Cellar.h"
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
 #include "reportengine/ReportPreview.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 

@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "Outcome.h"
 #include "ReportFolderTest.h"
 #include "data/Cellar.h"
 #include "reportengine/CellarReportEngine.h"
@@ -19,6 +18,7 @@
 #include "reportengine/ReportPreview.h"
 #include "support/CellarWithBottles.h"
 #include "support/DamagedCellar.h"
+#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 

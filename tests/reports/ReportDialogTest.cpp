@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "Outcome.h"
 #include "RecordingReportEngine.h"
 #include "data/Cellar.h"
 #include "db/DataControl.h"
@@ -17,6 +16,7 @@
 #include "platform/Threed.h"
 #include "reports/OpenReportDialog.h"
 #include "reports/ReportDialog.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"

@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-#include "Outcome.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QList>
 
-#include "Outcome.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 
