@@ -35,7 +35,7 @@ QStringList wineriesInView(const QString& path, const QString& source) {
     control.setRecordSource(source);
     QStringList wineries;
     if (control.refresh().failed()) return wineries;
-    for (; !control.eof(); control.moveNext()) wineries << winery.text();
+    for (; !control.eof(); (void)control.moveNext()) wineries << winery.text();
     return wineries;
 }
 

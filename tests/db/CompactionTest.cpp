@@ -19,7 +19,7 @@ public:
         path = folder.filePath("a.db");
         Database db;
         ASSERT_SUCCEEDED(db.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(
             db.exec("CREATE TABLE bottles (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT);"
                     "CREATE INDEX byName ON bottles (Name);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"

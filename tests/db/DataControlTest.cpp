@@ -291,7 +291,7 @@ TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
     ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(failures.size(), 2);
     EXPECT_EQ(winery.text(), "Acacia");
-    EXPECT_EQ(control.finish(), std::nullopt);
+    EXPECT_SUCCEEDED(control.finish());
 }
 
 TEST_F(DataControlTest, ReadOnlyControlBrowsesAndWritesNothing) {
@@ -328,7 +328,7 @@ TEST_F(DataControlTest, LockHeldBrieflyIsWaitedForAndALongOneReported) {
     ASSERT_SUCCEEDED(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     std::thread release([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.exec(QStringLiteral("COMMIT"));
+        (void)other.exec(QStringLiteral("COMMIT"));
     });
     winery.setText(QStringLiteral("Acacia Estate"));
     const Status moved = control.moveNext();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "Outcome.h"
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
 #include "support/Outcome.h"
@@ -46,7 +47,7 @@ public:
         if (!insert) return insert.error();
         for (int i = 0; i < rows; ++i) {
             insert.value().rewind();
-            insert.value().bind(1, QStringLiteral("name %1").arg(i));
+            (void)insert.value().bind(1, QStringLiteral("name %1").arg(i));
             if (Status status = insert.value().run(); status.failed()) return status;
         }
         return {};
@@ -65,7 +66,7 @@ TEST_F(LockWaitTest, AWriteOfManyRowsWaitsTheLockWaitOnceInAllAndChangesNothing)
     {
         Transaction transaction(writer);
         ASSERT_SUCCEEDED(transaction.beginStatus());
-        ASSERT_FALSE(insertMany(3000));
+        ASSERT_SUCCEEDED(insertMany(3000));
         const Status committed = transaction.commit();
         ASSERT_TRUE(committed.failed());
         EXPECT_TRUE(committed.error().message.startsWith(kInUse))
@@ -89,7 +90,7 @@ TEST_F(LockWaitTest, EachWriteHasAWaitOfItsOwn) {
     CountingClock clock;
     for (int write = 1; write <= 2; ++write) {
         Transaction transaction(writer);
-        ASSERT_FALSE(insertMany(1));
+        ASSERT_SUCCEEDED(insertMany(1));
         EXPECT_TRUE(transaction.commit().failed());
         EXPECT_EQ(clock.slept, write * kLockWaitMilliseconds);
     }
@@ -99,7 +100,7 @@ TEST_F(LockWaitTest, EachWriteHasAWaitOfItsOwn) {
 
     readerWalk.reset();  // the other program has finished: the write goes through at once
     Transaction transaction(writer);
-    ASSERT_FALSE(insertMany(1));
+    ASSERT_SUCCEEDED(insertMany(1));
     EXPECT_SUCCEEDED(transaction.commit());
     EXPECT_EQ(clock.slept, 3 * kLockWaitMilliseconds);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Outcome.h"
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
@@ -121,7 +122,7 @@ TEST_F(OtherWriterTest, AnotherProgramWritesBesideAViewReadInPart) {
                 for (int i = 0; i < 600; ++i) ASSERT_SUCCEEDED(control.movePrevious());
             }
             expectNothingHeld(control);
-            ASSERT_FALSE(otherProgramWrites(QStringLiteral(
+            ASSERT_SUCCEEDED(otherProgramWrites(QStringLiteral(
                 "INSERT INTO cabernet VALUES (40001, 'a0', 't0', '1950', 9),"
                 " (40002, 'w99', 't9', '2010', 9), (40003, NULL, NULL, NULL, 9),"
                 " (40004, 'w50', 'T2', '1980', 9);"
@@ -158,7 +159,7 @@ TEST_F(OtherWriterTest, TheControlsOwnWritesBesideAnotherProgramsKeepTheirPlace)
     const qint64 changed = *control.bookmark();
     winery.setText(QStringLiteral("zz"));
     ASSERT_SUCCEEDED(control.moveNext());
-    ASSERT_FALSE(otherProgramWrites(
+    ASSERT_SUCCEEDED(otherProgramWrites(
         QStringLiteral("INSERT INTO cabernet VALUES (40001, 'w70', 't0', '1950', 9)")));
     ASSERT_SUCCEEDED(control.addNew());
     winery.setText(QStringLiteral("w70"));

@@ -191,7 +191,7 @@ TEST_F(GroupedOrderTest, TheViewHoldsNoReadLockBetweenMoves) {
     control.setRecordSource(QStringLiteral("select * from cabernet order by year, type"));
     ASSERT_SUCCEEDED(control.refresh());
     for (int i = 0; i < 1000; ++i) ASSERT_SUCCEEDED(control.moveNext());  // across a group's end
-    EXPECT_FALSE(otherWriter().has_value());
+    EXPECT_SUCCEEDED(otherWriter());
 }
 
 }  // namespace
