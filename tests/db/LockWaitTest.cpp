@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "Outcome.h"
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
 #include "support/Outcome.h"

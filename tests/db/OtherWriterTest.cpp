@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "Outcome.h"
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
