@@ -79,7 +79,7 @@ QString CellarTest::settingsFile() const {
 QStringList CellarTest::wineries() {
     QStringList found;
     if (Data1.recordCount() == 0) return found;
-    for (Data1.moveFirst(); !Data1.eof(); Data1.moveNext()) found << winery.text();
+    for ((void)Data1.moveFirst(); !Data1.eof(); (void)Data1.moveNext()) found << winery.text();
     (void)Data1.moveFirst();
     return found;
 }
