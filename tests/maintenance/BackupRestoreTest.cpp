@@ -18,7 +18,7 @@ class BackupTest : public CareTest {};
 TEST_F(BackupTest, WritesACompactedCheckedCopyAndLeavesTheCellarAlone) {
     makeCellar(200);
     const QByteArray before = bytesOf(cellar());
-    EXPECT_SUCCEEDED(care::WriteBackup(folder.path()));
+    EXPECT_FALSE(care::WriteBackup(folder.path()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")), original);
     EXPECT_EQ(bytesOf(cellar()), before);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
@@ -26,9 +26,9 @@ TEST_F(BackupTest, WritesACompactedCheckedCopyAndLeavesTheCellarAlone) {
 
 TEST_F(BackupTest, TwoBackupsInARowLeaveOneTheLater) {
     makeCellar(50);
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID <= 5"));
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")), bottlesIn(cellar()));
     EXPECT_EQ(bottlesIn(file("winebak.mdb")).size(), 45);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
@@ -36,7 +36,7 @@ TEST_F(BackupTest, TwoBackupsInARowLeaveOneTheLater) {
 
 TEST_F(BackupTest, APreviousBackupStaysUntilTheNewOneIsComplete) {
     makeCellar(50);
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     const QByteArray previous = bytesOf(file("winebak.mdb"));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet"));
     FaultyFileOps files;
@@ -50,7 +50,7 @@ TEST_F(BackupTest, APreviousBackupStaysUntilTheNewOneIsComplete) {
 
 TEST_F(BackupTest, ADamagedCellarIsNotBackedUpAndThePreviousBackupStays) {
     makeCellar(2000);
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     const QByteArray previous = bytesOf(file("winebak.mdb"));
     const QByteArray intact = bytesOf(cellar());
     // A page in the middle of the file holds rows or keys; the first one the schema.
@@ -70,9 +70,9 @@ TEST_F(BackupTest, ADamagedCellarIsNotBackedUpAndThePreviousBackupStays) {
 TEST_F(BackupTest, CopiesTheBackupToTheChosenDrive) {
     makeCellar(40);
     TempFolder stick;
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
-    EXPECT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    EXPECT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     EXPECT_EQ(bottlesIn(stick.filePath("winebak.mdb")), original);
     EXPECT_EQ(QDir(stick.path()).entryList(QDir::Files), QStringList{"winebak.mdb"});
 }
@@ -95,7 +95,7 @@ public:
 TEST_F(BackupTest, ACopyThatDoesNotReadBackWholeNeverReplacesTheDrivesBackup) {
     makeCellar(40);
     TempFolder stick;
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     ASSERT_TRUE(stick.write("winebak.mdb", "an older backup"));
     CopyDamagingDrive drive;
     const platform::FileStatus failure =
@@ -120,7 +120,7 @@ public:
     void makeCellarAndSmallerBackup() {
         makeCellar(30);
         runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 10"));
-        ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+        ASSERT_FALSE(care::WriteBackup(folder.path()));
         backedUp = bottlesIn(file("winebak.mdb"));
         runSql(cellar(), QStringLiteral("INSERT INTO cabernet (Winery) VALUES ('Later')"));
         ASSERT_EQ(backedUp.size(), 10);
@@ -131,7 +131,7 @@ public:
 TEST_F(RestoreTest, ReplacesTheCellarWithTheBackup) {
     makeCellarAndSmallerBackup();
     EXPECT_TRUE(care::backupExists(folder.path()));
-    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
+    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
     EXPECT_EQ(bottlesIn(cellar()), backedUp);
     EXPECT_EQ(filesInFolder(), (QStringList{"Wine.mdb", "winebak.mdb"}));
 }
@@ -162,14 +162,14 @@ TEST_F(RestoreTest, ADamagedBackupIsRefusedBeforeAnythingIsReplaced) {
 TEST_F(RestoreTest, RestoresALostCellarFromTheDrive) {
     makeCellarAndSmallerBackup();
     TempFolder stick;
-    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     ASSERT_TRUE(QFile::remove(cellar()));
     const care::RemovableDrive drive(stick.path());
     care::DriveRestoreDates dates;
-    ASSERT_SUCCEEDED(care::ReadDriveRestoreDates(folder.path(), drive, QLocale::c(), dates));
+    ASSERT_FALSE(care::ReadDriveRestoreDates(folder.path(), drive, QLocale::c(), dates));
     EXPECT_EQ(dates.cellarDate, "");
     EXPECT_FALSE(dates.backupDate.isEmpty());
-    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::driveBackupPath(drive)));
+    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::driveBackupPath(drive)));
     EXPECT_EQ(bottlesIn(cellar()), backedUp);
 }
 
@@ -193,7 +193,7 @@ TEST_F(RestoreTest, AJournalLeftBesideTheOldCellarNeverReachesTheRestoredOne) {
     ASSERT_TRUE(QFile::rename(file("crash.mdb"), cellar()));
     ASSERT_TRUE(QFile::rename(file("crash.mdb-journal"), file("Wine.mdb-journal")));
 
-    EXPECT_SUCCEEDED(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
+    EXPECT_FALSE(care::RestoreCellarFrom(folder.path(), care::backupPath(folder.path())));
 
     EXPECT_FALSE(folder.exists("Wine.mdb-journal"));
     EXPECT_TRUE(isSoundCellar(cellar()));

@@ -8,7 +8,6 @@
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 #include "support/FaultyFileOps.h"
-#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -77,7 +76,7 @@ TEST_F(CrashSafetyTest, Compaction) {
 
 TEST_F(CrashSafetyTest, Backup) {
     makeCellar(120);
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     const QByteArray oldBackup = bytesOf(file("winebak.mdb"));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 100"));
     const QByteArray start = bytesOf(cellar());
@@ -99,7 +98,7 @@ TEST_F(CrashSafetyTest, Backup) {
 TEST_F(CrashSafetyTest, RestoreFromTheFolderAndFromTheDrive) {
     makeCellar(80);
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 50"));
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     const QByteArray backup = bytesOf(file("winebak.mdb"));
     const QStringList backedUp = bottlesIn(file("winebak.mdb"));
     TempFolder stick;

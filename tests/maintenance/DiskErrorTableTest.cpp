@@ -2,7 +2,6 @@
 #include "maintenance/Backup.h"
 #include "maintenance/DiskErrors.h"
 #include "support/FaultyFileOps.h"
-#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 
 namespace vt::test {
@@ -40,7 +39,7 @@ class DiskTableTest : public CareTest, public ::testing::WithParamInterface<Row>
 public:
     void SetUp() override {
         makeCellar(25);
-        ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+        ASSERT_FALSE(care::WriteBackup(folder.path()));
         runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 20"));
         current = bottlesIn(cellar());
     }
@@ -91,7 +90,7 @@ TEST_P(DiskTableTest, BackupCancelLeavesEverythingAsItWas) {
 }
 
 TEST_P(DiskTableTest, DriveRestoreRetryOrCancel) {
-    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), stick));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), stick));
     if (GetParam().condition == DiskCondition::WriteProtected) {
         // Not in the restore's column: it ends the restore at once, without a message.
         files.failCalls(1, 1, GetParam().condition);
@@ -143,7 +142,7 @@ TEST(DiskTable, AChosenFolderIsNamedWhereTheMessageSpeaksOfDriveA) {
 // The drive is unplugged at the first try: Retry after it is back completes the copy.
 TEST_F(CareTest, AnUnpluggedDriveCanBePluggedInAndRetried) {
     makeCellar(10);
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     TempFolder media;
     const care::RemovableDrive stick(media.filePath("stick"));
     QStringList asked;

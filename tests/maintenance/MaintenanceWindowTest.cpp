@@ -13,7 +13,6 @@
 #include "maintenance/MaintenanceWindow.h"
 #include "platform/Threed.h"
 #include "support/FaultyFileOps.h"
-#include "support/Outcome.h"
 #include "support/RecordingSoundPlayer.h"
 #include "support/ScriptedPrompter.h"
 
@@ -375,8 +374,8 @@ TEST_F(MaintenanceWindowTest, FailuresOutsideRetryAndCancelEndTheCopyAndSaySo) {
 // An invalid call is told once, without Retry, and the restore ends with the cellar as it
 // was: no later step runs.
 TEST_F(MaintenanceWindowTest, AnInvalidCallDuringARestoreFromTheDriveIsToldAndEndsIt) {
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
-    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 10"));
     const QStringList changed = bottlesIn(cellar());
@@ -402,7 +401,7 @@ TEST_F(MaintenanceWindowTest, RestoreFromTheProgramFolderAsksWithTheBackupDate) 
     click("SSCommand5");
     EXPECT_EQ(prompter.texts(), (QStringList{care::kFromDriveQuestion, care::kNoBackupMessage}));
 
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet WHERE ID > 10"));
     const QStringList changed = bottlesIn(cellar());
     const QString backupDate = date(file("winebak.mdb"));
@@ -425,8 +424,8 @@ TEST_F(MaintenanceWindowTest, RestoreFromTheProgramFolderAsksWithTheBackupDate) 
 }
 
 TEST_F(MaintenanceWindowTest, RestoresTellWhatBecameOfACopyLeftByAnEarlierFailure) {
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
-    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
     openWindow();
     const QString backupDate = date(file("winebak.mdb"));
@@ -468,8 +467,8 @@ TEST_F(MaintenanceWindowTest, RestoreFromTheDriveWithoutABackupChangesNothing) {
 }
 
 TEST_F(MaintenanceWindowTest, RestoreFromTheDriveAsksWithBothDatesAndReplacesTheCellar) {
-    ASSERT_SUCCEEDED(care::WriteBackup(folder.path()));
-    ASSERT_SUCCEEDED(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
+    ASSERT_FALSE(care::WriteBackup(folder.path()));
+    ASSERT_FALSE(care::CopyBackupToDrive(folder.path(), care::RemovableDrive(stick.path())));
     ASSERT_TRUE(care::RememberDrive(settings(), stick.path()));
     runSql(cellar(), QStringLiteral("DELETE FROM cabernet"));
     openWindow();
