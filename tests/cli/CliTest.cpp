@@ -136,7 +136,7 @@ QString walkedView(const QString& path, const QString& source) {
     control.setRecordSource(source);
     EXPECT_SUCCEEDED(control.refresh());
     QString csv = kHeader;
-    for (; !control.eof(); control.moveNext()) {
+    for (; !control.eof(); (void)control.moveNext()) {
         QStringList row;
         for (const auto& field : fields) row << field->text();
         csv += csvLine(row);
