@@ -194,7 +194,7 @@ double movePreviousOurs(Subject& s) {
     s.showView(data::kDefaultView);
     (void)s.control.moveLast();
     const std::int64_t start = nowNanoseconds();
-    for (int i = 0; i < kMoves && !s.control.bof(); ++i) s.control.movePrevious();
+    for (int i = 0; i < kMoves && !s.control.bof(); ++i) (void)s.control.movePrevious();
     const double ms = millisecondsSince(start);
     const size_t back = std::min(size_t(kMoves), s.view.size());
     if (s.view.size() > size_t(kMoves) &&

@@ -153,9 +153,9 @@ TEST_F(JetExchangeTest, RestoreConvertsAJetBackup) {
     writeJet("winebak.mdb", jf::sampleJetCellar(jf::JetVersion::Jet3));
     const QByteArray backup = contents().value("winebak.mdb");
     ASSERT_SUCCEEDED(data::createCellar(folder.filePath("Wine.mdb")));
-    EXPECT_SUCCEEDED(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
-                                                    platform::systemFileOps(), nullptr,
-                                                    &exchange::jetCellarFormat()));
+    EXPECT_FALSE(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
+                                                platform::systemFileOps(), nullptr,
+                                                &exchange::jetCellarFormat()));
     EXPECT_EQ(rows(folder.filePath("Wine.mdb"), "SELECT count(*), sum(Stock) FROM cabernet")[0],
               QStringList({"4", "17"}));
     EXPECT_EQ(contents().value("winebak.mdb"), backup);
