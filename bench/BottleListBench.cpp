@@ -119,7 +119,7 @@ void openMainWindow(const CellarSize& size, ListBench& b) {
 void closeList(ListBench& b) {
     if (browse::BottleListWindow* list = b.list()) list->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    b.window->dataControl().moveFirst();
+    (void)b.window->dataControl().moveFirst();
 }
 
 // Runs `read` on a read-only connection of its own, opened and closed inside the figure,

@@ -56,7 +56,8 @@ struct Subject {
     void showView(const QString& source) {
         if (control.recordSource() == source && control.recordCount() > 0) return;
         control.setRecordSource(source);
-        if (db::Status status = control.refresh()) fail(status->message.toStdString());
+        if (db::Status status = control.refresh(); status.failed())
+            fail(status.error().message.toStdString());
     }
 
     std::string path;
@@ -72,7 +73,7 @@ double refreshOurs(Subject& s, const QString& source, size_t expectedRows) {
     const std::int64_t start = nowNanoseconds();
     const db::Status status = s.control.refresh();
     const double ms = millisecondsSince(start);
-    if (status) fail(status->message.toStdString());
+    if (status.failed()) fail(status.error().message.toStdString());
     if (size_t(s.control.recordCount()) != expectedRows) fail("Refresh found other rows");
     return ms;
 }
@@ -89,11 +90,11 @@ double refreshBare(Subject& s, const std::string& sql) {
 // Moves on from the first row; at the end of a small view the walk starts over.
 double moveNextOurs(Subject& s) {
     s.showView(data::kDefaultView);
-    s.control.moveFirst();
+    (void)s.control.moveFirst();
     const std::int64_t start = nowNanoseconds();
     for (int i = 0; i < kMoves; ++i) {
-        s.control.moveNext();
-        if (s.control.eof()) s.control.moveFirst();
+        (void)s.control.moveNext();
+        if (s.control.eof()) (void)s.control.moveFirst();
     }
     const double ms = millisecondsSince(start);
     if (s.control.bookmark() != s.view[kMoves % s.view.size()]) fail("MoveNext went astray");
@@ -111,9 +112,9 @@ double moveNextBare(Subject& s) {
 
 double bookmarksOurs(Subject& s) {
     s.showView(data::kDefaultView);
-    s.control.setBookmark(s.view.back());  // the key index is built by the first write
+    (void)s.control.setBookmark(s.view.back());  // the key index is built by the first write
     const std::int64_t start = nowNanoseconds();
-    for (std::int64_t key : s.spread) s.control.setBookmark(key);
+    for (std::int64_t key : s.spread) (void)s.control.setBookmark(key);
     const double ms = millisecondsSince(start);
     if (s.control.bookmark() != s.spread.back()) fail("a bookmark write went astray");
     return ms;
@@ -134,7 +135,7 @@ double firstBookmarkOurs(Subject& s) {
     s.control.setRecordSource(QString());  // forces a fresh Refresh below
     s.showView(data::kDefaultView);
     const std::int64_t start = nowNanoseconds();
-    s.control.setBookmark(s.view.back());
+    (void)s.control.setBookmark(s.view.back());
     return millisecondsSince(start);
 }
 
@@ -143,15 +144,15 @@ double firstBookmarkOurs(Subject& s) {
 double wholeViewOurs(const std::string& path, const View& view) {
     const std::int64_t start = nowNanoseconds();
     db::Database db;
-    if (db::Status status = db.open(QString::fromStdString(path))) {
-        fail(status->message.toStdString());
+    if (db::Status status = db.open(QString::fromStdString(path)); status.failed()) {
+        fail(status.error().message.toStdString());
     }
     const db::Result<db::RecordSource> source =
         db::parseRecordSource(QString::fromStdString(view.recordSource), data::cellarCatalog());
     if (!source) fail(source.error().message.toStdString());
     const db::CompiledQuery query = db::compileRowsQuery(*source, data::cellarCatalog());
     db::Result<db::Statement> rows = db.prepare(query.sql);
-    if (!rows || rows.value().bindAll(query.params)) fail("cannot run " + view.name);
+    if (!rows || rows.value().bindAll(query.params).failed()) fail("cannot run " + view.name);
     qsizetype sum = 0;
     while (rows.value().step().value()) {
         for (int c = 0; c < rows->columnCount(); ++c) sum += rows->text(c).size();
@@ -168,7 +169,7 @@ double firstBottleOurs(Subject& s, const View& view) {
     const std::int64_t start = nowNanoseconds();
     const db::Status status = s.control.refresh();
     const double ms = millisecondsSince(start);
-    if (status || !s.control.bookmark()) fail("no first bottle in " + view.name);
+    if (status.failed() || !s.control.bookmark()) fail("no first bottle in " + view.name);
     return ms;
 }
 
@@ -177,7 +178,7 @@ double moveLastOurs(Subject& s) {
     s.control.setRecordSource(QString());
     s.showView(data::kDefaultView);
     const std::int64_t start = nowNanoseconds();
-    s.control.moveLast();
+    (void)s.control.moveLast();
     const double ms = millisecondsSince(start);
     if (s.control.bookmark() != s.view.back()) fail("MoveLast went astray");
     return ms;
@@ -191,9 +192,9 @@ std::vector<BareForm> moveLastBare(Subject& s) {
 // Moves back from the last bottle, where the keys are read from the end of the view.
 double movePreviousOurs(Subject& s) {
     s.showView(data::kDefaultView);
-    s.control.moveLast();
+    (void)s.control.moveLast();
     const std::int64_t start = nowNanoseconds();
-    for (int i = 0; i < kMoves && !s.control.bof(); ++i) s.control.movePrevious();
+    for (int i = 0; i < kMoves && !s.control.bof(); ++i) (void)s.control.movePrevious();
     const double ms = millisecondsSince(start);
     const size_t back = std::min(size_t(kMoves), s.view.size());
     if (s.view.size() > size_t(kMoves) &&
@@ -243,14 +244,16 @@ struct Growing {
         if (!folder.isValid() || !QFile::copy(QString::fromStdString(path), copy)) {
             fail("cannot copy " + path);
         }
-        if (db::Status status = db.open(copy)) fail(status->message.toStdString());
+        if (db::Status status = db.open(copy); status.failed())
+            fail(status.error().message.toStdString());
         if (withoutIndexes) dropIndexes(db);
     }
 
     static void dropIndexes(db::Database& db) {
         for (const QString& name : data::cellarIndexNames()) {
-            if (db::Status status = db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name)) {
-                fail(status->message.toStdString());
+            if (db::Status status = db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name);
+                status.failed()) {
+                fail(status.error().message.toStdString());
             }
         }
     }
@@ -258,8 +261,9 @@ struct Growing {
     double add(int bottles, int perTransaction) {
         const std::int64_t start = nowNanoseconds();
         for (int added = 0; added < bottles; added += perTransaction) {
-            if (db::Status status = data::fillSampleCellar(db, perTransaction, ++seed)) {
-                fail(status->message.toStdString());
+            if (db::Status status = data::fillSampleCellar(db, perTransaction, ++seed);
+                status.failed()) {
+                fail(status.error().message.toStdString());
             }
         }
         return millisecondsSince(start);
@@ -293,12 +297,14 @@ double slowestMove(Subject& s, const View& view) {
         const std::int64_t start = threadNanoseconds();
         const db::Status status = move();
         slowest = std::max(slowest, threadMillisecondsSince(start));
-        if (status) fail(status->message.toStdString());
+        if (status.failed()) fail(status.error().message.toStdString());
     };
-    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    if (db::Status status = s.control.refresh(); status.failed())
+        fail(status.error().message.toStdString());
     for (int i = 0; i < kSteps && !s.control.eof(); ++i)
         timed([&s] { return s.control.moveNext(); });
-    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    if (db::Status status = s.control.refresh(); status.failed())
+        fail(status.error().message.toStdString());
     timed([&s] { return s.control.moveLast(); });
     for (int i = 0; i < kSteps && !s.control.bof(); ++i) {
         timed([&s] { return s.control.movePrevious(); });
@@ -310,7 +316,8 @@ double slowestMove(Subject& s, const View& view) {
 // list does when its scroll bar is dragged there: the keys read from the nearer end.
 double middleRowOurs(Subject& s, const View& view) {
     s.control.setRecordSource(QString::fromStdString(view.recordSource));
-    if (db::Status status = s.control.refresh()) fail(status->message.toStdString());
+    if (db::Status status = s.control.refresh(); status.failed())
+        fail(status.error().message.toStdString());
     const int middle = s.control.recordCount() / 2;
     const std::int64_t start = nowNanoseconds();
     const std::optional<qint64> key = s.control.keyAt(middle);
@@ -344,10 +351,11 @@ void measureFileSize(const CellarSize& size, const std::string& path) {
     }
     {
         db::Database db;
-        if (db::Status status = db.open(copy)) fail(status->message.toStdString());
+        if (db::Status status = db.open(copy); status.failed())
+            fail(status.error().message.toStdString());
         Growing::dropIndexes(db);
-        if (db::Status status = db.exec(QStringLiteral("VACUUM"))) {
-            fail(status->message.toStdString());
+        if (db::Status status = db.exec(QStringLiteral("VACUUM")); status.failed()) {
+            fail(status.error().message.toStdString());
         }
     }
     fileSizes().push_back({size.label, megabytes(QString::fromStdString(path)), megabytes(copy)});

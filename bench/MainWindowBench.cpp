@@ -217,7 +217,7 @@ double showViewOurs(ViewBench& v, const View& view) {
     const std::int64_t start = nowNanoseconds();
     const db::Status status = control.refresh();
     const double ms = millisecondsSince(start);
-    if (status) fail(view.name + ": " + status->message.toStdString());
+    if (status.failed()) fail(view.name + ": " + status.error().message.toStdString());
     if (!control.bookmark()) fail(view.name + " showed no bottle");
     return ms;
 }

@@ -165,7 +165,8 @@ double firstPreviewPage(const CellarSize& size) {
     startWineryReport(engine, size, QStringLiteral("Vintrove Report By  All Wineries "));
     engine.setSortField(0, QStringLiteral("+{cabernet.Winery}"));
     QWidget owner;
-    if (db::Status status = engine.previewReport(&owner)) fail(status->message.toStdString());
+    if (db::Status status = engine.previewReport(&owner); status.failed())
+        fail(status.error().message.toStdString());
     QApplication::processEvents();
     const double milliseconds = millisecondsSince(start);
     figures()["preview-first-page-" + size.label].milliseconds.push_back(milliseconds);
@@ -176,8 +177,9 @@ CellarSize smallCellar(const std::string& root) {
     CellarSize size{"1k", 1'000, root + "/1k"};
     if (!std::filesystem::exists(size.folder + "/Wine.mdb")) {
         if (db::Status status =
-                data::createSampleCellar(QString::fromStdString(size.folder), 1'000)) {
-            fail(status->message.toStdString());
+                data::createSampleCellar(QString::fromStdString(size.folder), 1'000);
+            status.failed()) {
+            fail(status.error().message.toStdString());
         }
     }
     return size;
@@ -189,8 +191,9 @@ CellarSize smallCellar(const std::string& root) {
 CellarSize longestValuesCellar(const std::string& root) {
     CellarSize size{"longest", 2, root + "/longest"};
     std::filesystem::remove_all(size.folder);
-    if (db::Status status = data::createSampleCellar(QString::fromStdString(size.folder), 2)) {
-        fail(status->message.toStdString());
+    if (db::Status status = data::createSampleCellar(QString::fromStdString(size.folder), 2);
+        status.failed()) {
+        fail(status.error().message.toStdString());
     }
     const std::string word(32767, 'W');
     std::string words;

@@ -26,7 +26,8 @@ class Cellar {
 public:
     Cellar() {
         const QString path = folder_.filePath(data::kDatabaseFile);
-        if (data::createCellar(path) || db_.open(path) || db_.exec(QString::fromUtf8(kBottles))) {
+        if (data::createCellar(path).failed() || db_.open(path).failed() ||
+            db_.exec(QString::fromUtf8(kBottles)).failed()) {
             finding("the cellar for the record sources could not be made", path);
         }
     }
@@ -35,7 +36,7 @@ public:
     void run(const QString& sql, const QVariantList& params, const QString& source) {
         db::Result<db::Statement> statement = db_.prepare(sql);
         if (!statement) finding("SQLite refused a parsed text", source + u'\n' + sql);
-        if (db::Status status = statement.value().bindAll(params)) {
+        if (db::Status status = statement.value().bindAll(params); status.failed()) {
             finding("SQLite refused the values of a parsed text", source + u'\n' + sql);
         }
         for (;;) {

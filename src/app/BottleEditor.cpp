@@ -54,13 +54,13 @@ void BottleEditor::newBottle() {
     if (data_.recordCountUpTo(1) >= 1) {
         rememberedBottle_ = data_.bookmark();
         // The user chose to stay on a bottle whose changes could not be written.
-        if (data_.moveLast()) {
+        if (data_.moveLast().failed()) {
             setLayout(before);
             return;
         }
     }
     // A bottle that could not be left (its write failed) stays on show as it was.
-    if (data_.addNew()) {
+    if (data_.addNew().failed()) {
         setLayout(before);
         return;
     }
@@ -74,8 +74,8 @@ void BottleEditor::abandonNewBottle() {
 }
 
 void BottleEditor::returnToRememberedBottle() {
-    if (rememberedBottle_ && !data_.setBookmark(*rememberedBottle_)) return;
-    data_.moveFirst();
+    if (rememberedBottle_ && data_.setBookmark(*rememberedBottle_).succeeded()) return;
+    (void)data_.moveFirst();
 }
 
 void BottleEditor::save() {
@@ -88,14 +88,14 @@ void BottleEditor::save() {
     }
     form_.fillInNewBottle();
     if (count >= 1) {
-        if (data_.commit()) return;  // reported; the bottle stays on screen to try again
+        if (data_.commit().failed()) return;  // reported; the bottle stays on screen to try again
         setLayout(Layout::Browsing);
-        data_.setBookmark(*data_.lastModified());
+        (void)data_.setBookmark(*data_.lastModified());
         return;
     }
     // Leaving the new bottle stores it; the first bottle of the view is then that one.
-    if (data_.addNew()) return;
-    data_.moveFirst();
+    if (data_.addNew().failed()) return;
+    (void)data_.moveFirst();
     setLayout(Layout::Browsing);
 }
 
@@ -114,8 +114,8 @@ void BottleEditor::deleteBottle() {
     }
     if (refusedAsReadOnly()) return;
     if (!prompter_.askYesNo(kDeleteQuestion)) return;
-    if (data_.deleteCurrent()) return;
-    data_.moveFirst();
+    if (data_.deleteCurrent().failed()) return;
+    (void)data_.moveFirst();
     if (count == 1) setLayout(Layout::EmptyCellar);
 }
 
@@ -157,7 +157,7 @@ bool BottleEditor::showReplacedCellar() {
     prompter_.tell(kCellarReplaced);
     data_.close();
     readOnlyTold_ = false;
-    find::showView(data_, data_.recordSource());
+    (void)find::showView(data_, data_.recordSource());
     return true;
 }
 

@@ -54,7 +54,7 @@ void CellarOpening::openCellarView() {
     openingView_ = true;
     do {
         retryOpening_ = false;
-        find::showView(data_, data_.recordSource());
+        (void)find::showView(data_, data_.recordSource());
     } while (retryOpening_);
     openingView_ = false;
 }

@@ -257,8 +257,8 @@ void MainWindow::activate() {
     const int count = Data1.recordCountUpTo(2);
     if (count >= 1) cmdForward->setFocus();
     if (count > 1) {
-        Data1.moveLast();
-        Data1.moveFirst();
+        (void)Data1.moveLast();
+        (void)Data1.moveFirst();
         return;
     }
     if (count == 1) return;
@@ -304,7 +304,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         const auto closing = editor_.whileClosing();
         return Data1.finish();
     }();
-    if (left) {
+    if (left.failed()) {
         event->ignore();
         return;
     }
@@ -359,7 +359,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::cmdRefresh_Click() {
     savedView_ = data::Settings(context_.files.settings).text(data::keys::kSavedView);
     if (!find::readyToChangeView(Data1, *context_.prompter)) return;
-    find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
+    (void)find::showView(Data1, find::defaultView(savedView_, mnuViewPref->isChecked()));
 }
 
 // The list beside the window; a second opening brings the open list to the front. Like

@@ -76,7 +76,7 @@ void OtherWindows::openList() {
 // shown at once but not kept as the saved view.
 bool OtherWindows::orderViewBy(const QString& column, bool descending) {
     if (!find::readyToChangeView(data_, *context_.prompter)) return false;
-    find::showView(data_, find::viewQuery({{column, descending}}));
+    (void)find::showView(data_, find::viewQuery({{column, descending}}));
     return true;
 }
 
@@ -154,7 +154,7 @@ bool OtherWindows::importBottles() {
     if (!find::readyToChangeView(data_, *context_.prompter)) return false;
     exchange::ImportDialog dialog(data_.database(), *context_.prompter, owner_);
     if (dialog.exec() != QDialog::Accepted) return false;
-    find::showView(data_, data_.recordSource());
+    (void)find::showView(data_, data_.recordSource());
     return true;
 }
 

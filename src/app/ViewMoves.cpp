@@ -16,18 +16,18 @@ const QString kLastBottle = QStringLiteral("This is your last bottle!");
 
 void moveToPreviousBottle(db::DataControl& data, platform::Prompter& prompter) {
     if (data.recordCountUpTo(1) == 0) return;
-    if (!data.bof()) data.movePrevious();
+    if (!data.bof()) (void)data.movePrevious();
     if (data.bof()) {
-        data.moveFirst();
+        (void)data.moveFirst();
         prompter.tell(kFirstBottle);
     }
 }
 
 void moveToNextBottle(db::DataControl& data, platform::Prompter& prompter) {
     if (data.recordCountUpTo(1) == 0) return;
-    if (!data.eof()) data.moveNext();
+    if (!data.eof()) (void)data.moveNext();
     if (data.eof()) {
-        data.moveLast();
+        (void)data.moveLast();
         prompter.tell(kLastBottle);
     }
 }
@@ -35,9 +35,9 @@ void moveToNextBottle(db::DataControl& data, platform::Prompter& prompter) {
 void moveToEndOfView(db::DataControl& data, bool last) {
     if (data.recordCountUpTo(1) == 0) return;
     if (last) {
-        data.moveLast();
+        (void)data.moveLast();
     } else {
-        data.moveFirst();
+        (void)data.moveFirst();
     }
 }
 

@@ -157,8 +157,8 @@ BottleListModel::Page BottleListModel::readPage(int first) const {
     Page page;
     page.first = first;
     const int end = std::min(first + kPageRows, rows_);
-    if (const db::Status status = prepareReader()) {
-        noteReadFailure(*status);
+    if (const db::Status status = prepareReader(); status.failed()) {
+        noteReadFailure(status.error());
         page.rows.resize(size_t(end - first));
         return page;
     }
@@ -195,7 +195,8 @@ db::Status BottleListModel::prepareReader() const {
     }
     rowByKey_ = db::Statement();
     if (const db::Status opened =
-            reader_.open(Data1.databaseName(), db::Database::OpenMode::ExistingReadOnly)) {
+            reader_.open(Data1.databaseName(), db::Database::OpenMode::ExistingReadOnly);
+        opened.failed()) {
         return opened;
     }
     QStringList columns;

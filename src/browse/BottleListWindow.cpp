@@ -271,7 +271,7 @@ void BottleListWindow::chooseCurrentRow() {
     chooseTimer_.stop();
     const QModelIndex current = lstBottles->currentIndex();
     const std::optional<qint64> key = current.isValid() ? Data1.keyAt(current.row()) : std::nullopt;
-    if (key && key != Data1.bookmark()) Data1.setBookmark(*key);
+    if (key && key != Data1.bookmark()) (void)Data1.setBookmark(*key);
     followCurrentBottle();
 }
 

@@ -20,7 +20,7 @@ void ViewTotal::start(const QString& databasePath, const QString& recordSource,
     const db::Result<db::RecordSource> source = db::parseRecordSource(recordSource, catalog);
     if (!source || !source->storedQuery.isEmpty()) return stop(std::nullopt);
     if (reader_.path() != databasePath || !reader_.isOpen()) {
-        if (reader_.open(databasePath, db::Database::OpenMode::ExistingReadOnly)) {
+        if (reader_.open(databasePath, db::Database::OpenMode::ExistingReadOnly).failed()) {
             return stop(std::nullopt);
         }
     }
@@ -50,7 +50,7 @@ void ViewTotal::step() {
     const qint64 end = std::min(nextKey_ + kKeysPerStep, lastKey_ + 1);
     QVariantList params{nextKey_, end};
     params.append(conditionParams_);
-    if (chunk_.bindAll(params)) return stop(std::nullopt);
+    if (chunk_.bindAll(params).failed()) return stop(std::nullopt);
     const db::Result<bool> row = chunk_.step();
     if (!row || !*row) {
         chunk_.reset();

@@ -374,8 +374,9 @@ db::Result<ChartFigures> readChartFigures(db::Database& cellar, ChartKind kind, 
 db::Result<ChartFigures> readChartFigures(const QString& cellarPath, ChartKind kind,
                                           int presentYear) {
     db::Database cellar;
-    if (db::Status status = cellar.open(cellarPath, db::Database::OpenMode::ExistingReadOnly)) {
-        return *status;
+    if (db::Status status = cellar.open(cellarPath, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return status.error();
     }
     return readChartFigures(cellar, kind, presentYear);
 }

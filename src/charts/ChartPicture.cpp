@@ -394,7 +394,7 @@ db::Status saveChartPicture(QChartView& view, const QString& path) {
         return db::Error{0, QStringLiteral("The chart could not be saved as %1: %2")
                                 .arg(QDir::toNativeSeparators(path), failure->message)};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace vt::charts

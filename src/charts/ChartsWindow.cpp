@@ -290,8 +290,8 @@ void ChartsWindow::saveChartAsked() {
 bool ChartsWindow::saveChart(const QString& path) {
     QChartView* view = page(currentKind()).view;
     if (!view) return false;
-    if (db::Status status = saveChartPicture(*view, path)) {
-        context_.prompter->tell(status->message);
+    if (db::Status status = saveChartPicture(*view, path); status.failed()) {
+        context_.prompter->tell(status.error().message);
         return false;
     }
     return true;

@@ -77,8 +77,8 @@ int runChart(const ChartArguments& arguments) {
     }
     const std::unique_ptr<QChartView> view(charts::newChartView(*figures, QLocale::system()));
     view->resize(charts::kPictureSize);
-    if (db::Status status = charts::saveChartPicture(*view, arguments.out)) {
-        return refuse(status->message);
+    if (db::Status status = charts::saveChartPicture(*view, arguments.out); status.failed()) {
+        return refuse(status.error().message);
     }
     return kDone;
 }

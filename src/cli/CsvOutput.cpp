@@ -90,7 +90,7 @@ db::Status printTableRows(db::Database& db, const db::RecordSource& source) {
     const db::CompiledQuery query = db::compileRowsQuery(source, data::cellarCatalog());
     db::Result<db::Statement> rows = db.prepare(query.sql);
     if (!rows) return rows.error();
-    if (db::Status status = rows.value().bindAll(query.params)) return status;
+    if (db::Status status = rows.value().bindAll(query.params); status.failed()) return status;
     return printRows(rows.value(), data::cellarColumns());
 }
 

@@ -89,8 +89,9 @@ int exportCommand(const QStringList& arguments) {
         columns == u"service" ? ex::ColumnSet::Service : ex::ColumnSet::Vintrove};
     db::Database cellar;
     if (db::Status status =
-            openCellar(options.positional[0], cellar, db::Database::OpenMode::ExistingReadOnly)) {
-        return refuse(status->message);
+            openCellar(options.positional[0], cellar, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return refuse(status.error().message);
     }
     const QString outPath = lastValue(options, QStringLiteral("--out"));
     if (!outPath.isEmpty()) {
@@ -278,8 +279,9 @@ int importCommand(const QStringList& arguments) {
     db::Database cellar;
     if (db::Status status = openCellar(options.positional[0], cellar,
                                        dryRun ? db::Database::OpenMode::ExistingReadOnly
-                                              : db::Database::OpenMode::ExistingReadWrite)) {
-        return refuse(status->message);
+                                              : db::Database::OpenMode::ExistingReadWrite);
+        status.failed()) {
+        return refuse(status.error().message);
     }
     const ex::JetSignature signature = ex::jetSignatureOf(options.positional[1]);
     if (ex::isJetCellar(signature)) return importJetCellar(cellar, options.positional[1], options);
@@ -302,8 +304,9 @@ int importCommand(const QStringList& arguments) {
         if (equals < 0)
             return refuse(QStringLiteral("--map takes \"HEADER=FIELD\", not \"%1\".").arg(text));
         if (db::Status status =
-                ex::remapColumn(mapping, header, text.left(equals), text.mid(equals + 1))) {
-            return refuse(status->message);
+                ex::remapColumn(mapping, header, text.left(equals), text.mid(equals + 1));
+            status.failed()) {
+            return refuse(status.error().message);
         }
     }
     if (const std::optional<QString> problem = ex::mappingProblem(mapping, header)) {
@@ -316,8 +319,8 @@ int importCommand(const QStringList& arguments) {
     mapping.decimal = *decimal;
 
     if (!options.flags.contains(QStringLiteral("--dry-run"))) {
-        if (db::Status room = ex::checkRoomForRows(cellar, recordCount(*file))) {
-            return refuse(room->message + QStringLiteral(" Nothing was added."));
+        if (db::Status room = ex::checkRoomForRows(cellar, recordCount(*file)); room.failed()) {
+            return refuse(room.error().message + QStringLiteral(" Nothing was added."));
         }
     }
     return addOrCheck(cellar, ex::csvBottles(*file, mapping), *order,

@@ -179,8 +179,9 @@ int runReport(const ReportArguments& arguments) {
     const db::Status status = arguments.text
                                   ? printPages(*report, *count)
                                   : reportengine::writePdf(*report, arguments.pdf, *count);
-    if (status) {
-        std::fprintf(stderr, "vintrove-cli: %s\n", status->message.toLocal8Bit().constData());
+    if (status.failed()) {
+        std::fprintf(stderr, "vintrove-cli: %s\n",
+                     status.error().message.toLocal8Bit().constData());
         return kFellShort;
     }
     return kDone;

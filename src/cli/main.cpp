@@ -102,10 +102,11 @@ int query(const QString& folder, const QString& recordSource) {
 
     db::Database db;
     const QString path = data::CellarFiles::resolve(folder).cellar;
-    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
         // A FIFO or a device under the cellar's name is refused, as by every command.
         const bool missing = vt::platform::fileKindOf(path) == vt::platform::FileKind::Missing;
-        return failure(status->message, missing ? kFellShort : kRefused);
+        return failure(status.error().message, missing ? kFellShort : kRefused);
     }
     // A stored query is the program's own; one that another tool changed could run without
     // end, so it is not run at all.
@@ -118,7 +119,7 @@ int query(const QString& folder, const QString& recordSource) {
     }
     db::prepareForWholeFileReads(db);
     const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
-    return status ? failure(status->message) : kDone;
+    return status.failed() ? failure(status.error().message) : kDone;
 }
 
 // A count of bottles: digits only, 0 (an empty cellar, to import into) to kMostSampleBottles.
@@ -135,8 +136,8 @@ std::optional<int> readCount(const QString& text) {
 int sample(const QString& folder, const QString& countText) {
     const std::optional<int> count = readCount(countText);
     if (!count) return usage();
-    if (db::Status status = data::createSampleCellar(folder, *count)) {
-        return failure(status->message);
+    if (db::Status status = data::createSampleCellar(folder, *count); status.failed()) {
+        return failure(status.error().message);
     }
     vt::cli::printLine(
         QStringLiteral("Created %1 with %2.")

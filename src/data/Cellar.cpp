@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "data/BottleFields.h"
+#include "data/CellarFiles.h"
 #include "data/ProgramFolder.h"
 #include "db/Sqlite.h"
 
@@ -95,14 +96,15 @@ QString createIndexesSql() {
 
 db::Status writeNewCellar(db::Database& db, const CellarFill& fill) {
     db::Transaction transaction(db);
-    if (transaction.beginStatus()) return transaction.beginStatus();
-    if (db::Status status = db.exec(QString::fromLatin1(kTables) + createStoredQueriesSql())) {
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
+    if (db::Status status = db.exec(QString::fromLatin1(kTables) + createStoredQueriesSql());
+        status.failed()) {
         return status;
     }
     if (fill) {
-        if (db::Status status = fill(db)) return status;
+        if (db::Status status = fill(db); status.failed()) return status;
     }
-    if (db::Status status = db.exec(createIndexesSql())) return status;
+    if (db::Status status = db.exec(createIndexesSql()); status.failed()) return status;
     return transaction.commit();
 }
 
@@ -186,9 +188,9 @@ db::Status createCellar(const QString& path, const CellarFill& fill) {
     {
         db::Database database;
         status = database.open(path, db::Database::OpenMode::Create);
-        if (!status) status = writeNewCellar(database, fill);
+        if (status.succeeded()) status = writeNewCellar(database, fill);
     }
-    if (status) file.remove();
+    if (status.failed()) file.remove();
     return status;
 }
 
@@ -208,20 +210,22 @@ db::Result<IndexUpgrade> addMissingIndexes(db::Database& db, const LongWorkNotic
     if (beforeLongWork && QFileInfo(db.path()).size() > kQuickFileSize) beforeLongWork();
     if (!passesQuickCheck(db)) return IndexUpgrade::Damaged;
     db::Transaction transaction(db);
-    if (transaction.beginStatus()) return *transaction.beginStatus();
+    if (transaction.beginStatus().failed()) return transaction.beginStatus().error();
     for (const QString& name : retired) {
-        if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name)) return *status;
+        if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name); status.failed())
+            return status.error();
     }
-    if (db::Status status = db.exec(createIndexesSql())) return *status;
-    if (db::Status status = transaction.commit()) return *status;
+    if (db::Status status = db.exec(createIndexesSql()); status.failed()) return status.error();
+    if (db::Status status = transaction.commit(); status.failed()) return status.error();
     return IndexUpgrade::Added;
 }
 
 db::Result<IndexUpgrade> addMissingIndexes(const QString& path,
                                            const LongWorkNotice& beforeLongWork) {
     db::Database db;
-    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite)) {
-        return *status;
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite);
+        status.failed()) {
+        return status.error();
     }
     return addMissingIndexes(db, beforeLongWork);
 }
@@ -247,35 +251,36 @@ QStringList storedQueryDifferences(const db::Database& db) {
 
 QStringList storedQueryDifferences(const QString& path) {
     db::Database db;
-    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly)) {
-        return {status->message};
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return {status.error().message};
     }
     return storedQueryDifferences(db);
 }
 
 db::Status rebuildStoredQueries(const QString& path) {
     db::Database db;
-    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite)) {
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadWrite);
+        status.failed()) {
         return status;
     }
     db::Transaction transaction(db);
-    if (transaction.beginStatus()) return transaction.beginStatus();
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
     for (const StoredQueryDefinition& query : kStoredQueries) {
         const QString drop =
             QStringLiteral("DROP VIEW IF EXISTS \"%1\"").arg(QLatin1String(query.name));
-        if (db::Status status = db.exec(drop)) return status;
+        if (db::Status status = db.exec(drop); status.failed()) return status;
     }
-    if (db::Status status = db.exec(createStoredQueriesSql())) return status;
+    if (db::Status status = db.exec(createStoredQueriesSql()); status.failed()) return status;
     return transaction.commit();
 }
 
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder) {
-    for (const QString& name : {kDatabaseFile, kCompactFile, kBackupFile}) {
-        if (existsInAnyForm(findProgramFile(programFolder, name))) return false;
+    const CellarFiles files = CellarFiles::resolve(programFolder);
+    for (const QString& path : files.cellarAndCopies()) {
+        if (existsInAnyForm(path)) return false;
     }
-    if (db::Status status = createCellar(joinProgramPath(programFolder, kDatabaseFile))) {
-        return *status;
-    }
+    if (db::Status status = createCellar(files.namedCellar); status.failed()) return status.error();
     return true;
 }
 

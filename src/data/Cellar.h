@@ -13,7 +13,6 @@ namespace vt::data {
 // The cellar's file names, spelled as the program has always spelled them.
 inline const QString kDatabaseFile = QStringLiteral("Wine.mdb");
 inline const QString kCompactFile = QStringLiteral("wineT.mdb");
-inline const QString kBackupFile = QStringLiteral("WineBak.mdb");
 inline const QString kSettingsFile = QStringLiteral("Wine.ini");
 inline const QString kHelpFile = QStringLiteral("WINE.HLP");
 inline const QString kOpenSound = QStringLiteral("open.wav");

@@ -28,4 +28,12 @@ QString CellarFiles::asideName(platform::FileOps& files, const QString& stem,
     return data::asideName(files, folder, stem, what);
 }
 
+QString CellarFiles::cellarAside(platform::FileOps& files, const QString& what) const {
+    return asideName(files, kDatabaseFile, what);
+}
+
+QString CellarFiles::compactCopyAside(platform::FileOps& files, const QString& what) const {
+    return asideName(files, kCompactFile, what);
+}
+
 }  // namespace vt::data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/FileOps.h"
 
@@ -29,11 +30,18 @@ struct CellarFiles {
 
     static CellarFiles resolve(const QString& folder);
 
+    // The cellar and the copies of it the program keeps beside it: a folder that has any of
+    // them already holds a cellar, and no new one is made there.
+    QStringList cellarAndCopies() const { return {cellar, compactCopy, backup}; }
+
     // The path of a file of that name in the folder, spelled as given.
     QString pathOf(const QString& name) const;
     // A free name in the folder to set a copy of `stem` aside under:
     // "Wine-damaged-20261213-153000.mdb", with a count after the time where that is taken.
     QString asideName(platform::FileOps& files, const QString& stem, const QString& what) const;
+    // The same for the cellar and for the compacted copy, under the names the program spells.
+    QString cellarAside(platform::FileOps& files, const QString& what) const;
+    QString compactCopyAside(platform::FileOps& files, const QString& what) const;
 };
 
 }  // namespace vt::data

@@ -103,8 +103,8 @@ FileError engineFailure(const db::Error& error) {
 }
 
 FileStatus engineStatus(const db::Status& status) {
-    if (!status) return {};
-    return engineFailure(*status);
+    if (status.succeeded()) return {};
+    return engineFailure(status.error());
 }
 
 CellarHold::~CellarHold() {
@@ -114,24 +114,25 @@ CellarHold::~CellarHold() {
 FileStatus CellarHold::take(const QString& path) {
     release();
     if (!QFileInfo(path).isFile()) return {};  // nothing there that a program could write
-    if (db::Status opened = db_.open(path, db::Database::OpenMode::ExistingReadWrite)) {
-        if (isBusy(*opened)) return inUse(path);
+    if (db::Status opened = db_.open(path, db::Database::OpenMode::ExistingReadWrite);
+        opened.failed()) {
+        if (isBusy(opened.error())) return inUse(path);
         return {};  // no database at all, or a damaged one: no program writes it through SQLite
     }
     db::Status began = db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (began && isReadOnly(*began)) {
+    if (began.failed() && isReadOnly(began.error())) {
         // A file we may only read: a read lock still keeps every writer out.
         began = db_.exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master"));
     }
-    if (!began) return {};
-    const bool busy = isBusy(*began);
+    if (began.succeeded()) return {};
+    const bool busy = isBusy(began.error());
     db_.close();
     if (busy) return inUse(path);
     return {};
 }
 
 void CellarHold::release() {
-    if (db_.isOpen()) db_.exec(QStringLiteral("ROLLBACK"));
+    if (db_.isOpen()) (void)db_.exec(QStringLiteral("ROLLBACK"));
     db_.close();
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
+#include "data/CellarFiles.h"
 #include "data/EntryRules.h"
 #include "data/ProgramFolder.h"
 
@@ -253,8 +254,8 @@ db::Status insertBottles(db::Database& db, int count, quint32 seed) {
     BottleMaker maker(seed);
     for (int i = 0; i < count; ++i) {
         insert.reset();
-        if (db::Status status = insert.bindAll(maker.next())) return status;
-        if (db::Status status = insert.run()) return status;
+        if (db::Status status = insert.bindAll(maker.next()); status.failed()) return status;
+        if (db::Status status = insert.run(); status.failed()) return status;
     }
     return {};
 }
@@ -263,14 +264,14 @@ db::Status insertBottles(db::Database& db, int count, quint32 seed) {
 
 db::Status fillSampleCellar(db::Database& db, int count, quint32 seed) {
     db::Transaction transaction(db);
-    if (transaction.beginStatus()) return transaction.beginStatus();
-    if (db::Status status = insertBottles(db, count, seed)) return status;
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
+    if (db::Status status = insertBottles(db, count, seed); status.failed()) return status;
     return transaction.commit();
 }
 
 db::Status createSampleCellar(const QString& folder, int count) {
-    for (const QString& name : {kDatabaseFile, kCompactFile, kBackupFile}) {
-        const QString path = findProgramFile(folder, name);
+    const CellarFiles files = CellarFiles::resolve(folder);
+    for (const QString& path : files.cellarAndCopies()) {
         if (existsInAnyForm(path)) return folderHoldsCellar(path);
     }
     if (!QDir().mkpath(folder)) {
@@ -278,7 +279,7 @@ db::Status createSampleCellar(const QString& folder, int count) {
             db::ErrSqliteBase,
             QStringLiteral("Couldn't make the folder '%1'.").arg(QDir::toNativeSeparators(folder))};
     }
-    return createCellar(joinProgramPath(folder, kDatabaseFile), [count](db::Database& db) {
+    return createCellar(files.namedCellar, [count](db::Database& db) {
         return insertBottles(db, count, kSampleSeed);
     });
 }

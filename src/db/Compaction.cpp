@@ -25,7 +25,7 @@ Status openForCheck(Database& db, const QString& path) {
     if (!QFileInfo::exists(path)) {
         return Error{ErrFileNotFound, QStringLiteral("The file '%1' does not exist.").arg(path)};
     }
-    if (!db.open(path, Database::OpenMode::ExistingReadWrite)) return {};
+    if (db.open(path, Database::OpenMode::ExistingReadWrite).succeeded()) return {};
     return db.open(path, Database::OpenMode::ExistingReadOnly);
 }
 
@@ -50,7 +50,7 @@ Result<QStringList> integrityMessages(Database& db, CheckDepth depth) {
 std::optional<QString> storedTableName(Database& db, const QString& table) {
     Result<Statement> find = db.prepare(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!find || find.value().bind(1, table)) return std::nullopt;
+    if (!find || find.value().bind(1, table).failed()) return std::nullopt;
     Result<bool> found = find.value().step();
     if (!found || !*found) return std::nullopt;
     return find->text(0);
@@ -61,7 +61,7 @@ QStringList wholeIndexes(Database& db, const QString& table) {
     QStringList names;
     Result<Statement> list =
         db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE partial = 0"));
-    if (!list || list.value().bind(1, table)) return names;
+    if (!list || list.value().bind(1, table).failed()) return names;
     for (Result<bool> more = list.value().step(); more && *more; more = list.value().step()) {
         names << list->text(0);
     }
@@ -99,7 +99,7 @@ Result<QStringList> walkedTreeMessages(Database& db, const QString& path, const 
 // no other program's write can leave it half old, half new. (The walk's own handle on the
 // file, closed as it ends, ends the lock with it on POSIX systems; nothing is read after.)
 Result<QStringList> treeMessages(Database& db, const QString& path, const Catalog& catalog) {
-    if (Status status = db.exec(QStringLiteral("BEGIN"))) return *status;
+    if (Status status = db.exec(QStringLiteral("BEGIN")); status.failed()) return status.error();
     Result<QStringList> messages = walkedTreeMessages(db, path, catalog);
     (void)db.exec(QStringLiteral("COMMIT"));
     return messages;
@@ -120,7 +120,7 @@ std::map<QString, TableColumn> tableColumns(Database& db, const QString& table) 
     std::map<QString, TableColumn> columns;
     Result<Statement> info =
         db.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
-    if (!info || info.value().bind(1, table)) return columns;
+    if (!info || info.value().bind(1, table).failed()) return columns;
     for (Result<bool> more = info.value().step(); more && *more; more = info.value().step()) {
         columns[info->text(0).toLower()] = {info->text(1), int(info->int64(2))};
     }
@@ -180,10 +180,10 @@ public:
         if (!insert) return insert.error();
         insert_ = std::move(insert.value());
         Transaction transaction(to_);
-        if (transaction.beginStatus()) return *transaction.beginStatus();
-        if (Status status = walkTable()) return *status;
-        if (Status status = readKeysFromIndexes()) return *status;
-        if (Status status = transaction.commit()) return *status;
+        if (transaction.beginStatus().failed()) return transaction.beginStatus().error();
+        if (Status status = walkTable(); status.failed()) return status.error();
+        if (Status status = readKeysFromIndexes(); status.failed()) return status.error();
+        if (Status status = transaction.commit(); status.failed()) return status.error();
         // One whole index names every key, so then the count of the unreadable is exact.
         count_.moreMayBeLost = walkFailed_ && !wholeIndexRead_;
         return count_;
@@ -228,7 +228,7 @@ private:
             if (!more) return last;
             if (!*more) return std::nullopt;
             last = rows.int64(0);
-            if (copyRow(rows)) return last;
+            if (copyRow(rows).failed()) return last;
         }
     }
 
@@ -239,9 +239,9 @@ private:
         seen_.insert(key);
         insert_.reset();
         for (int c = 0; c < row.columnCount(); ++c) {
-            if (Status status = insert_.bind(c + 1, row.value(c))) return status;
+            if (Status status = insert_.bind(c + 1, row.value(c)); status.failed()) return status;
         }
-        if (insert_.run()) {
+        if (insert_.run().failed()) {
             ++count_.unreadable;
             return {};
         }
@@ -252,7 +252,7 @@ private:
     Status readKeysFromIndexes() {
         Result<Statement> indexes = from_.prepare(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE"));
-        if (!indexes || indexes.value().bind(1, catalog_.table)) return {};
+        if (!indexes || indexes.value().bind(1, catalog_.table).failed()) return {};
         QStringList names;
         for (Result<bool> more = indexes.value().step(); more && *more;
              more = indexes.value().step()) {
@@ -294,7 +294,7 @@ private:
             row.value().bindKey(1, key);
             Result<bool> found = row.value().step();
             if (found && *found) {
-                if (Status status = copyRow(*row)) return status;
+                if (Status status = copyRow(*row); status.failed()) return status;
             } else {
                 seen_.insert(key);
                 ++count_.unreadable;
@@ -324,15 +324,17 @@ void prepareForWholeFileReads(Database& db) {
 
 Status compactInto(const QString& source, const QString& target) {
     Database db;
-    if (Status status = db.open(source, Database::OpenMode::ExistingReadWrite)) return status;
+    if (Status status = db.open(source, Database::OpenMode::ExistingReadWrite); status.failed())
+        return status;
     // The engine's own page cache, not a larger one or a mapping: the copy's pager takes the
     // source's cache size, and a large cache on the writing side slows the copy down.
     Result<Statement> vacuum = db.prepare(QStringLiteral("VACUUM INTO ?"));
     if (!vacuum) return vacuum.error();
-    if (Status status = vacuum.value().bind(1, target)) return status;
-    if (Status status = vacuum.value().run()) {
-        return Error{status->code, QStringLiteral("Couldn't write the compacted copy '%1': %2")
-                                       .arg(target, status->message)};
+    if (Status status = vacuum.value().bind(1, target); status.failed()) return status;
+    if (Status status = vacuum.value().run(); status.failed()) {
+        return Error{status.error().code,
+                     QStringLiteral("Couldn't write the compacted copy '%1': %2")
+                         .arg(target, status.error().message)};
     }
     return {};
 }
@@ -352,9 +354,10 @@ bool heldByAnotherProgram(const Error& error) {
 Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catalog,
                                        CheckDepth depth) {
     Database db;
-    if (Status status = openForCheck(db, path)) {
-        if (status->code == ErrFileNotFound || heldByAnotherProgram(*status)) return *status;
-        return IntegrityReport{false, {status->message}};
+    if (Status status = openForCheck(db, path); status.failed()) {
+        if (status.error().code == ErrFileNotFound || heldByAnotherProgram(status.error()))
+            return status.error();
+        return IntegrityReport{false, {status.error().message}};
     }
     prepareForWholeFileReads(db);
     Result<QStringList> messages = QStringList();
@@ -379,7 +382,8 @@ Result<IntegrityReport> checkIntegrity(const QString& path, const Catalog& catal
 
 Result<qint64> countRows(const QString& path, const Catalog& catalog) {
     Database db;
-    if (Status status = db.open(path, Database::OpenMode::ExistingReadOnly)) return *status;
+    if (Status status = db.open(path, Database::OpenMode::ExistingReadOnly); status.failed())
+        return status.error();
     Result<Statement> count =
         db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(catalog.table)));
     if (!count) return count.error();
@@ -391,9 +395,10 @@ Result<qint64> countRows(const QString& path, const Catalog& catalog) {
 Result<SalvageCount> salvageRows(const QString& damaged, const QString& target,
                                  const Catalog& catalog) {
     Database from;
-    if (Status status = openForCheck(from, damaged)) return *status;
+    if (Status status = openForCheck(from, damaged); status.failed()) return status.error();
     Database to;
-    if (Status status = to.open(target, Database::OpenMode::ExistingReadWrite)) return *status;
+    if (Status status = to.open(target, Database::OpenMode::ExistingReadWrite); status.failed())
+        return status.error();
     return Salvager(from, to, catalog).run();
 }
 

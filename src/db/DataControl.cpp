@@ -70,7 +70,7 @@ int DataControl::absolutePosition() {
 int DataControl::absoluteOf(int position) {
     if (const std::optional<int> front = keys_.fromFront(position)) return *front;
     if (const Result<int> count = keys_.size(); !count) {
-        fail(count.error());
+        report(count.error());
         return -1;
     }
     return keys_.fromFront(position).value_or(-1);
@@ -79,7 +79,7 @@ int DataControl::absoluteOf(int position) {
 int DataControl::recordCount() {
     Result<int> count = keys_.size();
     if (count) return *count;
-    fail(count.error());
+    report(count.error());
     return keys_.readSoFar();
 }
 
@@ -94,7 +94,7 @@ int DataControl::recordCountUpTo(int limit) {
 bool DataControl::holdsRow(int position) {
     Result<bool> there = keys_.reach(position);
     if (there) return *there;
-    fail(there.error());
+    report(there.error());
     return false;
 }
 
@@ -108,9 +108,13 @@ bool DataControl::eof() {
 }
 
 Status DataControl::fail(Error error) {
+    report(error);
+    return error;
+}
+
+void DataControl::report(const Error& error) {
     bool suppress = false;
     if (onError) onError(error, suppress);
-    return error;
 }
 
 void DataControl::viewChanged() {
@@ -151,12 +155,12 @@ Status DataControl::refresh() {
     position_ = kBeforeFirst;
 
     const Status loaded = loadView();
-    if (loaded) {
+    if (loaded.failed()) {
         keys_.clear();
         storedRows_.clear();
     }
     viewChanged();
-    if (loaded) return fail(*loaded);
+    if (loaded.failed()) return fail(loaded.error());
     if (!keys_.holds(0)) return {};
     return showRow(0);
 }
@@ -164,7 +168,7 @@ Status DataControl::refresh() {
 Status DataControl::loadView() {
     Result<RecordSource> source = parseRecordSource(recordSource_, catalog_);
     if (!source) return source.error();
-    if (Status status = openDatabase()) return status;
+    if (Status status = openDatabase(); status.failed()) return status;
     return source->storedQuery.isEmpty() ? loadKeys(*source) : loadStoredQuery(source->storedQuery);
 }
 
@@ -179,7 +183,7 @@ Status DataControl::loadKeys(const RecordSource& source) {
         queries.groupedForward = std::move(grouped->forward);
         queries.groupedBackward = std::move(grouped->backward);
     }
-    if (Status status = keys_.open(db_, std::move(queries))) return status;
+    if (Status status = keys_.open(db_, std::move(queries)); status.failed()) return status;
     viewRows_ = compileRowsQuery(source, catalog_);
     return {};
 }
@@ -263,8 +267,8 @@ Status DataControl::leaveCurrentRow() {
     if (onValidate) onValidate();
     if (isReadOnly()) {
         dropChanges();
-    } else if (Status status = writeFields(true)) {
-        if (!goOnAfterFailedWrite(*status)) return status;
+    } else if (Status status = writeFields(true); status.failed()) {
+        if (!goOnAfterFailedWrite(status.error())) return status;
         dropChanges();
     }
     adding_ = false;
@@ -273,7 +277,7 @@ Status DataControl::leaveCurrentRow() {
 
 bool DataControl::goOnAfterFailedWrite(const Error& error) {
     if (onWriteFailed) return onWriteFailed(error);
-    fail(error);
+    report(error);
     return false;
 }
 
@@ -296,10 +300,10 @@ Status DataControl::writeFields(bool onlyChanged) {
         return readOnlyView();
     }
     Status status = adding_ ? insertRow(fields) : updateRow(keys_.at(position_), fields);
-    if (status) {
+    if (status.failed()) {
         return failedTo(adding_ ? QStringLiteral("The new bottle could not be added.")
                                 : QStringLiteral("The changes to this bottle could not be saved."),
-                        *status);
+                        status.error());
     }
     for (BoundField* field : fields) field->setChanged(false);
     return {};
@@ -318,15 +322,15 @@ Status DataControl::insertRow(const std::vector<BoundField*>& fields) {
                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quoted(catalog_.table), columns.join(QLatin1Char(',')),
                                   marks.join(QLatin1Char(',')));
-    if (Status status = prepareForWrite()) return status;
+    if (Status status = prepareForWrite(); status.failed()) return status;
     Transaction transaction(db_);
-    if (transaction.beginStatus()) return transaction.beginStatus();
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
     Result<Statement> statement = db_.prepare(sql);
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(values)) return status;
-    if (Status status = statement.value().run()) return status;
+    if (Status status = statement.value().bindAll(values); status.failed()) return status;
+    if (Status status = statement.value().run(); status.failed()) return status;
     const qint64 key = db_.lastInsertId();
-    if (Status status = transaction.commit()) return status;
+    if (Status status = transaction.commit(); status.failed()) return status;
     keys_.append(key);
     lastModified_ = key;
     viewChanged();
@@ -341,17 +345,17 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
         values << field->storedValue();
     }
     values << key;
-    if (Status status = prepareForWrite()) return status;
+    if (Status status = prepareForWrite(); status.failed()) return status;
     Transaction transaction(db_);
-    if (transaction.beginStatus()) return transaction.beginStatus();
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
     Result<Statement> statement =
         db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                         .arg(quoted(catalog_.table), assignments.join(QLatin1Char(',')),
                              quoted(catalog_.keyColumn)));
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(values)) return status;
-    if (Status status = statement.value().run()) return status;
-    if (Status status = transaction.commit()) return status;
+    if (Status status = statement.value().bindAll(values); status.failed()) return status;
+    if (Status status = statement.value().run(); status.failed()) return status;
+    if (Status status = transaction.commit(); status.failed()) return status;
     keys_.wasWritten(key);
     lastModified_ = key;
     viewChanged();
@@ -359,7 +363,7 @@ Status DataControl::updateRow(qint64 key, const std::vector<BoundField*>& fields
 }
 
 Status DataControl::prepareForWrite() {
-    if (Status status = keys_.prepareForWrite()) return status;
+    if (Status status = keys_.prepareForWrite(); status.failed()) return status;
     settlePosition();
     return {};
 }
@@ -378,7 +382,7 @@ void DataControl::settlePosition() {
 }
 
 Status DataControl::moveTo(const std::function<Result<int>()>& target) {
-    if (Status status = leaveCurrentRow()) return status;
+    if (Status status = leaveCurrentRow(); status.failed()) return status;
     const Result<int> position = target();
     if (!position) return fail(position.error());
     return moveToPosition(*position);
@@ -438,7 +442,7 @@ Status DataControl::addNew() {
     if (showingStoredQuery_) {
         return fail(readOnlyView());
     }
-    if (Status status = leaveCurrentRow()) return status;
+    if (Status status = leaveCurrentRow(); status.failed()) return status;
     adding_ = true;
     onDeletedRow_ = false;
     showBlankRow();
@@ -465,14 +469,14 @@ Status DataControl::deleteCurrent() {
     }
     if (isReadOnly()) return fail(readOnlyCellarError());
     const qint64 key = keys_.at(position_);
-    if (Status status = prepareForWrite()) return fail(*status);
+    if (Status status = prepareForWrite(); status.failed()) return fail(status.error());
     Result<Statement> statement =
         db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                         .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
     if (!statement) return fail(statement.error());
-    statement.value().bind(1, key);
-    if (Status status = statement.value().run()) {
-        return fail(failedTo(QStringLiteral("The bottle could not be deleted."), *status));
+    (void)statement.value().bind(1, key);
+    if (Status status = statement.value().run(); status.failed()) {
+        return fail(failedTo(QStringLiteral("The bottle could not be deleted."), status.error()));
     }
     keys_.erase(position_);
     for (BoundField* field : fields_) field->setChanged(false);
@@ -485,7 +489,7 @@ Status DataControl::commit() {
     if (!hasCurrentRow()) return fail(noCurrentRow());
     if (isReadOnly()) return fail(readOnlyCellarError());
     const bool wasAdding = adding_;
-    if (Status status = writeFields(false)) return fail(*status);
+    if (Status status = writeFields(false); status.failed()) return fail(status.error());
     if (wasAdding) {
         adding_ = false;
         position_ = recordCount() - 1;
@@ -513,7 +517,7 @@ Result<std::optional<int>> DataControl::findPosition(qint64 key) {
 int DataControl::positionOf(qint64 key) {
     const Result<std::optional<int>> position = findPosition(key);
     if (!position) {
-        fail(position.error());
+        report(position.error());
         return -1;
     }
     return *position ? absoluteOf(**position) : -1;
@@ -521,7 +525,7 @@ int DataControl::positionOf(qint64 key) {
 
 // A bookmark of a row read from the back keeps its place from the end: no count.
 Status DataControl::setBookmark(qint64 key) {
-    if (Status status = leaveCurrentRow()) return status;
+    if (Status status = leaveCurrentRow(); status.failed()) return status;
     const Result<std::optional<int>> position = findPosition(key);
     if (!position) return fail(position.error());
     if (!*position) return fail(Error{ErrBadBookmark, QStringLiteral("Not a valid bookmark.")});

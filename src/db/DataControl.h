@@ -119,6 +119,8 @@ public:
 
 private:
     Status fail(Error error);
+    // The same for a failure that no caller is given back.
+    void report(const Error& error);
     void viewChanged();
     Status loadView();
     Status openDatabase();

@@ -30,16 +30,33 @@ Error notOpenError();
 // The failure of a write to a cellar file that can only be read.
 Error readOnlyCellarError();
 
-// Nothing on success, the error otherwise.
-using Status = std::optional<Error>;
+// The outcome of an operation that gives nothing back: it succeeded, or it failed with an
+// error. It has no truth value of its own, so that every test of it says which of the two
+// it asks about (`if (data.commit().failed())`), and it may not be dropped unread.
+class [[nodiscard]] Status {
+public:
+    Status() = default;  // succeeded
+    Status(Error error) : error_(std::move(error)) {}
 
+    bool failed() const { return error_.has_value(); }
+    bool succeeded() const { return !failed(); }
+    // Only of a failure.
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
+};
+
+// A value on success, the error otherwise; true when it succeeded.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Error error) : state_(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(state_); }
+    bool succeeded() const { return ok(); }
+    bool failed() const { return !ok(); }
     explicit operator bool() const { return ok(); }
     const T& value() const& { return std::get<T>(state_); }
     T& value() & { return std::get<T>(state_); }

@@ -19,7 +19,8 @@ constexpr int kFarAhead = 4 * kPageSize;
 Result<Statement> startStatement(const Database& db, const CompiledQuery& query) {
     Result<Statement> statement = db.prepare(query.sql);
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(query.params)) return *status;
+    if (Status status = statement.value().bindAll(query.params); status.failed())
+        return status.error();
     return statement;
 }
 
@@ -41,7 +42,7 @@ KeySet::Session::~Session() {
 Status KeySet::beginRead() {
     if (reading_) return {};
     if (!db_->isInTransaction()) {
-        if (Status status = db_->exec(QStringLiteral("BEGIN"))) return status;
+        if (Status status = db_->exec(QStringLiteral("BEGIN")); status.failed()) return status;
         ownTransaction_ = true;
     }
     reading_ = true;
@@ -61,8 +62,8 @@ void KeySet::endRead() {
     if (!reading_) return;
     forward_.pause();
     backward_.pause();
-    if (ownTransaction_ && db_->exec(QStringLiteral("COMMIT"))) {
-        db_->exec(QStringLiteral("ROLLBACK"));
+    if (ownTransaction_ && db_->exec(QStringLiteral("COMMIT")).failed()) {
+        (void)db_->exec(QStringLiteral("ROLLBACK"));
     }
     ownTransaction_ = false;
     reading_ = false;
@@ -172,7 +173,7 @@ Result<bool> KeySet::reach(int position) {
         const int behind = viewSize_ ? *viewSize_ - int(tail_.size()) - position : ahead + 1;
         const Status status =
             ahead <= behind ? readForward(ahead > kFarAhead) : readBackward(behind > kFarAhead);
-        if (status) return *status;
+        if (status.failed()) return status.error();
     }
     return true;
 }
@@ -186,7 +187,9 @@ Result<bool> KeySet::reachFromEnd(int position) {
             return reach(*front);
         }
         if (holds(position)) return true;
-        if (Status status = readBackward(-position - int(tail_.size()) > kFarAhead)) return *status;
+        if (Status status = readBackward(-position - int(tail_.size()) > kFarAhead);
+            status.failed())
+            return status.error();
     }
 }
 
@@ -213,10 +216,10 @@ std::optional<int> KeySet::knownSize() const {
 Result<int> KeySet::size() {
     const Session session(*this);
     if (!knownSize()) {
-        if (Status status = beginRead()) return *status;
+        if (Status status = beginRead(); status.failed()) return status.error();
     }
     if (!knownSize() && writtenOutside_) {
-        if (Status status = countUnread()) return *status;
+        if (Status status = countUnread(); status.failed()) return status.error();
     }
     if (!knownSize()) {
         Result<Statement> count = startStatement(*db_, queries_.count);
@@ -234,7 +237,8 @@ Result<std::optional<int>> KeySet::positionOf(qint64 key) {
     for (int pages = 0;; ++pages) {
         const std::optional<int> position = loadedPosition(key);
         if (position || complete_) return position;
-        if (Status status = readForward(pages * kPageSize > kFarAhead)) return *status;
+        if (Status status = readForward(pages * kPageSize > kFarAhead); status.failed())
+            return status.error();
     }
 }
 
@@ -298,7 +302,7 @@ Status KeySet::readBackward(bool farAhead) {
 }
 
 Status KeySet::readPage(KeyStream& stream, std::vector<qint64>& into, bool farAhead) {
-    if (Status status = beginRead()) return status;
+    if (Status status = beginRead(); status.failed()) return status;
     if (complete_) return {};
     // Timed from the first key: the statement that goes on after the last page's key may
     // take a while to give it (a group's keys gathered anew), and the page then pays for it.

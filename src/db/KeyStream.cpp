@@ -33,7 +33,7 @@ Result<std::optional<qint64>> KeyStream::next(bool farAhead) {
             rows_ = ResumableRows();
         }
         if (!grouped_ || stage_ == Stage::Done) return std::optional<qint64>();
-        if (Status status = openNextGroup(farAhead)) return *status;
+        if (Status status = openNextGroup(farAhead); status.failed()) return status.error();
     }
 }
 
@@ -82,7 +82,8 @@ Status KeyStream::openNextGroup(bool farAhead) {
 Result<Statement> KeyStream::run(const CompiledQuery& query, const QVariantList& leading) const {
     Result<Statement> statement = db_->prepare(query.sql);
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(leading + query.params)) return *status;
+    if (Status status = statement.value().bindAll(leading + query.params); status.failed())
+        return status.error();
     const Result<bool> row = statement.value().step();
     if (!row) return row.error();
     if (!*row) return Statement();

@@ -86,7 +86,8 @@ Result<qint64> countRows(const Database& db, const OrderedRead& read, const Stag
     Result<Statement> statement =
         db.prepare(QStringLiteral("SELECT count(*)") + read.from + whereClause(stage));
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(stage.params)) return *status;
+    if (Status status = statement.value().bindAll(stage.params); status.failed())
+        return status.error();
     const Result<bool> row = statement.value().step();
     if (!row) return row.error();
     return *row ? statement->int64(0) : 0;
@@ -141,9 +142,9 @@ Result<bool> ResumableRows::next() {
                 ended_ = true;
                 return false;
             }
-            if (Status status = openNextStage()) {
+            if (Status status = openNextStage(); status.failed()) {
                 ended_ = true;
-                return *status;
+                return status.error();
             }
         }
         const Result<bool> row = statement_.step();
@@ -165,7 +166,7 @@ Status ResumableRows::openNextStage() {
     const CompiledQuery& query = stages_[nextStage_++];
     Result<Statement> statement = db_->prepare(query.sql);
     if (!statement) return statement.error();
-    if (Status status = statement.value().bindAll(query.params)) return status;
+    if (Status status = statement.value().bindAll(query.params); status.failed()) return status;
     statement_ = std::move(statement).value();
     return {};
 }

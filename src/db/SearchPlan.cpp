@@ -38,7 +38,7 @@ std::vector<Index> tableIndexes(const Database& db, const QString& table) {
                                   " pragma_index_info(list.name) AS info WHERE list.partial = 0"
                                   " ORDER BY list.name, info.seqno"));
     if (!statement) return indexes;
-    statement.value().bind(1, table);
+    (void)statement.value().bind(1, table);
     while (stepsToRow(statement.value())) {
         const QString name = statement->text(0);
         if (indexes.empty() || indexes.back().name != name) indexes.push_back({name, {}});
@@ -102,7 +102,7 @@ Sample sampleWalk(const Database& db, const RecordSource& source, const Catalog&
                  source.order.front().descending ? QStringLiteral(" DESC") : QString())
             .arg(kSampledRows);
     Result<Statement> statement = db.prepare(sql);
-    if (!statement || statement.value().bindAll(params)) return {};
+    if (!statement || statement.value().bindAll(params).failed()) return {};
     if (!stepsToRow(statement.value())) return {};
     return {statement->int64(0), statement->int64(1)};
 }
@@ -113,7 +113,7 @@ Sample sampleWalk(const Database& db, const RecordSource& source, const Catalog&
 bool sortsEveryRow(const Database& db, const RecordSource& source, const Catalog& catalog) {
     const CompiledQuery keys = compileKeysetQuery(source, catalog);
     Result<Statement> plan = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + keys.sql);
-    if (!plan || plan.value().bindAll(keys.params)) return false;
+    if (!plan || plan.value().bindAll(keys.params).failed()) return false;
     while (stepsToRow(plan.value())) {
         if (plan->text(3) == QLatin1String("USE TEMP B-TREE FOR ORDER BY")) return true;
     }

@@ -227,7 +227,7 @@ Status Database::open(const QString& path, OpenMode mode) {
     sqlite3_busy_handler(handle_, waitForLock, lockWait_.get());
     guardAgainstTheFile(handle_);
     registerJetLike(handle_);
-    if (Status status = checkReadable()) {
+    if (Status status = checkReadable(); status.failed()) {
         close();
         return status;
     }
@@ -375,7 +375,7 @@ Status Statement::bind(int index, const QVariant& value) {
 
 Status Statement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) {
-        if (Status status = bind(i + 1, values[i])) return status;
+        if (Status status = bind(i + 1, values[i]); status.failed()) return status;
     }
     return {};
 }
@@ -462,7 +462,7 @@ Transaction::Transaction(Database& db, Lock lock) : db_(db) {
     db_.beginOneWait();
     begin_ = db_.exec(lock == Lock::Exclusive ? QStringLiteral("BEGIN EXCLUSIVE")
                                               : QStringLiteral("BEGIN IMMEDIATE"));
-    done_ = begin_.has_value();
+    done_ = begin_.failed();
     if (done_) db_.endOneWait();
 }
 
@@ -473,18 +473,18 @@ Transaction::Transaction(Database& db, Lock lock) : db_(db) {
 Transaction::~Transaction() {
     if (done_) return;
     if (db_.isOpen() && !sqlite3_get_autocommit(db_.handle())) {
-        db_.exec(QStringLiteral("ROLLBACK"));
+        (void)db_.exec(QStringLiteral("ROLLBACK"));
     }
     if (QFileInfo::exists(db_.path() + QStringLiteral("-journal"))) {
-        db_.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        (void)db_.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     }
     db_.endOneWait();
 }
 
 Status Transaction::commit() {
-    if (begin_) return begin_;
+    if (begin_.failed()) return begin_;
     Status status = db_.exec(QStringLiteral("COMMIT"));
-    if (status) return status;  // still open: the destructor rolls back
+    if (status.failed()) return status;  // still open: the destructor rolls back
     done_ = true;
     db_.endOneWait();
     return {};

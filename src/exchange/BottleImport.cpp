@@ -221,7 +221,7 @@ db::Status deliver(const CheckedBottle& bottle, CellarMatch* alreadyThere, bool 
             if (!addAgain) return {};
         }
     }
-    if (db::Status status = good(bottle)) return status;
+    if (db::Status status = good(bottle); status.failed()) return status;
     ++outcome.added;
     return {};
 }
@@ -252,14 +252,16 @@ db::Result<ImportOutcome> walkBottles(const BottleSource& source, DateOrder orde
         if (choices.oneRecordPerWine) {
             wines.add(std::move(*bottle), next->value().wineId);
         } else if (db::Status status =
-                       deliver(*bottle, alreadyThere, choices.addAgain, good, outcome)) {
-            return *status;
+                       deliver(*bottle, alreadyThere, choices.addAgain, good, outcome);
+                   status.failed()) {
+            return status.error();
         }
     }
     outcome.records = choices.oneRecordPerWine ? qint64(wines.wines()) : outcome.goodRows;
     for (const CheckedBottle& wine : wines.takeWines()) {
-        if (db::Status status = deliver(wine, alreadyThere, choices.addAgain, good, outcome)) {
-            return *status;
+        if (db::Status status = deliver(wine, alreadyThere, choices.addAgain, good, outcome);
+            status.failed()) {
+            return status.error();
         }
     }
     return outcome;
@@ -289,7 +291,8 @@ db::Status dropCellarIndexes(db::Database& cellar, const QStringList& kept) {
     for (const QString& name : data::cellarIndexNames()) {
         if (kept.contains(name)) continue;
         if (db::Status status =
-                cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name))) {
+                cellar.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(name));
+            status.failed()) {
             return status;
         }
     }
@@ -502,7 +505,7 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
     // Many rows spill pages before the commit: the whole file is taken at once, so a program
     // reading it makes the import refuse before its work, not after it.
     db::Transaction transaction(cellar, db::Transaction::Lock::Exclusive);
-    if (transaction.beginStatus()) return *transaction.beginStatus();
+    if (transaction.beginStatus().failed()) return transaction.beginStatus().error();
     db::Result<db::Statement> insert = cellar.prepare(insertStatement());
     if (!insert) return insert.error();
     db::Statement& statement = insert.value();
@@ -512,26 +515,27 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
     qint64 rows = 0;
     bool indexesDropped = false;
     const bool mayDropIndexes = !cellar.hasStatementInProgress();
-    db::Result<ImportOutcome> outcome =
-        walkBottles(source, order, choices, &match.value(), progress,
-                    [&](const CheckedBottle& bottle) -> db::Status {
-                        if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
-                            statement.rewind();
-                            db::Result<QStringList> walked = match->indexesWalked(cellar);
-                            if (!walked) return walked.error();
-                            if (db::Status status = dropCellarIndexes(cellar, *walked)) {
-                                return status;
-                            }
-                            indexesDropped = true;
-                        }
-                        statement.rewind();
-                        for (size_t i = 0; i < bottle.values.size(); ++i) {
-                            if (db::Status status = statement.bind(int(i) + 1, bottle.values[i])) {
-                                return status;
-                            }
-                        }
-                        return statement.run();
-                    });
+    db::Result<ImportOutcome> outcome = walkBottles(
+        source, order, choices, &match.value(), progress,
+        [&](const CheckedBottle& bottle) -> db::Status {
+            if (++rows == kRowsBeforeIndexesAreDropped && mayDropIndexes) {
+                statement.rewind();
+                db::Result<QStringList> walked = match->indexesWalked(cellar);
+                if (!walked) return walked.error();
+                if (db::Status status = dropCellarIndexes(cellar, *walked); status.failed()) {
+                    return status;
+                }
+                indexesDropped = true;
+            }
+            statement.rewind();
+            for (size_t i = 0; i < bottle.values.size(); ++i) {
+                if (db::Status status = statement.bind(int(i) + 1, bottle.values[i]);
+                    status.failed()) {
+                    return status;
+                }
+            }
+            return statement.run();
+        });
     if (!outcome) return outcome.error();
     ImportOutcome result = std::move(outcome).value();
     if (result.rowsWithProblems > 0 && badRows == BadRows::AddNothing) {
@@ -540,9 +544,10 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
     }
     if (progress && !progress(result.added + result.rowsWithProblems)) return cancelled();
     if (indexesDropped) {
-        if (db::Status status = data::buildCellarIndexes(cellar)) return *status;
+        if (db::Status status = data::buildCellarIndexes(cellar); status.failed())
+            return status.error();
     }
-    if (db::Status status = transaction.commit()) return *status;
+    if (db::Status status = transaction.commit(); status.failed()) return status.error();
     return result;
 }
 

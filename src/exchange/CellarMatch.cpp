@@ -75,7 +75,8 @@ db::Result<QStringList> CellarMatch::indexesWalked(const db::Database& cellar) c
                        "info.name = ? COLLATE NOCASE"));
     if (!listed) return listed.error();
     db::Statement& statement = listed.value();
-    if (db::Status status = statement.bindAll({data::kTable, walked_})) return *status;
+    if (db::Status status = statement.bindAll({data::kTable, walked_}); status.failed())
+        return status.error();
     QStringList names;
     for (;;) {
         db::Result<bool> row = statement.step();
@@ -92,8 +93,9 @@ db::Result<bool> CellarMatch::holds(const CheckedBottle& bottle) {
     int place = 1;
     for (const QString& field : sameWineFields()) {
         const qsizetype column = bottleFields().indexOf(field);
-        if (db::Status status = lookup_.bind(place++, bottle.values[size_t(column)])) {
-            return *status;
+        if (db::Status status = lookup_.bind(place++, bottle.values[size_t(column)]);
+            status.failed()) {
+            return status.error();
         }
     }
     lookup_.bindKey(place, lastId_);

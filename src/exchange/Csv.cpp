@@ -507,7 +507,7 @@ db::Result<std::optional<CsvRecord>> CsvFile::Reader::next() {
                 return fail(overlongRecord(row_));
             }
         }
-        if (db::Status status = readMore()) return fail(*status);
+        if (db::Status status = readMore(); status.failed()) return fail(status.error());
     }
 }
 
@@ -542,7 +542,7 @@ db::Result<CsvFile> CsvFile::open(const QString& path, std::optional<TextEncodin
     CsvFile csv;
     csv.path_ = path;
     csv.name_ = name;
-    if (db::Status status = csv.settle(file, encoding)) return *status;
+    if (db::Status status = csv.settle(file, encoding); status.failed()) return status.error();
     return csv;
 }
 
@@ -554,7 +554,7 @@ db::Result<CsvFile> CsvFile::fromBytes(QByteArray bytes, const QString& name,
     QBuffer buffer;
     buffer.setData(csv.bytes_);
     buffer.open(QIODevice::ReadOnly);
-    if (db::Status status = csv.settle(buffer, encoding)) return *status;
+    if (db::Status status = csv.settle(buffer, encoding); status.failed()) return status.error();
     return csv;
 }
 
@@ -575,7 +575,7 @@ db::Status CsvFile::settle(QIODevice& device, std::optional<TextEncoding> given)
 
     Reader reader = records();
     if (reader.failure_) return *reader.failure_;
-    if (db::Status status = reader.readMore()) return status;
+    if (db::Status status = reader.readMore(); status.failed()) return status;
     const QByteArrayView head =
         QByteArrayView(reader.buffer_).first(std::min(reader.buffer_.size(), kSniffSize));
     if (head.trimmed().isEmpty()) {

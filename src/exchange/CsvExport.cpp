@@ -133,13 +133,13 @@ db::Result<qint64> exportBottles(db::Database& cellar, const ExportRequest& requ
     if (error) return *error;
     db::Result<db::Statement> rows = cellar.prepare(sql);
     if (!rows) return rows.error();
-    if (db::Status status = rows.value().bindAll(params)) return *status;
+    if (db::Status status = rows.value().bindAll(params); status.failed()) return status.error();
 
     LineWriter line(out);
     const QStringList& header =
         request.columns == ColumnSet::Service ? serviceColumns() : bottleFields();
     for (const QString& name : header) line.field(name.toUtf8());
-    if (db::Status status = line.endLine()) return *status;
+    if (db::Status status = line.endLine(); status.failed()) return status.error();
     qint64 written = 0;
     for (;;) {
         if (progress && written % kProgressStep == 0 && !progress(written)) {
@@ -154,10 +154,10 @@ db::Result<qint64> exportBottles(db::Database& cellar, const ExportRequest& requ
             for (int column = 0; column < header.size(); ++column)
                 line.column(rows.value(), column);
         }
-        if (db::Status status = line.endLine()) return *status;
+        if (db::Status status = line.endLine(); status.failed()) return status.error();
         ++written;
     }
-    if (db::Status status = line.flush()) return *status;
+    if (db::Status status = line.flush(); status.failed()) return status.error();
     return written;
 }
 

@@ -489,8 +489,8 @@ void ImportDialog::showSummary() {
 void ImportDialog::addBottles() {
     const std::optional<DateOrder> order = chosenDateOrder();
     if (!file_ || !order || goodRows_ == 0) return;
-    if (db::Status room = checkRoomForRows(cellar_, goodRows_)) {
-        prompter_.tell(QStringLiteral("Nothing was added: ") + room->message);
+    if (db::Status room = checkRoomForRows(cellar_, goodRows_); room.failed()) {
+        prompter_.tell(QStringLiteral("Nothing was added: ") + room.error().message);
         return;
     }
     // The progress counts the rows of the file, of which several may make one bottle.

@@ -23,15 +23,15 @@ db::Status insertConverted(db::Database& db, JetReader& reader, JetConversion& c
     db::Status read = reader.readRows([&](const JetRowValues& values) {
         insert.reset();
         failure = insert.bindAll(cellarValues(conversion.convert(values)));
-        if (!failure) failure = insert.run();
-        return !failure;
+        if (failure.succeeded()) failure = insert.run();
+        return failure.succeeded();
     });
-    return failure ? failure : read;
+    return failure.failed() ? failure : read;
 }
 
 FileStatus asFileStatus(const db::Status& status) {
-    if (!status) return {};
-    return FileError{DiskCondition::Other, status->message};
+    if (status.succeeded()) return {};
+    return FileError{DiskCondition::Other, status.error().message};
 }
 
 }  // namespace
@@ -42,11 +42,10 @@ db::Result<JetConversion> writeCellarFromJet(const QString& jetPath, const QStri
     db::Result<std::unique_ptr<JetReader>> reader = JetReader::open(jetPath);
     if (!reader) return reader.error();
     JetConversion conversion((*reader)->columns());
-    if (db::Status status = data::createCellar(cellarPath, [&](db::Database& db) {
-            return insertConverted(db, *reader.value(), conversion);
-        })) {
-        return *status;
-    }
+    const db::Status status = data::createCellar(cellarPath, [&](db::Database& db) {
+        return insertConverted(db, *reader.value(), conversion);
+    });
+    if (status.failed()) return status.error();
     return conversion;
 }
 

@@ -25,7 +25,7 @@ db::Result<JetBottles> readJetBottles(const QString& path) {
         result.bottles.push_back(std::move(bottle));
         return true;
     });
-    if (read) return *read;
+    if (read.failed()) return read.error();
     result.columnsLeftOut = conversion.columnsLeftOut();
     return result;
 }

@@ -360,7 +360,7 @@ JetReader::~JetReader() = default;
 
 db::Result<std::unique_ptr<JetReader>> JetReader::open(const QString& path) {
     auto child = std::make_unique<Child>(path, limitsFor(QFileInfo(path).size()));
-    if (db::Status status = child->start()) return *status;
+    if (db::Status status = child->start(); status.failed()) return status.error();
     const JetFrameReader::Item item = child->next();
     if (item != JetFrameReader::Item::Start) return child->failure(item);
     std::unique_ptr<JetReader> reader(new JetReader(std::move(child)));
@@ -376,7 +376,7 @@ db::Status JetReader::readRows(const std::function<bool(const JetRowValues&)>& r
         if (item != JetFrameReader::Item::Row) return child_->failure(item);
         if (!row(child_->frames().row())) return {};
     }
-    if (db::Status status = child_->finish()) return status;
+    if (db::Status status = child_->finish(); status.failed()) return status;
     if (child_->frames().rowsRead() < listedRows_) {
         return jetFailure(child_->path(),
                           QStringLiteral("it lists %1 but only %2 could be read: the "

@@ -218,7 +218,7 @@ qint64 JetTableReader::listedRows() const {
 
 db::Result<std::unique_ptr<JetTableReader>> JetTableReader::open(const QString& path) {
     const JetSignature signature = jetSignatureOf(path);
-    if (db::Status status = checkFile(path, signature)) return *status;
+    if (db::Status status = checkFile(path, signature); status.failed()) return status.error();
     auto handle = std::make_unique<Handle>();
     handle->path = path;
     handle->pages = QFileInfo(path).size() / pageSizeOf(signature);
@@ -259,7 +259,7 @@ db::Result<std::unique_ptr<JetTableReader>> JetTableReader::open(const QString& 
         return refusal(QStringLiteral("its table of bottles does not read"));
     }
     std::unique_ptr<JetTableReader> reader(new JetTableReader(std::move(handle)));
-    if (db::Status status = reader->readColumns()) return *status;
+    if (db::Status status = reader->readColumns(); status.failed()) return status.error();
     return reader;
 }
 
@@ -428,7 +428,7 @@ db::Status JetTableReader::readRows(const std::function<bool(const JetRowValues&
                                .arg(data::bottleCount(listed)));
         }
         if (h.table->cur_phys_pg != pageChecked) {
-            if (db::Status status = checkPage()) return status;
+            if (db::Status status = checkPage(); status.failed()) return status;
             pageChecked = h.table->cur_phys_pg;
         }
         for (qsizetype i = 0; i < columns_.size(); ++i) {
@@ -466,7 +466,7 @@ void streamJetTable(const QString& path, const std::function<void(const QByteArr
         ++rows;
         return true;
     });
-    out(read ? jetFrameRefusal(read->message) : jetFrameEnd(rows));
+    out(read.failed() ? jetFrameRefusal(read.error().message) : jetFrameEnd(rows));
 }
 
 }  // namespace vt::exchange

@@ -109,10 +109,10 @@ bool SummaryWindow::load() {
 // be those the user sees.
 bool SummaryWindow::storeMainWindowBottle() {
     const std::optional<qint64> shown = cellar_.bookmark();
-    if (cellar_.moveFirst()) return false;
-    if (cellar_.moveLast()) return false;
-    if (shown && cellar_.setBookmark(*shown)) return false;
-    return !cellar_.finish();
+    if (cellar_.moveFirst().failed()) return false;
+    if (cellar_.moveLast().failed()) return false;
+    if (shown && cellar_.setBookmark(*shown).failed()) return false;
+    return cellar_.finish().succeeded();
 }
 
 bool SummaryWindow::readTotals() {
@@ -124,8 +124,8 @@ bool SummaryWindow::readTotals() {
         return false;
     }
     for (db::DataControl& total : totals_) {
-        if (const db::Status failed = total.refresh()) {
-            context_.prompter->tell(kUnreadable + failed->message);
+        if (const db::Status failed = total.refresh(); failed.failed()) {
+            context_.prompter->tell(kUnreadable + failed.error().message);
             return false;
         }
     }

@@ -207,7 +207,7 @@ void FindDialog::SSCommand1_Click() {
     if (!readyToChangeView(Data1, *context_.prompter)) return;
     if (plan.outcome == Outcome::NewRecordSource) {
         if (!showSearchResult(plan.recordSource)) return;
-    } else if (Data1.refresh()) {
+    } else if (Data1.refresh().failed()) {
         return;  // the data control has reported why
     }
     if (plan.outcome == Outcome::NoCriterion) {
@@ -223,9 +223,9 @@ void FindDialog::SSCommand1_Click() {
 bool FindDialog::showSearchResult(const QString& recordSource) {
     const QString previous = Data1.recordSource();
     Data1.setRecordSource(recordSource);
-    if (!Data1.refresh()) return true;
+    if (Data1.refresh().succeeded()) return true;
     Data1.setRecordSource(previous);
-    Data1.refresh();
+    (void)Data1.refresh();
     return false;
 }
 
@@ -238,7 +238,7 @@ void FindDialog::tellCount() {
     } else {
         context_.prompter->tell(kNoMatchMessage);
         Data1.setRecordSource(kNoMatchView);
-        Data1.refresh();
+        (void)Data1.refresh();
         Text1->setFocus();
     }
 }

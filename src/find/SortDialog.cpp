@@ -178,7 +178,7 @@ void SortDialog::SSCommand1_Click() {
     const QString view = viewQuery(*levels);
     Data1.setRecordSource(view);
     data::Settings(context_.settingsFile).setText(data::keys::kSavedView, view);
-    Data1.refresh();
+    (void)Data1.refresh();
 }
 
 void SortDialog::SSCommand2_Click() {

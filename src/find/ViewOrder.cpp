@@ -37,8 +37,8 @@ QString defaultView(const QString& savedView, bool showSavedView) {
 db::Status showView(db::DataControl& Data1, const QString& recordSource) {
     Data1.setRecordSource(recordSource);
     const db::Status shown = Data1.refresh();
-    const bool unreadable =
-        shown && (shown->code == db::ErrSyntax || shown->code == db::ErrUnknownName);
+    const bool unreadable = shown.failed() && (shown.error().code == db::ErrSyntax ||
+                                               shown.error().code == db::ErrUnknownName);
     if (!unreadable || recordSource == data::kDefaultView) return shown;
     Data1.setRecordSource(data::kDefaultView);
     return Data1.refresh();
@@ -49,7 +49,7 @@ bool readyToChangeView(db::DataControl& Data1, platform::Prompter& prompter) {
         prompter.tell(kNewBottleInProgress);
         return false;
     }
-    return !Data1.finish();
+    return Data1.finish().succeeded();
 }
 
 }  // namespace vt::find

@@ -34,11 +34,11 @@ const QString kYourDatabase = QStringLiteral("Your database");
 // check of the cellar, which says what is damaged.
 FileStatus writeCompactedCopy(const QString& cellar, const QString& copy) {
     const db::Status written = db::compactInto(cellar, copy);
-    if (!written) return {};
+    if (written.succeeded()) return {};
     if (FileStatus damaged = checkedCellar(cellar, kYourDatabase, nullptr, db::CheckDepth::Trees)) {
         return damaged;
     }
-    return engineFailure(*written);
+    return engineFailure(written.error());
 }
 
 FileError copyDiffers(const QString& copy) {

@@ -54,7 +54,7 @@ FileStatus putBackLeftover(const CellarFiles& cellar, FileOps& files, const QStr
 
 FileStatus setLeftoverAside(const CellarFiles& cellar, FileOps& files, const QString& leftover,
                             QStringList& notices) {
-    const QString name = cellar.asideName(files, data::kCompactFile, QStringLiteral("kept"));
+    const QString name = cellar.compactCopyAside(files, QStringLiteral("kept"));
     if (FileStatus status = files.renameOver(leftover, cellar.pathOf(name))) {
         return status;
     }
@@ -109,7 +109,8 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
     const QString& cellar = cellarFiles.cellar;
     db::SalvageCount count;
     const auto salvage = [&](const QString& temp) -> FileStatus {
-        if (db::Status status = data::createCellar(temp)) return engineFailure(*status);
+        if (db::Status status = data::createCellar(temp); status.failed())
+            return engineFailure(status.error());
         db::Result<db::SalvageCount> saved = db::salvageRows(cellar, temp, data::cellarCatalog());
         if (!saved) return engineFailure(saved.error());
         count = *saved;
@@ -119,8 +120,7 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
         }
         return {};
     };
-    const QString keptName =
-        cellarFiles.asideName(files, data::kDatabaseFile, QStringLiteral("damaged"));
+    const QString keptName = cellarFiles.cellarAside(files, QStringLiteral("damaged"));
     const QString kept = cellarFiles.pathOf(keptName);
     const auto checkAndKeep = [&](const QString& temp) -> FileStatus {
         if (FileStatus status = checkFreshCopy(temp, count.saved)) return status;

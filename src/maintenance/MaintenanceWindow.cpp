@@ -7,6 +7,7 @@
 
 #include "assets/Pictures.h"
 #include "data/Cellar.h"
+#include "data/CellarFiles.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 #include "maintenance/DriveChooser.h"
@@ -420,7 +421,7 @@ void MaintenanceWindow::setHourglass(bool on) {
 }
 
 QString MaintenanceWindow::settingsPath() const {
-    return context_.folder.file(data::kSettingsFile);
+    return data::CellarFiles::resolve(context_.folder.path()).settings;
 }
 
 }  // namespace vt::maintenance

@@ -35,8 +35,9 @@ db::Result<std::unique_ptr<ReportPages>> openPages(const PreparedReport& report)
     clock.start();
     db::Result<std::unique_ptr<ReportPages>> pages = ReportPages::open(report);
     if (!pages) return pages.error();
-    if (db::Status status = (*pages)->countUntilReady(0)) return *status;
-    if (db::Status status = (*pages)->countFor(clock, kCountingBeforeOpening)) return *status;
+    if (db::Status status = (*pages)->countUntilReady(0); status.failed()) return status.error();
+    if (db::Status status = (*pages)->countFor(clock, kCountingBeforeOpening); status.failed())
+        return status.error();
     return pages;
 }
 

@@ -158,9 +158,9 @@ db::Status writePdfWith(const ReportDocument& frame, const PdfPainting& pages,
     PdfOutcome outcome;
     const platform::FileStatus file = platform::writeOutputFile(path, [&](QIODevice& out) {
         outcome = paintPdf(out, frame, pages);
-        return !outcome.report && outcome.written;
+        return outcome.report.succeeded() && outcome.written;
     });
-    if (outcome.report) return outcome.report;
+    if (outcome.report.failed()) return outcome.report;
     if (file) return unwritable(path, file->message);
     return {};
 }

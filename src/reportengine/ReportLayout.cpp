@@ -642,7 +642,7 @@ db::Result<ReportDocument> layOutReport(const ReportDefinition& definition,
         document.pages.push_back(std::move(page));
         return true;
     });
-    if (db::Status status = layouter.layOut(rows)) return *status;
+    if (db::Status status = layouter.layOut(rows); status.failed()) return status.error();
     // The feet wait for the count, which only the end of the bottles gives.
     const int count = int(document.pages.size());
     for (int i = 0; i < count; ++i)

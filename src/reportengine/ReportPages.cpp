@@ -63,7 +63,7 @@ db::Status readAllKeys(const db::Database& cellar, const db::CompiledQuery& quer
                        std::vector<qint64>& keys) {
     db::Result<db::Statement> statement = cellar.prepare(query.sql);
     if (!statement) return statement.error();
-    if (db::Status status = statement.value().bindAll(query.params)) return status;
+    if (db::Status status = statement.value().bindAll(query.params); status.failed()) return status;
     for (;;) {
         const db::Result<bool> row = statement.value().step();
         if (!row) return row.error();
@@ -83,16 +83,19 @@ db::Error unreadable(const PreparedReport& report, const db::Error& error) {
 db::Result<std::unique_ptr<ReportPages>> ReportPages::open(PreparedReport report) {
     auto lookup = std::make_unique<Lookup>();
     if (db::Status status =
-            lookup->cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly)) {
-        return db::Error{status->code,
-                         QStringLiteral("The cellar %1 cannot be opened for the report: %2")
-                             .arg(QFileInfo(report.databasePath).fileName(), status->message)};
+            lookup->cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return db::Error{
+            status.error().code,
+            QStringLiteral("The cellar %1 cannot be opened for the report: %2")
+                .arg(QFileInfo(report.databasePath).fileName(), status.error().message)};
     }
     db::Result<db::Statement> rowByKey = lookup->cellar.prepare(report.rowByKeySql());
     if (!rowByKey) return rowByKey.error();
     lookup->rowByKey = std::move(rowByKey).value();
-    if (db::Status status = readAllKeys(lookup->cellar, report.keysQuery(), lookup->keys)) {
-        return unreadable(report, *status);
+    if (db::Status status = readAllKeys(lookup->cellar, report.keysQuery(), lookup->keys);
+        status.failed()) {
+        return unreadable(report, status.error());
     }
     return std::unique_ptr<ReportPages>(new ReportPages(std::move(report), std::move(lookup)));
 }
@@ -129,7 +132,7 @@ db::Result<bool> ReportPages::readRow(qint64 key) {
 db::Status ReportPages::countRow() {
     // After a bottle that cannot be read nothing more is counted: the pages before it still
     // show, and the report is never finished as if that bottle were its last.
-    if (failure_) return failure_;
+    if (failure_.failed()) return failure_;
     for (;;) {
         if (lookup_->nextKey == lookup_->keys.size()) {
             counter_.finish();
@@ -152,7 +155,7 @@ db::Status ReportPages::countRow() {
 db::Status ReportPages::countFor(const QElapsedTimer& clock, qint64 milliseconds) {
     while (!counted_ && !clock.hasExpired(milliseconds)) {
         for (int i = 0; i < kRowsBetweenLooks && !counted_; ++i) {
-            if (db::Status status = countRow()) return status;
+            if (db::Status status = countRow(); status.failed()) return status;
         }
     }
     return {};
@@ -160,14 +163,14 @@ db::Status ReportPages::countFor(const QElapsedTimer& clock, qint64 milliseconds
 
 db::Status ReportPages::countUntilReady(int index) {
     while (!counted_ && !ready(index)) {
-        if (db::Status status = countRow()) return status;
+        if (db::Status status = countRow(); status.failed()) return status;
     }
     return {};
 }
 
 db::Status ReportPages::countToEnd() {
     while (!counted_) {
-        if (db::Status status = countRow()) return status;
+        if (db::Status status = countRow(); status.failed()) return status;
     }
     return {};
 }
@@ -199,7 +202,7 @@ db::Result<Page> ReportPages::page(int index) {
     });
     RowsByKey rows(lookup_->rowByKey, keys_, size_t(start.row),
                    QFileInfo(report_.databasePath).fileName());
-    if (db::Status status = layouter.layOut(rows)) return *status;
+    if (db::Status status = layouter.layOut(rows); status.failed()) return status.error();
     if (!laidOut) {
         return db::Error{
             db::ErrNoCurrentRecord,

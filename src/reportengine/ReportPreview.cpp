@@ -84,14 +84,14 @@ void ReportPreview::countInBackground() {
     QElapsedTimer clock;
     clock.start();
     const db::Status status = pages_->countFor(clock, kCountingSliceMilliseconds);
-    if (status) tellFault(*status);
+    if (status.failed()) tellFault(status.error());
     // The foot of the page shown gives the count as it grows, and the whole count at the end.
     if (pages_->counted() || footShown_.hasExpired(kFootRefreshMilliseconds)) {
         layOutPage();
         renderPage();
     }
     updateControls();
-    if (pages_->counted() || status) {
+    if (pages_->counted() || status.failed()) {
         emit countingEnded();
         return;
     }
@@ -103,9 +103,9 @@ bool ReportPreview::countAll() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const db::Status status = pages_->countToEnd();
     QGuiApplication::restoreOverrideCursor();
-    if (status) tellFault(*status);
+    if (status.failed()) tellFault(status.error());
     updateControls();
-    return !status;
+    return status.succeeded();
 }
 
 void ReportPreview::showLastPage() {
@@ -216,7 +216,7 @@ void ReportPreview::showPage(int index) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const db::Status status = pages_->countUntilReady(index);
         QGuiApplication::restoreOverrideCursor();
-        if (status) tellFault(*status);
+        if (status.failed()) tellFault(status.error());
     }
     // While counting, the last page counted is still being filled.
     const int lastReady = pages_->counted() ? pageCount() - 1 : pageCount() - 2;
@@ -297,9 +297,10 @@ void ReportPreview::saveAsPdf() {
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     if (!countAll()) return;
-    if (db::Status status = writePdf(pages_->report(), path, pageCount())) {
+    if (db::Status status = writePdf(pages_->report(), path, pageCount()); status.failed()) {
         if (prompter_)
-            prompter_->tell(status->message + QStringLiteral(" Choose another folder or name."));
+            prompter_->tell(status.error().message +
+                            QStringLiteral(" Choose another folder or name."));
     }
 }
 
@@ -326,7 +327,7 @@ void ReportPreview::print() {
     const db::Status status = paintPages(painter, printer, pages_->report(), pageCount(), from,
                                          std::min(to, pageCount() - 1));
     painter.end();
-    if (status) tellFault(*status);
+    if (status.failed()) tellFault(status.error());
 }
 
 }  // namespace vt::reportengine

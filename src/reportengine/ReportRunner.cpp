@@ -112,10 +112,11 @@ QString cellarName(const PreparedReport& report) {
 db::Result<db::Database> openCellar(const PreparedReport& report) {
     db::Database cellar;
     if (db::Status status =
-            cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly)) {
-        return db::Error{status->code,
+            cellar.open(report.databasePath, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return db::Error{status.error().code,
                          QStringLiteral("The cellar %1 cannot be opened for the report: %2")
-                             .arg(cellarName(report), status->message)};
+                             .arg(cellarName(report), status.error().message)};
     }
     return cellar;
 }
@@ -154,8 +155,9 @@ db::Result<PreparedReport> prepareReport(const ReportRun& run, const RunSettings
     if (!definition) return definition.error();
     PreparedReport report;
     report.definition = std::move(definition).value();
-    if (db::Status status = applyFormulas(run, report.definition, name)) return *status;
-    if (db::Status status = compileQuery(run, report)) return *status;
+    if (db::Status status = applyFormulas(run, report.definition, name); status.failed())
+        return status.error();
+    if (db::Status status = compileQuery(run, report); status.failed()) return status.error();
     const QString cellarFolder = settings.cellarFolder.isEmpty() ? folder : settings.cellarFolder;
     report.databasePath = data::findProgramFile(cellarFolder, report.definition.databaseFile);
     report.layout = LayoutSettings{report.definition.formula(QStringLiteral("PDB")),
@@ -184,7 +186,8 @@ db::Result<std::unique_ptr<ReportCursor>> ReportCursor::open(const PreparedRepor
     db::Result<db::Statement> statement = connection->cellar.prepare(query.sql);
     if (!statement) return statement.error();
     connection->rows = std::move(statement).value();
-    if (db::Status status = connection->rows.bindAll(query.params)) return *status;
+    if (db::Status status = connection->rows.bindAll(query.params); status.failed())
+        return status.error();
     return std::unique_ptr<ReportCursor>(
         new ReportCursor(std::move(connection), cellarName(report), withKey));
 }
@@ -212,7 +215,7 @@ db::Result<int> countPages(const PreparedReport& report) {
     if (!rows) return rows.error();
     PageLayouter layouter(report.definition, report.groupField, report.layout,
                           PageLayouter::Mode::Count);
-    if (db::Status status = layouter.layOut(**rows)) return *status;
+    if (db::Status status = layouter.layOut(**rows); status.failed()) return status.error();
     return layouter.pagesBegun();
 }
 

@@ -11,7 +11,7 @@ ReportDialog* openReportDialog(db::DataControl& cellarView, const ReportContext&
     // A failed save of the bottle has been told by the view's own handlers; the reports
     // read the stored cellar, so the dialog opens all the same.
     if (const std::optional<qint64> bookmark = cellarView.bookmark()) {
-        cellarView.setBookmark(*bookmark);
+        (void)cellarView.setBookmark(*bookmark);
     }
     closeReportDialogs(mainWindow);
     auto dialog = new ReportDialog(context, mainWindow);

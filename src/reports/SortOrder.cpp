@@ -30,8 +30,8 @@ PreviewOutcome setReportSortOrder(const SortOptions& sort, reportengine::ReportE
     for (int level = 0; level < *levels; ++level) {
         engine.setSortField(level, sortFieldText(sort[level].field, *sort[level].direction));
     }
-    if (const db::Status failed = engine.previewReport(owner))
-        return PreviewOutcome::told(failed->message);
+    if (const db::Status failed = engine.previewReport(owner); failed.failed())
+        return PreviewOutcome::told(failed.error().message);
     return PreviewOutcome::started();
 }
 

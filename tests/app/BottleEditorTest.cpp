@@ -9,6 +9,7 @@
 #include "db/Sqlite.h"
 #include "find/ViewOrder.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
@@ -86,7 +87,7 @@ protected:
     void open(const std::vector<Bottle>& bottles) {
         makeCellarWithBottles(cellarPath(), bottles);
         control.setDatabaseName(cellarPath());
-        ASSERT_FALSE(find::showView(control, find::defaultView(QString(), false)));
+        ASSERT_SUCCEEDED(find::showView(control, find::defaultView(QString(), false)));
         editor.setLayout(bottles.empty() ? Layout::EmptyCellar : Layout::Browsing);
         form.layouts.clear();
     }
@@ -100,7 +101,7 @@ protected:
     // The wineries the cellar file holds, read on a connection of their own.
     QStringList storedWineries() const {
         db::Database file;
-        EXPECT_FALSE(file.open(cellarPath(), db::Database::OpenMode::ExistingReadOnly));
+        EXPECT_SUCCEEDED(file.open(cellarPath(), db::Database::OpenMode::ExistingReadOnly));
         auto query = file.prepare(QStringLiteral("SELECT Winery FROM cabernet ORDER BY Winery"));
         QStringList wineries;
         while (query.ok()) {
@@ -161,7 +162,7 @@ TEST_F(BottleEditorTest, EmptyNewBottleIsStoredOnlyOnYes) {
 
 TEST_F(BottleEditorTest, CancelReturnsToTheRememberedBottleAndStoresNothing) {
     open({{{"Winery", "Acacia"}}, {{"Winery", "Beringer"}}, {{"Winery", "Caymus"}}});
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     ASSERT_EQ(form.winery.text(), "Beringer");
     editor.newBottle();
     form.winery.setText(QStringLiteral("Dominus"));
@@ -170,7 +171,7 @@ TEST_F(BottleEditorTest, CancelReturnsToTheRememberedBottleAndStoresNothing) {
     EXPECT_EQ(form.winery.text(), "Beringer");
     EXPECT_EQ(storedWineries(), (QStringList{"Acacia", "Beringer", "Caymus"}));
     // No later move stores the abandoned bottle.
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(storedWineries(), (QStringList{"Acacia", "Beringer", "Caymus"}));
 }
 
@@ -244,7 +245,7 @@ TEST_F(BottleEditorTest, ValidateKeepsTheChangesOnYesAndDropsThemOnNo) {
         control.onValidate = [this] { editor.validate(); };
         form.winery.setText(QStringLiteral("Abreu"));
         prompter.expect(kChangedQuestion, answer);
-        ASSERT_FALSE(control.moveNext());
+        ASSERT_SUCCEEDED(control.moveNext());
         EXPECT_EQ(form.completed, answer == Answer::Yes ? 1 : 0);
         const QStringList kept = answer == Answer::Yes ? QStringList{"Abreu", "Beringer"}
                                                        : QStringList{"Acacia", "Beringer"};
@@ -278,7 +279,7 @@ TEST_F(BottleEditorTest, FailedWriteAsksOrTellsAsTheMomentNeeds) {
         EXPECT_FALSE(editor.writeFailed(error));
     }
 
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.addNew());
     form.winery.setText(QStringLiteral("Beringer"));
     prompter.clear();
     EXPECT_FALSE(editor.writeFailed(error));

@@ -12,6 +12,7 @@
 #include "data/LocaleDates.h"
 #include "data/Settings.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -179,8 +180,8 @@ TEST_P(LeavingForARowTest, ChangedBottleIsCheckedBeforeTheChosenRowIsShown) {
     typeInMainWindow("txtWinery", " Estate");
     db::Database other;  // another program, holding the cellar's write lock
     if (c.refuseWrites) {
-        ASSERT_FALSE(other.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(other.exec("BEGIN IMMEDIATE"));
+        ASSERT_SUCCEEDED(other.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(other.exec("BEGIN IMMEDIATE"));
     }
     prompter.expect(kChanged, c.answers[0]);
     for (size_t i = 1; i < c.answers.size(); ++i) prompter.answer(c.answers[i]);
@@ -363,8 +364,8 @@ TEST_F(BottleListTest, TheScrollRangeFollowsASearchAtOnce) {
     makeCellar({});
     {
         db::Database db;
-        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(
             db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                     "INSERT INTO cabernet (Winery, Type, Stock) "
                     "SELECT printf('Winery %03d', i), 'Merlot', 1 FROM n"));
@@ -451,9 +452,9 @@ TEST_F(BottleListTest, LargeCellarIsReadByWindow) {
     makeCellar({});
     {
         db::Database db;
-        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
         const QString count = QString::number(kBottleCount);
-        ASSERT_FALSE(db.exec(
+        ASSERT_SUCCEEDED(db.exec(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + count +
             ") INSERT INTO cabernet (Winery, Type, Stock, Cost, value, TotalCost, TotalValue) "
             "SELECT printf('Winery %06d', (i * 7919) % " +
@@ -485,8 +486,8 @@ TEST_F(BottleListTest, AnotherProgramWritesBesideTheOpenList) {
     const QString path = folder.filePath(data::kDatabaseFile);
     {
         db::Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
             " INSERT INTO cabernet (Winery, Type, Stock) SELECT printf('Winery %05d', i),"
             " 'Merlot', 1 FROM n")));
@@ -498,8 +499,8 @@ TEST_F(BottleListTest, AnotherProgramWritesBesideTheOpenList) {
     db::DataControl& control = window->dataControl();
     EXPECT_FALSE(control.database().hasStatementInProgress());
     db::Database other;
-    ASSERT_FALSE(other.open(path));
-    ASSERT_FALSE(other.exec(QStringLiteral(
+    ASSERT_SUCCEEDED(other.open(path));
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral(
         "PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; INSERT INTO cabernet (Winery, Type,"
         " Stock) VALUES ('Winery 12500a', 'Merlot', 1); COMMIT")));
     std::vector<qint64> keys;

@@ -165,7 +165,7 @@ TEST_F(BrowsingTest, FailuresOfTheDataControlEndInOneMessage) {
     makeCellar(kThreeBottles);
     openWindow();
     window->dataControl().setRecordSource("SELECT * FROM cabernet ORDER BY Colour");
-    window->dataControl().refresh();
+    (void)window->dataControl().refresh();
     EXPECT_EQ(prompter.texts(),
               QStringList{"Data error event hit err:Unknown column \"Colour\" at position 33"});
 }

@@ -24,6 +24,7 @@
 #include "charts/ChartsWindow.h"
 #include "data/Cellar.h"
 #include "data/Settings.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -238,8 +239,8 @@ TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
     ASSERT_NE(charts, nullptr);
     {
         db::Database db;
-        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(db.exec("UPDATE cabernet SET Stock = 20 WHERE Type = 'Cabernet'"));
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(db.exec("UPDATE cabernet SET Stock = 20 WHERE Type = 'Cabernet'"));
     }
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "3"}));
     QTest::mouseClick(charts->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
@@ -247,8 +248,8 @@ TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
               (QStringList{"Cabernet", "Merlot"}));
     {
         db::Database db;
-        ASSERT_FALSE(db.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(db.exec("UPDATE cabernet SET Stock = 1 WHERE Type = 'Cabernet'"));
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(db.exec("UPDATE cabernet SET Stock = 1 WHERE Type = 'Cabernet'"));
     }
     EXPECT_EQ(openCharts(), charts);  // the one window, brought forward and read again
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "1"}));

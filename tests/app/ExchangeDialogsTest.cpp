@@ -22,6 +22,7 @@
 #include "exchange/ImportDialog.h"
 #include "platform/Threed.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 
 namespace vt::test {
@@ -324,8 +325,8 @@ TEST_F(ExchangeDialogsTest, ImportBesideAReadingProgramIsRefusedInWords) {
     openWindow();
     const QString path = writeFile("Winery,Cost\r\nA,1\r\nB,2\r\n");
     db::Database otherProgram;
-    ASSERT_FALSE(otherProgram.open(folder.filePath(data::kDatabaseFile),
-                                   db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(otherProgram.open(folder.filePath(data::kDatabaseFile),
+                                       db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> reading = otherProgram.prepare("SELECT * FROM cabernet");
     ASSERT_TRUE(reading.ok());
     ASSERT_TRUE(reading.value().step().value());

@@ -6,6 +6,7 @@
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -55,13 +56,13 @@ protected:
     // A second connection to the cellar, as another program would hold it.
     db::Database& otherProgram() {
         if (!other_.isOpen()) {
-            EXPECT_FALSE(other_.open(folder.filePath(data::kDatabaseFile)));
+            EXPECT_SUCCEEDED(other_.open(folder.filePath(data::kDatabaseFile)));
         }
         return other_;
     }
     // Every later write of a bottle fails: another program holds the cellar's write lock.
     // (A trigger in the file cannot stand in for it: the program runs none.)
-    void refuseUpdates() { ASSERT_FALSE(otherProgram().exec("BEGIN IMMEDIATE")); }
+    void refuseUpdates() { ASSERT_SUCCEEDED(otherProgram().exec("BEGIN IMMEDIATE")); }
     bool closeWindow() {
         const bool closed = window->close();
         QApplication::processEvents();
@@ -104,7 +105,7 @@ TEST_F(FailedWriteTest, ReadOnlyCellarIsBrowsedAndLeftWithoutAWrite) {
 
 TEST_F(FailedWriteTest, LockedCellarAtStartIsToldInWordsAndTheWindowCanBeLeft) {
     makeCellar(kKeptTotals);
-    ASSERT_FALSE(otherProgram().exec("BEGIN EXCLUSIVE"));
+    ASSERT_SUCCEEDED(otherProgram().exec("BEGIN EXCLUSIVE"));
     prompter.answer(Answer::Cancel);
     openWindow();
     ASSERT_EQ(prompter.texts().size(), 1);
@@ -136,7 +137,7 @@ private:
 
 TEST_F(FailedWriteTest, CellarLockedAtStartOffersRetryAndOpensOnceFree) {
     makeCellar(kKeptTotals);
-    ASSERT_FALSE(otherProgram().exec("BEGIN EXCLUSIVE"));
+    ASSERT_SUCCEEDED(otherProgram().exec("BEGIN EXCLUSIVE"));
     const QString locked = "Data error event hit err:Couldn't read";
     prompter.answer(Answer::Retry);
     ClosingOtherProgram closing(prompter, otherProgram());
@@ -156,7 +157,7 @@ TEST_F(FailedWriteTest, CellarLockedAtStartOffersRetryAndOpensOnceFree) {
 TEST_F(FailedWriteTest, RefusedWriteOnAMoveOffersToGoOnOrToStay) {
     makeCellar(kKeptTotals);
     openWindow();
-    ASSERT_FALSE(otherProgram().exec("BEGIN IMMEDIATE"));  // held past the wait
+    ASSERT_SUCCEEDED(otherProgram().exec("BEGIN IMMEDIATE"));  // held past the wait
     typeInto("txtWinery", " Estate");
     const QString reason = kNotSaved + db::failureInWords(SQLITE_BUSY);
 
@@ -170,7 +171,7 @@ TEST_F(FailedWriteTest, RefusedWriteOnAMoveOffersToGoOnOrToStay) {
     prompter.expect(reason + kMoveAnyway, Answer::Yes);
     click("cmdForward");
     EXPECT_EQ(text("txtWinery"), "Caymus");
-    ASSERT_FALSE(otherProgram().exec("ROLLBACK"));
+    ASSERT_SUCCEEDED(otherProgram().exec("ROLLBACK"));
     click("cmdBack");  // the dropped edit is not written later
     EXPECT_EQ(text("txtWinery"), "Acacia");
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=1"), "Acacia");

@@ -7,6 +7,7 @@
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "platform/Threed.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 
@@ -91,7 +92,7 @@ void MainWindowTest::typeInto(const char* name, const QString& keys) {
 
 QVariant MainWindowTest::stored(const QString& sql) const {
     db::Database db;
-    EXPECT_FALSE(
+    EXPECT_SUCCEEDED(
         db.open(folder.filePath(data::kDatabaseFile), db::Database::OpenMode::ExistingReadOnly));
     auto statement = db.prepare(sql);
     EXPECT_TRUE(statement.ok()) << sql.toStdString();

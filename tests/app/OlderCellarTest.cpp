@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "data/Cellar.h"
 #include "support/OlderCellar.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 // before its first view, shows its first bottle, and leaves no hourglass behind.
 TEST_F(MainWindowTest, AnOlderCellarGetsTheIndexesAndOpensAtItsFirstBottle) {
     const QString path = folder.filePath(data::kDatabaseFile);
-    ASSERT_FALSE(writeOlderCellar(path, 40));
-    ASSERT_FALSE(growCellarFile(path));
+    ASSERT_SUCCEEDED(writeOlderCellar(path, 40));
+    ASSERT_SUCCEEDED(growCellarFile(path));
     const QString first =
         stored(QStringLiteral("SELECT Winery FROM cabernet ORDER BY Winery, ID")).toString();
 

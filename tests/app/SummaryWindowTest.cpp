@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "extras/SummaryWindow.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -177,9 +178,9 @@ TEST_F(SummaryWindowTest, UnreadableTotalsAreToldAndNoWindowOpens) {
     makeCellar({bottle("Acacia", 22, 25, 3)});
     {
         db::Database db;
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(
             db.open(folder.filePath("Wine.mdb"), db::Database::OpenMode::ExistingReadWrite));
-        ASSERT_FALSE(db.exec("DROP VIEW totalcost"));
+        ASSERT_SUCCEEDED(db.exec("DROP VIEW totalcost"));
     }
     openWindow();
     action("mnuSummary")->trigger();
@@ -195,9 +196,9 @@ TEST_F(SummaryWindowTest, AStoredQueryThatIsNotTheProgramsOwnIsNotRun) {
     makeCellar({bottle("Acacia", 22, 25, 3)});
     {
         db::Database db;
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(
             db.open(folder.filePath("Wine.mdb"), db::Database::OpenMode::ExistingReadWrite));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(
             db.exec("DROP VIEW TotalStock; CREATE VIEW TotalStock AS WITH RECURSIVE n(i) AS "
                     "(SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT sum(i) AS \"Total Stock\" "
                     "FROM n"));

@@ -4,6 +4,7 @@
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
@@ -121,9 +122,9 @@ TEST_F(ChartFiguresTest, TypesBeyondTheTenLargestAreGatheredAsOtherAtTheEnd) {
 // name whose capital is not ASCII: the bars are the same as for a handful of types.
 TEST_F(ChartFiguresTest, ManyTypesGroupWithoutRegardToCaseIntoTheTenLargestAndOther) {
     constexpr int kTypes = 1500;
-    ASSERT_FALSE(data::createCellar(path()));
+    ASSERT_SUCCEEDED(data::createCellar(path()));
     db::Database cellar;
-    ASSERT_FALSE(cellar.open(path()));
+    ASSERT_SUCCEEDED(cellar.open(path()));
     {
         db::Transaction transaction(cellar);
         db::Result<db::Statement> prepared = cellar.prepare(
@@ -132,8 +133,8 @@ TEST_F(ChartFiguresTest, ManyTypesGroupWithoutRegardToCaseIntoTheTenLargestAndOt
         db::Statement& insert = prepared.value();
         auto add = [&](const QVariant& type, int stock) {
             insert.reset();
-            ASSERT_FALSE(insert.bindAll({type, stock, stock}));
-            ASSERT_FALSE(insert.run());
+            ASSERT_SUCCEEDED(insert.bindAll({type, stock, stock}));
+            ASSERT_SUCCEEDED(insert.run());
         };
         for (int i = 1; i <= kTypes; ++i) {
             add(QStringLiteral("Type %1").arg(i, 4, 10, QLatin1Char('0')), i);
@@ -144,7 +145,7 @@ TEST_F(ChartFiguresTest, ManyTypesGroupWithoutRegardToCaseIntoTheTenLargestAndOt
         add(QStringLiteral("éclat"), 3000);
         add(QStringLiteral("Éclat"), 3000);
         add(QStringLiteral("Empty"), 0);
-        ASSERT_FALSE(transaction.commit());
+        ASSERT_SUCCEEDED(transaction.commit());
     }
     cellar.close();
 

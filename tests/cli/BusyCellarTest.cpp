@@ -5,6 +5,7 @@
 #include "RunCli.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -30,7 +31,7 @@ TEST(BusyCellarTest, ImportBesideAReadingProgramIsRefusedAndChangesNothing) {
     // Read first: closing a file drops every lock this process holds on it.
     const QByteArray before = bytesOf(cellar);
     db::Database otherProgram;
-    ASSERT_FALSE(otherProgram.open(cellar, db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(otherProgram.open(cellar, db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> reading = otherProgram.prepare("SELECT * FROM cabernet");
     ASSERT_TRUE(reading.ok());
     ASSERT_TRUE(reading.value().step().value());
@@ -52,8 +53,8 @@ TEST(BusyCellarTest, CheckAndBackupBesideAProgramHoldingTheCellarSayItIsInUse) {
     const QString cellar = folder.filePath("Wine.mdb");
     test::makeCellarWithBottles(cellar, {{{"Winery", "Kept"}}, {{"Winery", "Also"}}});
     db::Database otherProgram;
-    ASSERT_FALSE(otherProgram.open(cellar));
-    ASSERT_FALSE(otherProgram.exec("BEGIN EXCLUSIVE"));
+    ASSERT_SUCCEEDED(otherProgram.open(cellar));
+    ASSERT_SUCCEEDED(otherProgram.exec("BEGIN EXCLUSIVE"));
     for (const char* command : {"check", "backup"}) {
         SCOPED_TRACE(command);
         const Outcome outcome = runCli({command, folder.path()});
@@ -63,7 +64,7 @@ TEST(BusyCellarTest, CheckAndBackupBesideAProgramHoldingTheCellarSayItIsInUse) {
         EXPECT_FALSE((outcome.out + outcome.err).contains("damaged"))
             << (outcome.out + outcome.err).toStdString();
     }
-    ASSERT_FALSE(otherProgram.exec("ROLLBACK"));
+    ASSERT_SUCCEEDED(otherProgram.exec("ROLLBACK"));
     EXPECT_FALSE(QFile::exists(folder.filePath("winebak.mdb")));
 }
 

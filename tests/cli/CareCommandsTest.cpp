@@ -8,6 +8,7 @@
 #include "data/Cellar.h"
 #include "data/SampleCellar.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -20,7 +21,7 @@ QByteArray bytesOf(const QString& path) {
 
 qint64 bottlesIn(const QString& path) {
     db::Database db;
-    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return -1;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return -1;
     db::Result<db::Statement> count = db.prepare("SELECT count(*) FROM cabernet");
     if (!count || !count.value().step()) return -1;
     return count->int64(0);
@@ -35,13 +36,13 @@ void damagePage(const QString& path, int page) {
 
 void runSql(const QString& path, const QString& sql) {
     db::Database db;
-    ASSERT_FALSE(db.open(path, db::Database::OpenMode::Create));
-    ASSERT_FALSE(db.exec(sql));
+    ASSERT_SUCCEEDED(db.open(path, db::Database::OpenMode::Create));
+    ASSERT_SUCCEEDED(db.exec(sql));
 }
 
 class CareCommandsTest : public ::testing::Test {
 public:
-    void SetUp() override { ASSERT_FALSE(data::createSampleCellar(folder.path(), 1500)); }
+    void SetUp() override { ASSERT_SUCCEEDED(data::createSampleCellar(folder.path(), 1500)); }
     QString cellar() const { return folder.filePath("Wine.mdb"); }
     test::TempFolder folder;
 };
@@ -125,8 +126,9 @@ TEST_F(CareCommandsTest, RestoreRefusesADamagedOrMissingBackupAndChangesNothing)
 TEST_F(CareCommandsTest, ACareCommandRefusesWhileAnotherProgramWritesAndItsBottleIsKept) {
     ASSERT_EQ(runCli({"backup", folder.path()}).exitCode, 0);
     db::Database other;
-    ASSERT_FALSE(other.open(cellar()));
-    ASSERT_FALSE(other.exec("BEGIN IMMEDIATE; INSERT INTO cabernet (Winery) VALUES ('Opus One')"));
+    ASSERT_SUCCEEDED(other.open(cellar()));
+    ASSERT_SUCCEEDED(
+        other.exec("BEGIN IMMEDIATE; INSERT INTO cabernet (Winery) VALUES ('Opus One')"));
     const QList<QStringList> commands = {
         {"compact", folder.path()},
         {"restore", folder.path(), "--from", folder.filePath("winebak.mdb")}};
@@ -136,7 +138,7 @@ TEST_F(CareCommandsTest, ACareCommandRefusesWhileAnotherProgramWritesAndItsBottl
         EXPECT_TRUE(outcome.err.contains("is in use by another program"))
             << outcome.err.toStdString();
     }
-    EXPECT_FALSE(other.exec("COMMIT"));
+    EXPECT_SUCCEEDED(other.exec("COMMIT"));
     other.close();
     EXPECT_EQ(bottlesIn(cellar()), 1501);
     const QStringList left = QDir(folder.path()).entryList(QDir::Files);
@@ -148,8 +150,8 @@ TEST_F(CareCommandsTest, EveryCommandWorksAfterAProgramWasKilledMidWrite) {
     test::TempFolder crashed;
     {
         db::Database writer;
-        ASSERT_FALSE(writer.open(cellar()));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(writer.open(cellar()));
+        ASSERT_SUCCEEDED(
             writer.exec("PRAGMA cache_size = 2; BEGIN IMMEDIATE;"
                         "UPDATE cabernet SET Comments = hex(randomblob(300))"));
         // What the disk holds at the moment of the kill: the file half written and its journal.
@@ -198,8 +200,8 @@ TEST_F(CareCommandsTest, FolderIsUsedExactlyAsGiven) {
     test::TempFolder parent;
     ASSERT_TRUE(QDir().mkpath(parent.filePath("c")));
     ASSERT_TRUE(QDir().mkpath(parent.filePath("c ")));
-    ASSERT_FALSE(data::createSampleCellar(parent.filePath("c"), 5));
-    ASSERT_FALSE(data::createSampleCellar(parent.filePath("c ") + "/", 7));
+    ASSERT_SUCCEEDED(data::createSampleCellar(parent.filePath("c"), 5));
+    ASSERT_SUCCEEDED(data::createSampleCellar(parent.filePath("c ") + "/", 7));
     const Outcome restore = runCli({"restore", parent.filePath("c "), "--from", cellar()});
     EXPECT_EQ(restore.exitCode, 0) << restore.err.toStdString();
     EXPECT_EQ(bottlesIn(parent.filePath("c/Wine.mdb")), 5);
@@ -249,8 +251,8 @@ TEST_F(CareCommandsTest, AHostileTriggerNeverRunsAndAMissingColumnIsNoText) {
            "NEW.ID; END");
     {
         db::Database db;
-        ASSERT_FALSE(db.open(cellar()));
-        ASSERT_FALSE(db.exec("UPDATE cabernet SET Stock = 3 WHERE ID = 1"));
+        ASSERT_SUCCEEDED(db.open(cellar()));
+        ASSERT_SUCCEEDED(db.exec("UPDATE cabernet SET Stock = 3 WHERE ID = 1"));
         // Once a missing column read as the text of its name.
         EXPECT_FALSE(db.prepare("SELECT \"NoSuchColumn\" FROM cabernet").ok());
     }

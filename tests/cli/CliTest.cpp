@@ -11,6 +11,7 @@
 #include "db/DataControl.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -35,10 +36,10 @@ class QueryTest : public ::testing::Test {
 public:
     void SetUp() override {
         path = folder.filePath(data::kDatabaseFile);
-        ASSERT_FALSE(data::createCellar(path));
+        ASSERT_SUCCEEDED(data::createCellar(path));
         db::Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "INSERT INTO cabernet (Type, Winery, Year, Cost, Stock, PDate, value, Comments,"
             " Rating, Cellar, TotalCost, TotalValue) VALUES"
             " ('Merlot', 'Smith, \"Big\" Wines', '1990', '12.50', '3', '1994-05-06', NULL,"
@@ -133,9 +134,9 @@ QString walkedView(const QString& path, const QString& source) {
     }
     control.setDatabaseName(path);
     control.setRecordSource(source);
-    EXPECT_FALSE(control.refresh());
+    EXPECT_SUCCEEDED(control.refresh());
     QString csv = kHeader;
-    for (; !control.eof(); control.moveNext()) {
+    for (; !control.eof(); (void)control.moveNext()) {
         QStringList row;
         for (const auto& field : fields) row << field->text();
         csv += csvLine(row);
@@ -147,7 +148,7 @@ QString walkedView(const QString& path, const QString& source) {
 // those of the main window's walk, bottles of equal value included.
 TEST(QueryStreamTest, PrintsTheRowsOfTheMainWindowsWalkInItsOrder) {
     test::TempFolder folder;
-    ASSERT_FALSE(data::createSampleCellar(folder.path(), 400));
+    ASSERT_SUCCEEDED(data::createSampleCellar(folder.path(), 400));
     const QString path = folder.filePath(data::kDatabaseFile);
     for (const QString& source :
          {data::kDefaultView, QStringLiteral("SELECT * FROM cabernet ORDER BY Rating Desc"),
@@ -177,7 +178,7 @@ TEST(QueryMissingCellarTest, FailsAndCreatesNothing) {
 
 qint64 bottleCount(const QString& path) {
     db::Database db;
-    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return -1;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return -1;
     db::Result<db::Statement> count = db.prepare("SELECT count(*) FROM cabernet");
     return count && count.value().step().value() ? count->int64(0) : -1;
 }

@@ -6,6 +6,7 @@
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 #include "support/TempFolder.h"
 
@@ -31,7 +32,7 @@ protected:
     }
     QVariant stored(const QString& sql) const {
         db::Database db;
-        EXPECT_FALSE(
+        EXPECT_SUCCEEDED(
             db.open(cellarFolder() + "/Wine.mdb", db::Database::OpenMode::ExistingReadOnly));
         auto statement = db.prepare(sql);
         EXPECT_TRUE(statement.ok());

@@ -43,7 +43,7 @@ public:
     }
     qint64 bottles() const {
         db::Database db;
-        if (db.open(file("Wine.mdb"), db::Database::OpenMode::ExistingReadOnly)) return -1;
+        if (db.open(file("Wine.mdb"), db::Database::OpenMode::ExistingReadOnly).failed()) return -1;
         auto count = db.prepare("SELECT count(*) FROM cabernet");
         return count.ok() && count.value().step().value() ? count.value().int64(0) : -1;
     }

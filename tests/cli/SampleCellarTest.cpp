@@ -11,6 +11,7 @@
 #include "data/EntryRules.h"
 #include "data/SampleCellar.h"
 #include "db/BoundField.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::data {
@@ -30,10 +31,10 @@ class SampleCellarTest : public ::testing::Test {
 public:
     std::vector<Row> makeCellar(const QString& name, int count, quint32 seed) {
         const QString path = folder.filePath(name);
-        EXPECT_FALSE(createCellar(path));
+        EXPECT_SUCCEEDED(createCellar(path));
         db::Database db;
-        EXPECT_FALSE(db.open(path));
-        EXPECT_FALSE(fillSampleCellar(db, count, seed));
+        EXPECT_SUCCEEDED(db.open(path));
+        EXPECT_SUCCEEDED(fillSampleCellar(db, count, seed));
         return readRows(db);
     }
 
@@ -135,8 +136,8 @@ TEST_F(SampleCellarTest, RefusesAFolderThatHoldsACellar) {
         test::TempFolder cellar;
         ASSERT_TRUE(cellar.write(name, "kept"));
         const db::Status status = createSampleCellar(cellar.path(), 10);
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->message.contains(QStringLiteral("already holds a cellar")));
+        ASSERT_TRUE(status.failed());
+        EXPECT_TRUE(status.error().message.contains(QStringLiteral("already holds a cellar")));
         EXPECT_EQ(QDir(cellar.path()).entryList(QDir::Files), QStringList{name});
     }
 }
@@ -145,16 +146,16 @@ TEST_F(SampleCellarTest, RefusesALinkThatPointsNowhereAndKeepsIt) {
     const QString link = folder.filePath(QStringLiteral("Wine.mdb"));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("gone.mdb")), link));
     const db::Status status = createSampleCellar(folder.path(), 10);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->message.contains(QStringLiteral("already holds a cellar")));
+    ASSERT_TRUE(status.failed());
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("already holds a cellar")));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(SampleCellarTest, MakesAMissingFolderAndFillsIt) {
     const QString path = folder.filePath(QStringLiteral("new/cellar"));
-    ASSERT_FALSE(createSampleCellar(path, 25));
+    ASSERT_SUCCEEDED(createSampleCellar(path, 25));
     db::Database db;
-    ASSERT_FALSE(db.open(path + QStringLiteral("/Wine.mdb")));
+    ASSERT_SUCCEEDED(db.open(path + QStringLiteral("/Wine.mdb")));
     EXPECT_EQ(readRows(db).size(), 25u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(SampleCellarTest, CountZeroMakesAnEmptyCellar) {
     EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
     EXPECT_EQ(made.out, QStringLiteral("Created %1/Wine.mdb with 0 bottles.\n").arg(path));
     db::Database db;
-    ASSERT_FALSE(db.open(path + QStringLiteral("/Wine.mdb")));
+    ASSERT_SUCCEEDED(db.open(path + QStringLiteral("/Wine.mdb")));
     EXPECT_EQ(readRows(db).size(), 0u);
     const cli::Outcome check = cli::runCli({QStringLiteral("check"), path});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();

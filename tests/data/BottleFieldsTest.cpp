@@ -5,6 +5,7 @@
 #include "data/BottleFields.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
@@ -16,9 +17,9 @@ namespace {
 TEST(BottleFields, TheTableTellsTheColumnsAndKindsOfANewCellar) {
     test::TempFolder folder;
     const QString path = folder.filePath(QStringLiteral("Wine.mdb"));
-    ASSERT_FALSE(createCellar(path));
+    ASSERT_SUCCEEDED(createCellar(path));
     db::Database cellar;
-    ASSERT_FALSE(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> columns =
         cellar.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info('cabernet') "
                                       "WHERE name <> 'ID' ORDER BY cid"));

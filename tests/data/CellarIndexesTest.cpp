@@ -9,6 +9,7 @@
 #include "db/Sqlite.h"
 #include "support/AsOrdinaryUser.h"
 #include "support/OlderCellar.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::data {
@@ -33,8 +34,8 @@ QStringList wineriesInView(const QString& path, const QString& source) {
     control.setDatabaseName(path);
     control.setRecordSource(source);
     QStringList wineries;
-    if (control.refresh()) return wineries;
-    for (; !control.eof(); control.moveNext()) wineries << winery.text();
+    if (control.refresh().failed()) return wineries;
+    for (; !control.eof(); (void)control.moveNext()) wineries << winery.text();
     return wineries;
 }
 
@@ -50,18 +51,18 @@ public:
 };
 
 TEST_F(CellarIndexesTest, ANewCellarAndTheSampleCellarHaveEveryIndex) {
-    ASSERT_FALSE(createCellar(path));
+    ASSERT_SUCCEEDED(createCellar(path));
     EXPECT_EQ(test::indexesOf(path), allIndexes());
 
     const QString sample = folder.filePath(QStringLiteral("sample"));
-    ASSERT_FALSE(createSampleCellar(sample, 50));
+    ASSERT_SUCCEEDED(createSampleCellar(sample, 50));
     EXPECT_EQ(test::indexesOf(sample + QStringLiteral("/Wine.mdb")), allIndexes());
 }
 
 // The first opening builds them, the views read the same afterwards, and the next opening
 // finds nothing to do.
 TEST_F(CellarIndexesTest, AnOlderCellarGetsTheIndexesOnceAndKeepsItsBottles) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 300));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 300));
     ASSERT_EQ(test::indexesOf(path), QStringList{QStringLiteral("cabernet_winery")});
     const QStringList sources = {
         QStringLiteral("SELECT * FROM cabernet ORDER BY Rating Desc"),
@@ -90,11 +91,11 @@ TEST_F(CellarIndexesTest, AnOlderCellarGetsTheIndexesOnceAndKeepsItsBottles) {
 // own. They go at the next opening, the views read as before, and an index the user made
 // with another tool stays.
 TEST_F(CellarIndexesTest, IndexesOfEarlierVersionsThatServeNoMoreAreDropped) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 300));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 300));
     {
         db::Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(
             db.exec(QStringLiteral("CREATE INDEX cabernet_winery_desc ON cabernet (Winery DESC);"
                                    "CREATE INDEX cabernet_type_desc ON cabernet (Type DESC);"
                                    "CREATE INDEX cabernet_year_desc ON cabernet (Year DESC);"
@@ -117,8 +118,8 @@ TEST_F(CellarIndexesTest, IndexesOfEarlierVersionsThatServeNoMoreAreDropped) {
 }
 
 TEST_F(CellarIndexesTest, ALargeCellarSaysFirstThatItWillTakeAWhile) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 10));
-    ASSERT_FALSE(test::growCellarFile(path));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 10));
+    ASSERT_SUCCEEDED(test::growCellarFile(path));
     ASSERT_GT(QFileInfo(path).size(), 8 * 1024 * 1024);
     int longWork = 0;
     const auto noticeLongWork = [&] {
@@ -130,11 +131,11 @@ TEST_F(CellarIndexesTest, ALargeCellarSaysFirstThatItWillTakeAWhile) {
 }
 
 TEST_F(CellarIndexesTest, AReadOnlyCellarIsLeftAsItIsAndStillOpens) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 20));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 20));
     const QByteArray before = fileBytes(path);
     {
         db::Database db;
-        ASSERT_FALSE(db.open(path, db::Database::OpenMode::ExistingReadOnly));
+        ASSERT_SUCCEEDED(db.open(path, db::Database::OpenMode::ExistingReadOnly));
         expectOutcome(addMissingIndexes(db), IndexUpgrade::ReadOnly);
     }
     EXPECT_EQ(fileBytes(path), before);
@@ -144,7 +145,7 @@ TEST_F(CellarIndexesTest, AReadOnlyCellarIsLeftAsItIsAndStillOpens) {
 // A write-protected file opens read-only even when asked for writing. The superuser may
 // write any file, so the owner of the file is shown it.
 TEST_F(CellarIndexesTest, AWriteProtectedFileIsLeftAsItIs) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 20));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 20));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     ASSERT_TRUE(test::giveToOrdinaryUser(folder.path()));
     const QByteArray before = fileBytes(path);
@@ -156,7 +157,7 @@ TEST_F(CellarIndexesTest, AWriteProtectedFileIsLeftAsItIs) {
 }
 
 TEST_F(CellarIndexesTest, ADamagedCellarIsLeftForRepair) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 300));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 300));
     QByteArray bytes = fileBytes(path);
     const qsizetype page = 4096;
     ASSERT_GT(bytes.size(), 10 * page);
@@ -169,12 +170,12 @@ TEST_F(CellarIndexesTest, ADamagedCellarIsLeftForRepair) {
 
 // Another program writing the cellar holds it locked: the indexes wait for a later opening.
 TEST_F(CellarIndexesTest, ALockedCellarIsLeftAsItWasAndIndexedLater) {
-    ASSERT_FALSE(test::writeOlderCellar(path, 20));
+    ASSERT_SUCCEEDED(test::writeOlderCellar(path, 20));
     db::Database other;
-    ASSERT_FALSE(other.open(path));
-    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_SUCCEEDED(other.open(path));
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     EXPECT_FALSE(addMissingIndexes(path).ok());
-    ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")));
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral("ROLLBACK")));
     EXPECT_EQ(test::indexesOf(path), QStringList{QStringLiteral("cabernet_winery")});
 
     expectOutcome(addMissingIndexes(path), IndexUpgrade::Added);

@@ -64,8 +64,9 @@ TEST(CreateCellarTest, RefusesAPathWhereAnythingStands) {
         ASSERT_TRUE(occupant.make(folder));
         const QString path = findProgramFile(folder.path(), kDatabaseFile);
         const db::Status status = createCellar(path);
-        ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(status->message.contains("already exists")) << status->message.toStdString();
+        ASSERT_TRUE(status.failed());
+        EXPECT_TRUE(status.error().message.contains("already exists"))
+            << status.error().message.toStdString();
         EXPECT_TRUE(occupant.stillThere(folder));
     }
 }
@@ -81,9 +82,9 @@ TEST(CreateCellarTest, FailureInAMissingFolderLeavesNothing) {
     test::TempFolder folder;
     const QString path = folder.filePath("missing/Wine.mdb");
     const db::Status status = createCellar(path);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->message.startsWith("Couldn't create the cellar file"))
-        << status->message.toStdString();
+    ASSERT_TRUE(status.failed());
+    EXPECT_TRUE(status.error().message.startsWith("Couldn't create the cellar file"))
+        << status.error().message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
 }
 

@@ -4,6 +4,7 @@
 
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::db {
@@ -17,8 +18,8 @@ public:
     void SetUp() override {
         path = folder.filePath("a.db");
         Database db;
-        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(path, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(
             db.exec("CREATE TABLE bottles (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT);"
                     "CREATE INDEX byName ON bottles (Name);"
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
@@ -26,14 +27,14 @@ public:
     }
     void makeEmptyTarget(const QString& target) {
         Database db;
-        ASSERT_FALSE(db.open(target, Database::OpenMode::Create));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(target, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(
             db.exec("CREATE TABLE bottles (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT)"));
     }
     void runSql(const QString& sql) {
         Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec(sql)) << sql.toStdString();
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec(sql)) << sql.toStdString();
     }
     test::TempFolder folder;
     QString path;
@@ -42,16 +43,16 @@ public:
 TEST_F(EngineCareTest, CompactsIntoANewFileAndRefusesAnExistingOne) {
     {
         Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec("DELETE FROM bottles WHERE ID > 100"));
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec("DELETE FROM bottles WHERE ID > 100"));
     }
-    EXPECT_FALSE(compactInto(path, folder.filePath("b.db")));
+    EXPECT_SUCCEEDED(compactInto(path, folder.filePath("b.db")));
     EXPECT_LT(QFile(folder.filePath("b.db")).size(), QFile(path).size());
     EXPECT_EQ(*countRows(folder.filePath("b.db"), kCatalog), 100);
     // A name with a quote in it is a bound value, not SQL.
-    EXPECT_FALSE(compactInto(path, folder.filePath("it's.db")));
+    EXPECT_SUCCEEDED(compactInto(path, folder.filePath("it's.db")));
     EXPECT_TRUE(QFile::exists(folder.filePath("it's.db")));
-    EXPECT_TRUE(compactInto(path, folder.filePath("b.db")));
+    EXPECT_TRUE(compactInto(path, folder.filePath("b.db")).failed());
 }
 
 TEST_F(EngineCareTest, CheckTellsSoundDamagedAndMissing) {
@@ -176,7 +177,7 @@ TEST_F(EngineCareTest, SalvageSavesEveryRowOffTheDamagedPages) {
     EXPECT_FALSE(count->moreMayBeLost);
     EXPECT_EQ(*countRows(target, kCatalog), count->saved);
     Database rescued;
-    ASSERT_FALSE(rescued.open(target));
+    ASSERT_SUCCEEDED(rescued.open(target));
     Result<Statement> wrong =
         rescued.prepare("SELECT count(*) FROM bottles WHERE Name <> 'name ' || ID");
     ASSERT_TRUE(wrong.value().step().value());
@@ -186,8 +187,8 @@ TEST_F(EngineCareTest, SalvageSavesEveryRowOffTheDamagedPages) {
 TEST_F(EngineCareTest, SalvageWithoutAnIndexSaysMoreMayBeLost) {
     {
         Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec("DROP INDEX byName; VACUUM;"));
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec("DROP INDEX byName; VACUUM;"));
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -9,6 +9,7 @@
 
 #include "ViewWalk.h"
 #include "db/DataControl.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {
@@ -30,8 +31,8 @@ public:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("Wine.mdb"));
         Database db;
-        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "CREATE TABLE cabernet (ID INTEGER PRIMARY KEY, Winery TEXT COLLATE NOCASE,"
             " Stock NUMERIC, Total NUMERIC);"
             "CREATE VIEW TotalStock AS SELECT SUM(Stock) AS \"Total Stock\" FROM cabernet;"
@@ -55,7 +56,7 @@ public:
 
     QVariant stored(const QString& sql) {
         Database db;
-        EXPECT_FALSE(db.open(path));
+        EXPECT_SUCCEEDED(db.open(path));
         Result<Statement> statement = db.prepare(sql);
         EXPECT_TRUE(statement.ok());
         EXPECT_TRUE(statement.value().step().value());
@@ -65,8 +66,8 @@ public:
     // Every later write fails: another program holds the cellar's write lock. (A trigger in
     // the file cannot stand in for it: the program runs none.)
     void refuseUpdates() {
-        ASSERT_FALSE(otherProgram.open(path));
-        ASSERT_FALSE(otherProgram.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_SUCCEEDED(otherProgram.open(path));
+        ASSERT_SUCCEEDED(otherProgram.exec(QStringLiteral("BEGIN IMMEDIATE")));
     }
 
     QTemporaryDir dir;
@@ -82,7 +83,7 @@ public:
 };
 
 TEST_F(DataControlTest, RefreshShowsTheFirstRowOfTheOrderedView) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(control.recordCount(), 3);
     EXPECT_EQ(winery.text(), "Acacia");
     EXPECT_EQ(stock.text(), "");
@@ -91,120 +92,120 @@ TEST_F(DataControlTest, RefreshShowsTheFirstRowOfTheOrderedView) {
 }
 
 TEST_F(DataControlTest, MovesWalkTheViewAndStopAtBothEnds) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(winery.text(), "beaulieu");
-    ASSERT_FALSE(control.moveLast());
+    ASSERT_SUCCEEDED(control.moveLast());
     EXPECT_EQ(winery.text(), "Caymus");
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_TRUE(control.eof());
     EXPECT_FALSE(control.hasCurrentRow());
-    EXPECT_TRUE(control.moveNext().has_value());  // past the end is an error, reported
+    EXPECT_TRUE(control.moveNext().failed());  // past the end is an error, reported
     EXPECT_EQ(errors.size(), 1);
-    ASSERT_FALSE(control.moveLast());
-    ASSERT_FALSE(control.moveFirst());
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.moveLast());
+    ASSERT_SUCCEEDED(control.moveFirst());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_TRUE(control.bof());
     // Leaving the position past the end raises no Validate: no row was current.
     EXPECT_EQ(events.filter("validate").size(), 5);
 }
 
 TEST_F(DataControlTest, ChangedFieldsAreWrittenAfterValidateAndOthersAreNot) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveNext());  // beaulieu
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveNext());  // beaulieu
     winery.setText(QStringLiteral("Beaulieu Vineyard"));
     total.setText(QStringLiteral("10"));
     validate = [this] { winery.setChanged(false); };  // the user answers No to saving edits
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=2").toString(), "beaulieu");
     EXPECT_EQ(stored("SELECT Total FROM cabernet WHERE ID=2").toLongLong(), 10);
 
     validate = nullptr;
     stock.setText(QStringLiteral("7.5"));
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(stored("SELECT Stock FROM cabernet WHERE ID=1").toDouble(), 7.5);
     EXPECT_EQ(control.lastModified(), 1);
     EXPECT_FALSE(stock.isChanged());
 }
 
 TEST_F(DataControlTest, EmptyFieldStoresNull) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveLast());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveLast());
     stock.setText(QString());
-    ASSERT_FALSE(control.moveFirst());
+    ASSERT_SUCCEEDED(control.moveFirst());
     EXPECT_FALSE(stored("SELECT Stock FROM cabernet WHERE ID=1").isValid());
 }
 
 TEST_F(DataControlTest, NewRowIsInsertedWhenLeftWithChangesAndJoinsTheEnd) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.addNew());
     EXPECT_TRUE(control.isAdding());
     EXPECT_EQ(winery.text(), "");
     EXPECT_EQ(control.recordCount(), 3);
     winery.setText(QStringLiteral("Aaron"));
-    ASSERT_FALSE(control.addNew());  // leaving the new row writes it
+    ASSERT_SUCCEEDED(control.addNew());  // leaving the new row writes it
     EXPECT_EQ(control.recordCount(), 4);
-    ASSERT_FALSE(control.moveLast());   // the untouched second new row is dropped
-    EXPECT_EQ(winery.text(), "Aaron");  // joined the end, not its sorted place
+    ASSERT_SUCCEEDED(control.moveLast());  // the untouched second new row is dropped
+    EXPECT_EQ(winery.text(), "Aaron");     // joined the end, not its sorted place
     EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 4);
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(winery.text(), "Aaron");  // sorted after Refresh
 }
 
 TEST_F(DataControlTest, CancelledNewRowIsNeverWritten) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     const qint64 remembered = *control.bookmark();
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.addNew());
     winery.setText(QStringLiteral("Abandoned"));
     control.cancelUpdate();
     EXPECT_FALSE(control.hasCurrentRow());
-    ASSERT_FALSE(control.setBookmark(remembered));
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.setBookmark(remembered));
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 3);
 }
 
 TEST_F(DataControlTest, CommitWritesEveryFieldWithoutValidate) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.addNew());
     events.clear();
     winery.setText(QStringLiteral("Zaca Mesa"));
     stock.setText(QStringLiteral("3"));
-    ASSERT_FALSE(control.commit());
+    ASSERT_SUCCEEDED(control.commit());
     EXPECT_TRUE(events.filter("validate").isEmpty());
     const qint64 key = *control.lastModified();
-    ASSERT_FALSE(control.setBookmark(key));
+    ASSERT_SUCCEEDED(control.setBookmark(key));
     EXPECT_EQ(winery.text(), "Zaca Mesa");
     EXPECT_EQ(control.absolutePosition(), 3);
     EXPECT_EQ(stored("SELECT Stock FROM cabernet WHERE Winery='Zaca Mesa'").toLongLong(), 3);
 }
 
 TEST_F(DataControlTest, DeleteRemovesTheRowAndLeavesNoCurrentRow) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveNext());
-    ASSERT_FALSE(control.deleteCurrent());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveNext());
+    ASSERT_SUCCEEDED(control.deleteCurrent());
     EXPECT_EQ(control.recordCount(), 2);
     EXPECT_FALSE(control.hasCurrentRow());
-    ASSERT_FALSE(control.moveNext());  // the row after the deleted one
+    ASSERT_SUCCEEDED(control.moveNext());  // the row after the deleted one
     EXPECT_EQ(winery.text(), "Caymus");
     EXPECT_EQ(stored("SELECT count(*) FROM cabernet WHERE Winery='beaulieu'").toLongLong(), 0);
 }
 
 TEST_F(DataControlTest, BookmarksFindRowsAndRejectStrangers) {
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.setBookmark(1));
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.setBookmark(1));
     EXPECT_EQ(winery.text(), "Caymus");
-    EXPECT_TRUE(control.setBookmark(99).has_value());
+    EXPECT_TRUE(control.setBookmark(99).failed());
     EXPECT_EQ(errors, QStringList{"Not a valid bookmark."});
     EXPECT_EQ(winery.text(), "Caymus");
 }
 
 TEST_F(DataControlTest, WhereClauseAndEmptyView) {
     control.setRecordSource(QStringLiteral("select * from cabernet where winery like \"zz*\""));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(control.recordCount(), 0);
     EXPECT_TRUE(control.bof());
     EXPECT_TRUE(control.eof());
-    ASSERT_FALSE(control.moveFirst());
+    ASSERT_SUCCEEDED(control.moveFirst());
     EXPECT_FALSE(control.hasCurrentRow());
 }
 
@@ -213,7 +214,7 @@ TEST_F(DataControlTest, StoredQueryShowsItsOneRow) {
     control.unbindAll();
     control.bind(&sum);
     control.setRecordSource(QStringLiteral("TotalStock"));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(control.recordCount(), 1);
     EXPECT_EQ(sum.text(), "7");
 }
@@ -246,9 +247,9 @@ TEST_F(DataControlTest, FailuresAreReportedAndLeaveAnEmptyView) {
         errors.clear();
         control.setDatabaseName(path);
         control.setRecordSource(QStringLiteral("SELECT * FROM cabernet"));
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         c.arrange(*this);
-        EXPECT_TRUE(control.refresh().has_value());
+        EXPECT_TRUE(control.refresh().failed());
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(control.recordCount(), 0);
     }
@@ -256,10 +257,10 @@ TEST_F(DataControlTest, FailuresAreReportedAndLeaveAnEmptyView) {
 }
 
 TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     refuseUpdates();
     winery.setText(QStringLiteral("Acacia Estate"));
-    EXPECT_TRUE(control.moveNext().has_value());
+    EXPECT_TRUE(control.moveNext().failed());
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(winery.text(), "Acacia Estate");
     EXPECT_TRUE(winery.isChanged());
@@ -267,7 +268,7 @@ TEST_F(DataControlTest, FailedWriteKeepsTheRowAndItsEdits) {
 }
 
 TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     refuseUpdates();
     QStringList failures;
     bool goOn = false;
@@ -277,7 +278,7 @@ TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
     };
     winery.setText(QStringLiteral("Acacia Estate"));
     total.setText(QStringLiteral("4"));
-    EXPECT_TRUE(control.moveNext().has_value());  // stays, with its edits
+    EXPECT_TRUE(control.moveNext().failed());  // stays, with its edits
     EXPECT_EQ(winery.text(), "Acacia Estate");
     EXPECT_TRUE(winery.isChanged());
     EXPECT_EQ(failures, QStringList{"The changes to this bottle could not be saved. " +
@@ -285,89 +286,89 @@ TEST_F(DataControlTest, HandlerDecidesWhetherAFailedWriteStopsTheMove) {
     EXPECT_TRUE(errors.isEmpty());  // the handler has said all there is
 
     goOn = true;
-    ASSERT_FALSE(control.moveNext());  // goes on: the edits are dropped, not written again
+    ASSERT_SUCCEEDED(control.moveNext());  // goes on: the edits are dropped, not written again
     EXPECT_EQ(winery.text(), "beaulieu");
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(failures.size(), 2);
     EXPECT_EQ(winery.text(), "Acacia");
-    EXPECT_EQ(control.finish(), std::nullopt);
+    EXPECT_SUCCEEDED(control.finish());
 }
 
 TEST_F(DataControlTest, ReadOnlyControlBrowsesAndWritesNothing) {
     control.setReadOnly(true);
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_TRUE(control.isReadOnly());
     winery.setText(QStringLiteral("Acacia Estate"));
     total.setText(QStringLiteral("4"));  // a derived total due on leaving
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(events.filter("validate").size(), 1);
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(winery.text(), "Acacia");
     EXPECT_FALSE(stored("SELECT Total FROM cabernet WHERE ID=3").isValid());
     EXPECT_TRUE(errors.isEmpty());
 
     const QString readOnly = readOnlyCellarError().message;
-    EXPECT_TRUE(control.addNew().has_value());
-    EXPECT_TRUE(control.deleteCurrent().has_value());
+    EXPECT_TRUE(control.addNew().failed());
+    EXPECT_TRUE(control.deleteCurrent().failed());
     EXPECT_EQ(errors, QStringList({readOnly, readOnly}));
     EXPECT_EQ(stored("SELECT count(*) FROM cabernet").toLongLong(), 3);
     EXPECT_TRUE(readOnly.contains("read-only"));
 
     control.setReadOnly(false);  // opened again for writing
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_FALSE(control.isReadOnly());
 }
 
 // Another program holding the cellar for a moment is waited for; one that keeps it is a
 // failure that says so in words.
 TEST_F(DataControlTest, LockHeldBrieflyIsWaitedForAndALongOneReported) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     Database other;
-    ASSERT_FALSE(other.open(path));
-    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_SUCCEEDED(other.open(path));
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     std::thread release([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.exec(QStringLiteral("COMMIT"));
+        (void)other.exec(QStringLiteral("COMMIT"));
     });
     winery.setText(QStringLiteral("Acacia Estate"));
     const Status moved = control.moveNext();
     release.join();
-    ASSERT_FALSE(moved) << moved->message.toStdString();
+    ASSERT_SUCCEEDED(moved);
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=3").toString(), "Acacia Estate");
 
-    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     winery.setText(QStringLiteral("Beaulieu Vineyard"));
     QElapsedTimer waited;
     waited.start();
-    EXPECT_TRUE(control.moveNext().has_value());
+    EXPECT_TRUE(control.moveNext().failed());
     EXPECT_GE(waited.elapsed(), kLockWaitMilliseconds - 100);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0],
               "The changes to this bottle could not be saved. " + failureInWords(SQLITE_BUSY));
     EXPECT_TRUE(errors[0].contains("Another program is using the cellar file"));
-    ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")));
-    ASSERT_FALSE(control.moveNext());  // the lock is gone: the edit is written at last
+    ASSERT_SUCCEEDED(other.exec(QStringLiteral("ROLLBACK")));
+    ASSERT_SUCCEEDED(control.moveNext());  // the lock is gone: the edit is written at last
     EXPECT_EQ(stored("SELECT Winery FROM cabernet WHERE ID=2").toString(), "Beaulieu Vineyard");
 }
 
 TEST_F(DataControlTest, SqliteFailuresAreToldInWords) {
     // Failures made for real on the cellar file.
     Database reader;
-    ASSERT_FALSE(reader.open(path, Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(reader.open(path, Database::OpenMode::ExistingReadOnly));
     EXPECT_TRUE(reader.isReadOnly());
     const Status readOnly = reader.exec(QStringLiteral("DELETE FROM cabernet"));
-    ASSERT_TRUE(readOnly.has_value());
-    EXPECT_EQ(readOnly->message, failureInWords(SQLITE_READONLY));
+    ASSERT_TRUE(readOnly.failed());
+    EXPECT_EQ(readOnly.error().message, failureInWords(SQLITE_READONLY));
 
     Database writer;
-    ASSERT_FALSE(writer.open(path));
+    ASSERT_SUCCEEDED(writer.open(path));
     EXPECT_FALSE(writer.isReadOnly());
-    ASSERT_FALSE(writer.exec(QStringLiteral("PRAGMA max_page_count = 2")));
+    ASSERT_SUCCEEDED(writer.exec(QStringLiteral("PRAGMA max_page_count = 2")));
     const Status full = writer.exec(QStringLiteral(
         "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
         "WHERE i < 2000) SELECT i, printf('%0100d', i) AS pad FROM n"));
-    ASSERT_TRUE(full.has_value());
-    EXPECT_EQ(full->message, failureInWords(SQLITE_FULL));
+    ASSERT_TRUE(full.failed());
+    EXPECT_EQ(full.error().message, failureInWords(SQLITE_FULL));
 
     // The rest, by their codes, extended codes included.
     const std::pair<int, const char*> words[] = {
@@ -398,8 +399,8 @@ public:
     void SetUp() override {
         DataControlTest::SetUp();
         Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "DELETE FROM cabernet;"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
             " INSERT INTO cabernet (ID, Winery, Stock) SELECT i, printf('w%02d', (i * 37) % 97),"
@@ -409,7 +410,7 @@ public:
     // The keys of the view as SQLite orders them on its own.
     std::vector<qint64> expected(const QString& order) {
         Database db;
-        EXPECT_FALSE(db.open(path));
+        EXPECT_SUCCEEDED(db.open(path));
         Result<Statement> statement =
             db.prepare(QStringLiteral("SELECT ID FROM cabernet ORDER BY ") + order);
         std::vector<qint64> keys;
@@ -433,25 +434,25 @@ TEST_F(LazyViewTest, MovesWalkEveryOrderWholeFromEitherEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view);
         control.setRecordSource(QString::fromLatin1(c.view));
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         std::vector<qint64> keys = expected(QString::fromLatin1(c.order));
         if (QByteArray(c.view).contains("WHERE")) {
             std::erase_if(keys, [](qint64 key) { return key <= 1000; });
         }
         EXPECT_EQ(walkBackwardInOrder(control), keys);
-        ASSERT_FALSE(control.refresh());  // anew: the count, then the back, then the front
+        ASSERT_SUCCEEDED(control.refresh());  // anew: the count, then the back, then the front
         EXPECT_EQ(control.recordCount(), int(keys.size()));
         EXPECT_EQ(walkBackwardInOrder(control), keys);
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         EXPECT_EQ(walkForward(control), keys);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(LazyViewTest, PositionsAndBookmarksReachAcrossTheUnreadMiddle) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     const std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
-    ASSERT_FALSE(control.moveLast());  // the front and the back are read, not the middle
+    ASSERT_SUCCEEDED(control.moveLast());  // the front and the back are read, not the middle
     EXPECT_EQ(control.absolutePosition(), kRows - 1);
     for (int position : {0, 511, 512, 1499, 2488, 2489, kRows - 1}) {
         SCOPED_TRACE(position);
@@ -460,12 +461,12 @@ TEST_F(LazyViewTest, PositionsAndBookmarksReachAcrossTheUnreadMiddle) {
     }
     EXPECT_EQ(control.keyAt(kRows), std::nullopt);
     EXPECT_EQ(control.keyAt(-1), std::nullopt);
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.setBookmark(keys[2000]));
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.setBookmark(keys[2000]));
     EXPECT_EQ(control.absolutePosition(), 2000);
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(control.bookmark(), keys[1999]);
-    EXPECT_TRUE(control.setBookmark(kRows + 5).has_value());
+    EXPECT_TRUE(control.setBookmark(kRows + 5).failed());
     EXPECT_EQ(errors, QStringList{"Not a valid bookmark."});
     EXPECT_EQ(control.positionOf(kRows + 5), -1);
     EXPECT_EQ(control.recordCount(), kRows);
@@ -495,19 +496,19 @@ private:
 TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
     const std::vector<qint64> keys = expected(QStringLiteral("Winery DESC, ID DESC"));
     control.setRecordSource(QStringLiteral("SELECT * FROM cabernet ORDER BY Winery Desc"));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     CountWatch watch(control.database());
-    ASSERT_FALSE(control.moveLast());
+    ASSERT_SUCCEEDED(control.moveLast());
     EXPECT_EQ(control.bookmark(), keys.back());
-    for (int i = 0; i < 600; ++i) ASSERT_FALSE(control.movePrevious());  // across a page
+    for (int i = 0; i < 600; ++i) ASSERT_SUCCEEDED(control.movePrevious());  // across a page
     EXPECT_EQ(control.bookmark(), keys[kRows - 601]);
-    ASSERT_FALSE(control.setBookmark(keys[kRows - 2]));
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.setBookmark(keys[kRows - 2]));
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_FALSE(control.eof());
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_TRUE(control.eof());
     EXPECT_FALSE(control.hasCurrentRow());
-    ASSERT_FALSE(control.movePrevious());
+    ASSERT_SUCCEEDED(control.movePrevious());
     EXPECT_EQ(control.bookmark(), keys.back());
     EXPECT_EQ(watch.counts, 0);
     EXPECT_EQ(control.absolutePosition(), kRows - 1);
@@ -517,10 +518,10 @@ TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
     EXPECT_EQ(watch.counts, 1);
 
     // The front read on meets the rows read from the back, and the back those from the front.
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveLast());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveLast());
     EXPECT_EQ(walkForward(control), keys);
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(walkBackwardInOrder(control), keys);
     EXPECT_EQ(control.recordCount(), kRows);
     EXPECT_EQ(watch.counts, 1);
@@ -530,20 +531,20 @@ TEST_F(LazyViewTest, TheEndIsReachedWithoutACount) {
 // Whether a view holds a bottle or two is answered by reading its first rows, never by a
 // count; a view that ends before the limit gives its own number.
 TEST_F(LazyViewTest, AFewRowsAreToldWithoutACount) {
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     CountWatch watch(control.database());
     EXPECT_EQ(control.recordCountUpTo(1), 1);
     EXPECT_EQ(control.recordCountUpTo(2), 2);
-    ASSERT_FALSE(control.moveLast());
+    ASSERT_SUCCEEDED(control.moveLast());
     EXPECT_EQ(control.recordCountUpTo(2), 2);
     EXPECT_EQ(watch.counts, 0);
     EXPECT_EQ(control.recordCountUpTo(kRows + 1), kRows);
 
     control.setRecordSource(QStringLiteral("SELECT * FROM cabernet WHERE Stock = 7"));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(control.recordCountUpTo(2), 1);
     control.setRecordSource(QStringLiteral("SELECT * FROM cabernet WHERE Stock = 0"));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     EXPECT_EQ(control.recordCountUpTo(1), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -552,24 +553,24 @@ TEST_F(LazyViewTest, AFewRowsAreToldWithoutACount) {
 // joins after the last one and a deleted last row leaves the end of the view.
 TEST_F(LazyViewTest, WritesAfterMoveLastKeepThePlaces) {
     std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
-    ASSERT_FALSE(control.refresh());
-    ASSERT_FALSE(control.moveLast());
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.refresh());
+    ASSERT_SUCCEEDED(control.moveLast());
+    ASSERT_SUCCEEDED(control.addNew());
     winery.setText(QStringLiteral("aaa"));
-    ASSERT_FALSE(control.movePrevious());  // stores the new row; back from the last one
+    ASSERT_SUCCEEDED(control.movePrevious());  // stores the new row; back from the last one
     const qint64 added = *control.lastModified();
     EXPECT_EQ(control.bookmark(), keys[kRows - 2]);
     EXPECT_EQ(control.absolutePosition(), kRows - 2);
     EXPECT_EQ(control.keyAt(kRows), added);
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     keys = expected(QStringLiteral("Winery, ID"));
-    ASSERT_FALSE(control.moveLast());
-    ASSERT_FALSE(control.movePrevious());
-    ASSERT_FALSE(control.deleteCurrent());
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveLast());
+    ASSERT_SUCCEEDED(control.movePrevious());
+    ASSERT_SUCCEEDED(control.deleteCurrent());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(control.bookmark(), keys.back());
     EXPECT_EQ(control.absolutePosition(), kRows - 1);
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_TRUE(control.eof());
     keys.erase(keys.end() - 2);
     EXPECT_EQ(walkBackwardInOrder(control), keys);
@@ -582,15 +583,15 @@ TEST_F(LazyViewTest, WritesAfterMoveLastKeepThePlaces) {
 // write that fails leaves the reading of the view as it was.
 TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     std::vector<qint64> keys = expected(QStringLiteral("Winery, ID"));
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     winery.setText(QStringLiteral("zzz"));  // from the first row to beyond the last
-    ASSERT_FALSE(control.moveNext());
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.moveNext());
+    ASSERT_SUCCEEDED(control.addNew());
     winery.setText(QStringLiteral("aaa"));
-    ASSERT_FALSE(control.commit());
+    ASSERT_SUCCEEDED(control.commit());
     const qint64 added = *control.lastModified();
-    ASSERT_FALSE(control.setBookmark(keys[700]));
-    ASSERT_FALSE(control.deleteCurrent());
+    ASSERT_SUCCEEDED(control.setBookmark(keys[700]));
+    ASSERT_SUCCEEDED(control.deleteCurrent());
     keys.erase(keys.begin() + 700);
     keys.push_back(added);
     EXPECT_EQ(control.recordCount(), kRows);
@@ -598,11 +599,11 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
     EXPECT_EQ(walkBackwardInOrder(control), keys);
 
     refuseUpdates();
-    ASSERT_FALSE(control.refresh());
+    ASSERT_SUCCEEDED(control.refresh());
     keys = expected(QStringLiteral("Winery, ID"));
     control.onWriteFailed = [](const Error&) { return true; };  // drop the edit, go on
     winery.setText(QStringLiteral("zzz"));
-    ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.moveNext());
     EXPECT_EQ(walkForward(control), keys);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -611,17 +612,17 @@ TEST_F(LazyViewTest, WritesWhileTheViewIsReadKeepTheKeysetWhole) {
 TEST_F(LazyViewTest, TheFileIsFreeBetweenCalls) {
     const auto otherWriter = [this] {
         Database other;
-        EXPECT_FALSE(other.open(path));
+        EXPECT_SUCCEEDED(other.open(path));
         return other.exec(QStringLiteral("PRAGMA busy_timeout = 0; UPDATE cabernet SET Stock = 1"));
     };
-    ASSERT_FALSE(control.refresh());
-    EXPECT_FALSE(otherWriter().has_value());
-    ASSERT_FALSE(control.moveLast());
-    ASSERT_FALSE(control.moveFirst());
-    EXPECT_FALSE(otherWriter().has_value());
-    for (int i = 0; i < kRows; ++i) control.moveNext();
+    ASSERT_SUCCEEDED(control.refresh());
+    EXPECT_SUCCEEDED(otherWriter());
+    ASSERT_SUCCEEDED(control.moveLast());
+    ASSERT_SUCCEEDED(control.moveFirst());
+    EXPECT_SUCCEEDED(otherWriter());
+    for (int i = 0; i < kRows; ++i) (void)control.moveNext();
     EXPECT_TRUE(control.eof());
-    EXPECT_FALSE(otherWriter().has_value());
+    EXPECT_SUCCEEDED(otherWriter());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "db/Sqlite.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::db {
@@ -18,15 +19,15 @@ class LockWaitTest : public ::testing::Test {
 public:
     void SetUp() override {
         path = folder.filePath("a.db");
-        ASSERT_FALSE(writer.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(writer.open(path, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(
             writer.exec("CREATE TABLE bottles (ID INTEGER PRIMARY KEY, Name TEXT, Note TEXT);"
                         "CREATE INDEX byName ON bottles (Name);"
                         "INSERT INTO bottles (Name) VALUES ('first'), ('second');"));
         // A small page cache spills early, as a large import does.
-        ASSERT_FALSE(writer.exec("PRAGMA cache_size = 10"));
+        ASSERT_SUCCEEDED(writer.exec("PRAGMA cache_size = 10"));
         before = bytes();
-        ASSERT_FALSE(reader.open(path, Database::OpenMode::ExistingReadOnly));
+        ASSERT_SUCCEEDED(reader.open(path, Database::OpenMode::ExistingReadOnly));
         Result<Statement> walk = reader.prepare("SELECT * FROM bottles");
         ASSERT_TRUE(walk.ok());
         readerWalk = std::move(walk).value();
@@ -45,8 +46,8 @@ public:
         if (!insert) return insert.error();
         for (int i = 0; i < rows; ++i) {
             insert.value().rewind();
-            insert.value().bind(1, QStringLiteral("name %1").arg(i));
-            if (Status status = insert.value().run()) return status;
+            (void)insert.value().bind(1, QStringLiteral("name %1").arg(i));
+            if (Status status = insert.value().run(); status.failed()) return status;
         }
         return {};
     }
@@ -63,11 +64,12 @@ TEST_F(LockWaitTest, AWriteOfManyRowsWaitsTheLockWaitOnceInAllAndChangesNothing)
     CountingClock clock;
     {
         Transaction transaction(writer);
-        ASSERT_FALSE(transaction.beginStatus());
-        ASSERT_FALSE(insertMany(3000));
+        ASSERT_SUCCEEDED(transaction.beginStatus());
+        ASSERT_SUCCEEDED(insertMany(3000));
         const Status committed = transaction.commit();
-        ASSERT_TRUE(committed);
-        EXPECT_TRUE(committed->message.startsWith(kInUse)) << committed->message.toStdString();
+        ASSERT_TRUE(committed.failed());
+        EXPECT_TRUE(committed.error().message.startsWith(kInUse))
+            << committed.error().message.toStdString();
     }
     EXPECT_GT(clock.slept, 0);
     EXPECT_LE(clock.slept, kLockWaitMilliseconds);
@@ -78,8 +80,8 @@ TEST_F(LockWaitTest, AWriteOfManyRowsWaitsTheLockWaitOnceInAllAndChangesNothing)
 TEST_F(LockWaitTest, AnExclusiveWriteIsRefusedAsItBegins) {
     CountingClock clock;
     Transaction transaction(writer, Transaction::Lock::Exclusive);
-    ASSERT_TRUE(transaction.beginStatus());
-    EXPECT_TRUE(transaction.beginStatus()->message.startsWith(kInUse));
+    ASSERT_TRUE(transaction.beginStatus().failed());
+    EXPECT_TRUE(transaction.beginStatus().error().message.startsWith(kInUse));
     EXPECT_EQ(clock.slept, kLockWaitMilliseconds);
 }
 
@@ -87,18 +89,18 @@ TEST_F(LockWaitTest, EachWriteHasAWaitOfItsOwn) {
     CountingClock clock;
     for (int write = 1; write <= 2; ++write) {
         Transaction transaction(writer);
-        ASSERT_FALSE(insertMany(1));
-        EXPECT_TRUE(transaction.commit());
+        ASSERT_SUCCEEDED(insertMany(1));
+        EXPECT_TRUE(transaction.commit().failed());
         EXPECT_EQ(clock.slept, write * kLockWaitMilliseconds);
     }
     const Status alone = writer.exec("INSERT INTO bottles (Name) VALUES ('third')");
-    ASSERT_TRUE(alone);
+    ASSERT_TRUE(alone.failed());
     EXPECT_EQ(clock.slept, 3 * kLockWaitMilliseconds);
 
     readerWalk.reset();  // the other program has finished: the write goes through at once
     Transaction transaction(writer);
-    ASSERT_FALSE(insertMany(1));
-    EXPECT_FALSE(transaction.commit());
+    ASSERT_SUCCEEDED(insertMany(1));
+    EXPECT_SUCCEEDED(transaction.commit());
     EXPECT_EQ(clock.slept, 3 * kLockWaitMilliseconds);
 }
 

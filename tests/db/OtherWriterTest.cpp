@@ -8,6 +8,7 @@
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {
@@ -28,8 +29,8 @@ public:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("Wine%1.mdb").arg(++cellars));
         Database db;
-        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "CREATE TABLE cabernet (ID INTEGER PRIMARY KEY, Winery TEXT COLLATE NOCASE,"
             " Type TEXT COLLATE NOCASE, Year TEXT COLLATE NOCASE, Stock NUMERIC);"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
@@ -46,7 +47,7 @@ public:
 
     std::set<qint64> keysWhere(const char* where) {
         Database db;
-        EXPECT_FALSE(db.open(path));
+        EXPECT_SUCCEEDED(db.open(path));
         Result<Statement> keys =
             db.prepare(QStringLiteral("SELECT ID FROM cabernet ") + QString::fromLatin1(where));
         std::set<qint64> found;
@@ -58,7 +59,7 @@ public:
     // would make it fail.
     Status otherProgramWrites(const QString& sql) {
         Database other;
-        if (Status status = other.open(path)) return status;
+        if (Status status = other.open(path); status.failed()) return status;
         return other.exec(QStringLiteral("PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; ") + sql +
                           QStringLiteral("; COMMIT"));
     }
@@ -112,15 +113,15 @@ TEST_F(OtherWriterTest, AnotherProgramWritesBesideAViewReadInPart) {
             DataControl control(catalog);
             control.setDatabaseName(path);
             control.setRecordSource(QString::fromLatin1(view));
-            ASSERT_FALSE(control.refresh());
+            ASSERT_SUCCEEDED(control.refresh());
             expectNothingHeld(control);
-            for (int i = 0; i < 700; ++i) ASSERT_FALSE(control.moveNext());
+            for (int i = 0; i < 700; ++i) ASSERT_SUCCEEDED(control.moveNext());
             if (fromBothEnds) {
-                ASSERT_FALSE(control.moveLast());
-                for (int i = 0; i < 600; ++i) ASSERT_FALSE(control.movePrevious());
+                ASSERT_SUCCEEDED(control.moveLast());
+                for (int i = 0; i < 600; ++i) ASSERT_SUCCEEDED(control.movePrevious());
             }
             expectNothingHeld(control);
-            ASSERT_FALSE(otherProgramWrites(QStringLiteral(
+            ASSERT_SUCCEEDED(otherProgramWrites(QStringLiteral(
                 "INSERT INTO cabernet VALUES (40001, 'a0', 't0', '1950', 9),"
                 " (40002, 'w99', 't9', '2010', 9), (40003, NULL, NULL, NULL, 9),"
                 " (40004, 'w50', 'T2', '1980', 9);"
@@ -152,16 +153,16 @@ TEST_F(OtherWriterTest, TheControlsOwnWritesBesideAnotherProgramsKeepTheirPlace)
     control.bind(&winery);
     control.setDatabaseName(path);
     control.setRecordSource(QStringLiteral("select * from cabernet order by winery"));
-    ASSERT_FALSE(control.refresh());
-    for (int i = 0; i < 600; ++i) ASSERT_FALSE(control.moveNext());
+    ASSERT_SUCCEEDED(control.refresh());
+    for (int i = 0; i < 600; ++i) ASSERT_SUCCEEDED(control.moveNext());
     const qint64 changed = *control.bookmark();
     winery.setText(QStringLiteral("zz"));
-    ASSERT_FALSE(control.moveNext());
-    ASSERT_FALSE(otherProgramWrites(
+    ASSERT_SUCCEEDED(control.moveNext());
+    ASSERT_SUCCEEDED(otherProgramWrites(
         QStringLiteral("INSERT INTO cabernet VALUES (40001, 'w70', 't0', '1950', 9)")));
-    ASSERT_FALSE(control.addNew());
+    ASSERT_SUCCEEDED(control.addNew());
     winery.setText(QStringLiteral("w70"));
-    ASSERT_FALSE(control.commit());
+    ASSERT_SUCCEEDED(control.commit());
     const qint64 added = *control.lastModified();
     expectNothingHeld(control);
     const std::vector<qint64> keys = keysInView(control);

@@ -6,6 +6,7 @@
 #include "ViewWalk.h"
 #include "db/DataControl.h"
 #include "db/SearchPlan.h"
+#include "support/Outcome.h"
 
 namespace vt::db {
 namespace {
@@ -19,8 +20,8 @@ public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("Wine.mdb"));
-        ASSERT_FALSE(db.open(path, Database::OpenMode::Create));
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.open(path, Database::OpenMode::Create));
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "CREATE TABLE cabernet (ID INTEGER PRIMARY KEY, Winery TEXT COLLATE NOCASE,"
             " Type TEXT COLLATE NOCASE, Stock NUMERIC);"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
@@ -96,9 +97,9 @@ TEST_F(SearchPlanTest, AWalkedSearchKeepsTheViewsRowsAndOrder) {
         const std::vector<qint64> keys =
             expected(QStringLiteral("SELECT ID FROM cabernet ") + QString::fromLatin1(c.sql));
         control.setRecordSource(QString::fromLatin1(c.view));
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         EXPECT_EQ(walkForward(control), keys);
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         EXPECT_EQ(walkBackwardInOrder(control), keys);
     }
 }
@@ -109,7 +110,7 @@ class GroupedOrderTest : public SearchPlanTest {
 public:
     void SetUp() override {
         SearchPlanTest::SetUp();
-        ASSERT_FALSE(db.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
             "ALTER TABLE cabernet ADD COLUMN Year TEXT COLLATE NOCASE;"
             "DELETE FROM cabernet;"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
@@ -164,12 +165,12 @@ TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
         const Result<RecordSource> source = parseRecordSource(QString::fromLatin1(c.view), catalog);
         ASSERT_TRUE(source.ok() && groupedPlan(db, *source, catalog));
         control.setRecordSource(QString::fromLatin1(c.view));
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         EXPECT_EQ(walkForward(control), keys);
-        ASSERT_FALSE(control.refresh());
+        ASSERT_SUCCEEDED(control.refresh());
         EXPECT_EQ(walkBackwardInOrder(control), keys);
-        ASSERT_FALSE(control.refresh());
-        ASSERT_FALSE(control.moveLast());
+        ASSERT_SUCCEEDED(control.refresh());
+        ASSERT_SUCCEEDED(control.moveLast());
         for (int position : {0, 6000, 15000, 29000, int(keys.size()) - 1}) {
             EXPECT_EQ(control.keyAt(position), keys[size_t(position)]) << position;
         }
@@ -182,15 +183,15 @@ TEST_F(GroupedOrderTest, GroupsReadFromEitherEndMakeTheOrderedView) {
 TEST_F(GroupedOrderTest, TheViewHoldsNoReadLockBetweenMoves) {
     const auto otherWriter = [this] {
         Database other;
-        EXPECT_FALSE(other.open(path));
+        EXPECT_SUCCEEDED(other.open(path));
         return other.exec(QStringLiteral("PRAGMA busy_timeout = 0; UPDATE cabernet SET Stock = 1"));
     };
     DataControl control(catalog);
     control.setDatabaseName(path);
     control.setRecordSource(QStringLiteral("select * from cabernet order by year, type"));
-    ASSERT_FALSE(control.refresh());
-    for (int i = 0; i < 1000; ++i) ASSERT_FALSE(control.moveNext());  // across a group's end
-    EXPECT_FALSE(otherWriter().has_value());
+    ASSERT_SUCCEEDED(control.refresh());
+    for (int i = 0; i < 1000; ++i) ASSERT_SUCCEEDED(control.moveNext());  // across a group's end
+    EXPECT_SUCCEEDED(otherWriter());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ inline Catalog wineCatalog() {
 // last row back (returned in the view's order).
 inline std::vector<qint64> walkForward(DataControl& control) {
     std::vector<qint64> keys;
-    for (control.moveFirst(); !control.eof(); control.moveNext()) {
+    for ((void)control.moveFirst(); !control.eof(); (void)control.moveNext()) {
         keys.push_back(*control.bookmark());
     }
     return keys;
@@ -29,7 +29,7 @@ inline std::vector<qint64> walkForward(DataControl& control) {
 
 inline std::vector<qint64> walkBackwardInOrder(DataControl& control) {
     std::vector<qint64> keys;
-    for (control.moveLast(); !control.bof(); control.movePrevious()) {
+    for ((void)control.moveLast(); !control.bof(); (void)control.movePrevious()) {
         keys.push_back(*control.bookmark());
     }
     std::reverse(keys.begin(), keys.end());

@@ -2,6 +2,7 @@
 
 #include "ExchangeFixture.h"
 #include "support/CountingLockWaitClock.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -26,10 +27,11 @@ QByteArray bytesOf(const QString& path) {
 TEST_F(ExchangeTest, ImportBesideAReadingProgramIsRefusedAfterOneWait) {
     db::Database cellar;
     openCellar(cellar, "busy", {{{"Winery", "Kept"}}});
-    ASSERT_FALSE(cellar.exec("PRAGMA cache_size = 10"));  // spills as a large import does
+    ASSERT_SUCCEEDED(cellar.exec("PRAGMA cache_size = 10"));  // spills as a large import does
     const QByteArray before = bytesOf(cellarPath("busy"));
     db::Database otherProgram;
-    ASSERT_FALSE(otherProgram.open(cellarPath("busy"), db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(
+        otherProgram.open(cellarPath("busy"), db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> reading = otherProgram.prepare("SELECT * FROM cabernet");
     ASSERT_TRUE(reading.ok());
     ASSERT_TRUE(reading.value().step().value());

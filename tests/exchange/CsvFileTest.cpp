@@ -3,6 +3,7 @@
 #include "ExchangeFixture.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/Csv.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -291,12 +292,12 @@ TEST(HeaderRecognition, TwoColumnsShareAFieldOnlyAsTheServiceJoinsThem) {
     const QStringList service = {"Producer", "Location", "Bin", "Appellation", "Region"};
     mapping = exchange::mappingFromHeader(service, HeaderReading::Auto);
     EXPECT_FALSE(exchange::mappingProblem(mapping, service));
-    ASSERT_FALSE(exchange::remapColumn(mapping, service, "region", "Winery"));
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, service, "region", "Winery"));
     EXPECT_TRUE(exchange::mappingProblem(mapping, service));
-    ASSERT_FALSE(exchange::remapColumn(mapping, service, "Region", "ignore"));
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, service, "Region", "ignore"));
     EXPECT_FALSE(exchange::mappingProblem(mapping, service));
-    EXPECT_TRUE(exchange::remapColumn(mapping, service, "Region", "Vineyard"));
-    EXPECT_TRUE(exchange::remapColumn(mapping, service, "Grape", "Type"));
+    EXPECT_TRUE(exchange::remapColumn(mapping, service, "Region", "Vineyard").failed());
+    EXPECT_TRUE(exchange::remapColumn(mapping, service, "Grape", "Type").failed());
 
     const QStringList nothing = {"Colour"};
     mapping = exchange::mappingFromHeader(nothing, HeaderReading::Auto);
@@ -308,7 +309,7 @@ TEST(HeaderRecognition, ManyColumnsInOneFieldAreNamedInAFewLines) {
     QStringList header(1000, QStringLiteral("Year"));
     header[1] = QString(500, u'Y');
     auto both = exchange::mappingFromHeader(header, HeaderReading::Auto);
-    ASSERT_FALSE(exchange::remapColumn(both, header, header[1], "Vintage"));
+    ASSERT_SUCCEEDED(exchange::remapColumn(both, header, header[1], "Vintage"));
     const QString message = exchange::mappingProblem(both, header).value_or("");
     EXPECT_TRUE(message.startsWith("The columns \"Year\", \"YYYY")) << message.toStdString();
     // The field is named as the dialog's boxes name it.
@@ -350,7 +351,7 @@ TEST(HeaderRecognition, RecognisedColumnsAreNamedAndCounted) {
 
     const QStringList header = {"Wine", "Year", "Qty"};
     auto mapping = exchange::mappingFromHeader(header, HeaderReading::Auto);
-    ASSERT_FALSE(exchange::remapColumn(mapping, header, "Qty", "Bottles On Hand"));
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, header, "Qty", "Bottles On Hand"));
     EXPECT_EQ(mapping.fieldOfColumn, QStringList({"", "Year", "Stock"}));
     EXPECT_EQ(exchange::columnsLine(header, mapping, false),
               "Importing 2 of 3 columns (Year, Qty); 1 will not be imported.");

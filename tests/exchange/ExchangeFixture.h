@@ -10,6 +10,7 @@
 #include "exchange/CsvExport.h"
 #include "exchange/CsvImport.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {
@@ -24,7 +25,7 @@ protected:
     void openCellar(db::Database& db, const QString& name,
                     const std::vector<Bottle>& bottles = {}) {
         makeCellarWithBottles(cellarPath(name), bottles);
-        ASSERT_FALSE(db.open(cellarPath(name)));
+        ASSERT_SUCCEEDED(db.open(cellarPath(name)));
     }
 
     static QByteArray exported(db::Database& db, exchange::ColumnSet columns,

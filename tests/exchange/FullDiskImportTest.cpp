@@ -4,6 +4,7 @@
 
 #include "ExchangeFixture.h"
 #include "exchange/BottleImport.h"
+#include "support/Outcome.h"
 #include "support/SmallDisk.h"
 
 namespace vt::test {
@@ -121,10 +122,10 @@ TEST_F(ExchangeTest, ImportThatFillsTheDiskIsRolledBackBeforeItReturns) {
     const qint64 freeBefore = disk.free();
 
     db::Database cellar;
-    ASSERT_FALSE(cellar.open(path));
+    ASSERT_SUCCEEDED(cellar.open(path));
     // Rows that pass the check of room (their least size fits) but do not fit.
     const int rows = 2500;
-    ASSERT_FALSE(exchange::checkRoomForRows(cellar, rows));
+    ASSERT_SUCCEEDED(exchange::checkRoomForRows(cellar, rows));
     const auto outcome = import(cellar, rowsOf(rows, 200));
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error().message, db::failureInWords(SQLITE_FULL));
@@ -132,7 +133,7 @@ TEST_F(ExchangeTest, ImportThatFillsTheDiskIsRolledBackBeforeItReturns) {
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_EQ(disk.free(), freeBefore);
     db::Database after;
-    ASSERT_FALSE(after.open(path, db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(after.open(path, db::Database::OpenMode::ExistingReadOnly));
     EXPECT_EQ(integrity(after), "ok");
     EXPECT_EQ(count(after), 2);
 }
@@ -146,14 +147,14 @@ TEST_F(ExchangeTest, ImportFarTooLargeForTheDiskIsRefusedBeforeItBegins) {
     makeCellarWithBottles(path, {{{"Winery", "Kept"}}});
     ASSERT_TRUE(disk.leaveFree(64 * 1024));
     db::Database cellar;
-    ASSERT_FALSE(cellar.open(path));
+    ASSERT_SUCCEEDED(cellar.open(path));
     const db::Status refused = exchange::checkRoomForRows(cellar, 100'000);
-    ASSERT_TRUE(refused);
-    EXPECT_TRUE(refused->message.startsWith("The disk that holds the cellar has "))
-        << refused->message.toStdString();
-    EXPECT_TRUE(refused->message.contains(" bottles need at least "))
-        << refused->message.toStdString();
-    EXPECT_FALSE(exchange::checkRoomForRows(cellar, 500));
+    ASSERT_TRUE(refused.failed());
+    EXPECT_TRUE(refused.error().message.startsWith("The disk that holds the cellar has "))
+        << refused.error().message.toStdString();
+    EXPECT_TRUE(refused.error().message.contains(" bottles need at least "))
+        << refused.error().message.toStdString();
+    EXPECT_SUCCEEDED(exchange::checkRoomForRows(cellar, 500));
 }
 
 // The disk fails the import and then its roll-back too: the message names the journal,
@@ -164,8 +165,8 @@ TEST_F(ExchangeTest, ImportWhoseRollBackCannotFinishNamesTheJournal) {
     {
         FailingDisk disk;
         db::Database cellar;
-        ASSERT_FALSE(cellar.open(path));
-        ASSERT_FALSE(cellar.exec("PRAGMA cache_size = 10"));  // pages reach the disk early
+        ASSERT_SUCCEEDED(cellar.open(path));
+        ASSERT_SUCCEEDED(cellar.exec("PRAGMA cache_size = 10"));  // pages reach the disk early
         FailingDisk::writesLeft = 40;
         const auto outcome = import(cellar, rowsOf(2000, 200));
         FailingDisk::writesLeft = -1;
@@ -177,7 +178,7 @@ TEST_F(ExchangeTest, ImportWhoseRollBackCannotFinishNamesTheJournal) {
         EXPECT_TRUE(QFile::exists(path + "-journal"));
     }
     db::Database after;
-    ASSERT_FALSE(after.open(path, db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(after.open(path, db::Database::OpenMode::ExistingReadOnly));
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_EQ(integrity(after), "ok");
     EXPECT_EQ(count(after), 2);

@@ -3,6 +3,7 @@
 #include "ExchangeFixture.h"
 #include "exchange/BottleImport.h"
 #include "exchange/CellarMatch.h"
+#include "support/Outcome.h"
 #include "support/ServiceExports.h"
 
 namespace vt::test {
@@ -131,7 +132,7 @@ TEST_F(ExchangeTest, BottlesAlreadyThereAreFoundAsStoredNotAsWritten) {
         EXPECT_EQ(outcome->alreadyThere, c.alreadyThere) << c.row;
         EXPECT_EQ(outcome->added, 1 - c.alreadyThere) << c.row;
         if (outcome->added > 0) {
-            ASSERT_FALSE(cellar.exec("DELETE FROM cabernet WHERE ID > 2"));
+            ASSERT_SUCCEEDED(cellar.exec("DELETE FROM cabernet WHERE ID > 2"));
         }
     }
     // Equal rows of one file are all added: only the cellar as it was is looked at.
@@ -169,7 +170,7 @@ TEST_F(ExchangeTest, TheLookUpOfBottlesAlreadyThereWalksTheNarrowestIndex) {
     db::Database cellar;
     openCellar(cellar, "cellar", bottles);
     EXPECT_EQ(exchange::CellarMatch::narrowestField(cellar).value(), "Cost");
-    ASSERT_FALSE(cellar.exec("UPDATE cabernet SET Cost = 5, Cellar = 'Rack ' || ID"));
+    ASSERT_SUCCEEDED(cellar.exec("UPDATE cabernet SET Cost = 5, Cellar = 'Rack ' || ID"));
     EXPECT_EQ(exchange::CellarMatch::narrowestField(cellar).value(), "Cellar");
 
     for (const QString& field : exchange::CellarMatch::walkableFields()) {

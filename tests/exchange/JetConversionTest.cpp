@@ -8,6 +8,7 @@
 #include "exchange/JetConversion.h"
 #include "exchange/JetFile.h"
 #include "maintenance/Backup.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(JetExchangeTest, WhatTheCellarHasNoPlaceForIsListed) {
 TEST_F(JetExchangeTest, RestoreConvertsAJetBackup) {
     writeJet("winebak.mdb", jf::sampleJetCellar(jf::JetVersion::Jet3));
     const QByteArray backup = contents().value("winebak.mdb");
-    ASSERT_FALSE(data::createCellar(folder.filePath("Wine.mdb")));
+    ASSERT_SUCCEEDED(data::createCellar(folder.filePath("Wine.mdb")));
     EXPECT_FALSE(maintenance::RestoreCellarFrom(folder.path(), folder.filePath("winebak.mdb"),
                                                 platform::systemFileOps(), nullptr,
                                                 &exchange::jetCellarFormat()));

@@ -13,6 +13,7 @@
 #include "db/Sqlite.h"
 #include "exchange/JetCellar.h"
 #include "support/BuiltJetReader.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {
@@ -55,7 +56,7 @@ protected:
     // The rows of one query on a cellar, each value as SQLite's text of it ("" for NULL).
     static QList<QStringList> rows(const QString& cellar, const QString& sql) {
         db::Database db;
-        EXPECT_FALSE(db.open(cellar, db::Database::OpenMode::ExistingReadOnly));
+        EXPECT_SUCCEEDED(db.open(cellar, db::Database::OpenMode::ExistingReadOnly));
         db::Result<db::Statement> statement = db.prepare(sql);
         EXPECT_TRUE(statement.ok()) << sql.toStdString();
         QList<QStringList> result;

@@ -1,5 +1,7 @@
 #include "CellarFixture.h"
 
+#include "support/Outcome.h"
+
 namespace vt::test {
 
 const std::vector<Bottle>& sevenBottles() {
@@ -54,7 +56,7 @@ void CellarTest::SetUp() {
         errors << error.message;
         suppress = true;
     };
-    ASSERT_FALSE(Data1.refresh());
+    ASSERT_SUCCEEDED(Data1.refresh());
     owner = std::make_unique<QWidget>();
     owner->setGeometry(100, 80, 632, 434);
     owner->show();
@@ -77,14 +79,14 @@ QString CellarTest::settingsFile() const {
 QStringList CellarTest::wineries() {
     QStringList found;
     if (Data1.recordCount() == 0) return found;
-    for (Data1.moveFirst(); !Data1.eof(); Data1.moveNext()) found << winery.text();
-    Data1.moveFirst();
+    for ((void)Data1.moveFirst(); !Data1.eof(); (void)Data1.moveNext()) found << winery.text();
+    (void)Data1.moveFirst();
     return found;
 }
 
 QStringList CellarTest::wineriesOf(const QString& recordSource) {
     Data1.setRecordSource(recordSource);
-    EXPECT_FALSE(Data1.refresh()) << recordSource.toStdString();
+    EXPECT_SUCCEEDED(Data1.refresh()) << recordSource.toStdString();
     return wineries();
 }
 

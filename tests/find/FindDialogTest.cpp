@@ -9,6 +9,7 @@
 #include "find/FindDialog.h"
 #include "find/ViewOrder.h"
 #include "platform/Threed.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(FindDialogTest, FindTellsHowManyBottlesItFound) {
 
 TEST_F(FindDialogTest, WithoutCriteriaOrWithASetItDoesNotHoldTheViewStays) {
     Data1.setRecordSource(R"(select * from cabernet where type like "Pinot*"order by winery asc)");
-    ASSERT_FALSE(Data1.refresh());
+    ASSERT_SUCCEEDED(Data1.refresh());
     const QString pinots = Data1.recordSource();
     child<QPushButton>("SSCommand1")->setFocus();
     clickFind();
@@ -210,7 +211,7 @@ TEST_F(FindDialogTest, ABoxTheQueryCannotTakeIsNamedAndTheViewStays) {
 }
 
 TEST_F(FindDialogTest, WhileANewBottleIsEnteredTheViewIsNotTouched) {
-    ASSERT_FALSE(Data1.addNew());
+    ASSERT_SUCCEEDED(Data1.addNew());
     winery.setText("Half typed");
     box("Text1")->setText("Beau");
     clickFind();

@@ -13,6 +13,7 @@
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
 #include "platform/Twips.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(SortDialogTest, TheThirdLevelAloneDoesNothing) {
 }
 
 TEST_F(SortDialogTest, WhileANewBottleIsEnteredNothingIsSortedOrSaved) {
-    ASSERT_FALSE(Data1.addNew());
+    ASSERT_SUCCEEDED(Data1.addNew());
     click("SSCommand1");
     EXPECT_EQ(prompter.texts(), QStringList{find::kNewBottleInProgress});
     EXPECT_TRUE(Data1.isAdding());

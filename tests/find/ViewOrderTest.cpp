@@ -1,6 +1,7 @@
 #include "CellarFixture.h"
 #include "data/Settings.h"
 #include "find/ViewOrder.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -73,13 +74,13 @@ TEST_F(ViewOrderTest, AViewThatDoesNotReadFallsBackToTheBuiltInOrder) {
           QStringLiteral("SELECT * FROM cabernet ORDER BY Winery; DROP TABLE cabernet")}) {
         SCOPED_TRACE(view.toStdString());
         errors.clear();
-        EXPECT_FALSE(find::showView(Data1, view));
+        EXPECT_SUCCEEDED(find::showView(Data1, view));
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(Data1.recordSource(), data::kDefaultView);
         EXPECT_EQ(winery.text(), "Acacia");
         EXPECT_EQ(Data1.recordCount(), 7);
     }
-    EXPECT_FALSE(find::showView(Data1, kByRating));
+    EXPECT_SUCCEEDED(find::showView(Data1, kByRating));
     EXPECT_EQ(winery.text(), "Caymus");
 }
 

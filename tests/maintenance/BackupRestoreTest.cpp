@@ -6,6 +6,7 @@
 #include "data/Settings.h"
 #include "maintenance/Backup.h"
 #include "support/FaultyFileOps.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 namespace {
@@ -178,8 +179,8 @@ TEST_F(RestoreTest, AJournalLeftBesideTheOldCellarNeverReachesTheRestoredOne) {
     makeCellarAndSmallerBackup();
     {
         db::Database db;
-        ASSERT_FALSE(db.open(cellar()));
-        ASSERT_FALSE(
+        ASSERT_SUCCEEDED(db.open(cellar()));
+        ASSERT_SUCCEEDED(
             db.exec(QStringLiteral("PRAGMA cache_size = 1; BEGIN;"
                                    "UPDATE cabernet SET Comments = hex(randomblob(300))")));
         ASSERT_TRUE(folder.exists("Wine.mdb-journal"));

@@ -10,6 +10,7 @@
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::test {
@@ -18,7 +19,7 @@ namespace vt::test {
 // when the file cannot be read.
 inline QStringList bottlesIn(const QString& path) {
     db::Database db;
-    if (db.open(path, db::Database::OpenMode::ExistingReadOnly)) return {};
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return {};
     db::Result<db::Statement> rows =
         db.prepare(QStringLiteral("SELECT ID, * FROM cabernet ORDER BY ID"));
     if (!rows) return {};
@@ -58,7 +59,7 @@ inline void damagePages(const QString& path, int first, int count) {
 class CareTest : public ::testing::Test {
 public:
     void makeCellar(int bottles) {
-        ASSERT_FALSE(data::createSampleCellar(folder.path(), bottles));
+        ASSERT_SUCCEEDED(data::createSampleCellar(folder.path(), bottles));
         original = bottlesIn(cellar());
         ASSERT_EQ(original.size(), bottles);
     }
@@ -69,8 +70,8 @@ public:
     }
     void runSql(const QString& path, const QString& sql) {
         db::Database db;
-        ASSERT_FALSE(db.open(path));
-        ASSERT_FALSE(db.exec(sql));
+        ASSERT_SUCCEEDED(db.open(path));
+        ASSERT_SUCCEEDED(db.exec(sql));
     }
 
     TempFolder folder;

@@ -16,6 +16,7 @@
 #include "reportengine/PagePainter.h"
 #include "reportengine/ReportPreview.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
@@ -271,7 +272,7 @@ TEST_F(ReportEngineTest, ThePreviewShowsThePagesAndSavesThemAsPdf) {
     previewing.setFormula(0, QStringLiteral("PDB=\"Vintrove Report By  All Wineries \""));
     QWidget owner;
     owner.show();
-    ASSERT_FALSE(previewing.previewReport(&owner));
+    ASSERT_SUCCEEDED(previewing.previewReport(&owner));
     auto* preview = owner.findChild<ReportPreview*>();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());

@@ -18,6 +18,7 @@
 #include "reportengine/ReportPreview.h"
 #include "support/CellarWithBottles.h"
 #include "support/DamagedCellar.h"
+#include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
 
@@ -114,7 +115,7 @@ protected:
                 pages.push_back(marks(page));
                 return true;
             });
-        EXPECT_FALSE(status) << status->message.toStdString();
+        EXPECT_SUCCEEDED(status);
         return pages;
     }
 
@@ -147,7 +148,7 @@ TEST_F(StreamedReportTest, PagesLaidOutAsTheyComeAndOnDemandAreThoseOfTheWholeRe
 
         db::Result<std::unique_ptr<ReportPages>> pages = ReportPages::open(prepared());
         ASSERT_TRUE(pages.ok());
-        ASSERT_FALSE((*pages)->countToEnd());
+        ASSERT_SUCCEEDED((*pages)->countToEnd());
         EXPECT_EQ((*pages)->knownPages(), count);
         // Any page alone, in any order, from its checkpoint.
         for (int i : {count - 1, 0, count / 2, 1, count - 2, count / 2 + 1}) {
@@ -176,7 +177,7 @@ TEST_F(StreamedReportTest, APageLaidOutBeforeTheCountIsDoneDiffersOnlyInItsFoot)
     db::Result<std::unique_ptr<ReportPages>> pages = ReportPages::open(prepared());
     ASSERT_TRUE(pages.ok());
     ReportPages& report = **pages;
-    ASSERT_FALSE(report.countUntilReady(2));
+    ASSERT_SUCCEEDED(report.countUntilReady(2));
     ASSERT_FALSE(report.counted());
     EXPECT_FALSE(report.ready(report.knownPages() - 1));
     const db::Result<Page> early = report.page(2);
@@ -203,19 +204,19 @@ TEST_F(StreamedReportTest, AnotherProgramWritesWhileThePreviewCounts) {
         db::Result<std::unique_ptr<ReportPages>> pages = ReportPages::open(prepared());
         ASSERT_TRUE(pages.ok());
         ReportPages& report = **pages;
-        ASSERT_FALSE(report.countUntilReady(2));
+        ASSERT_SUCCEEDED(report.countUntilReady(2));
         ASSERT_FALSE(report.counted());
         ASSERT_TRUE(report.page(1).ok());
         db::Database other;
-        ASSERT_FALSE(other.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_FALSE(other.exec(QStringLiteral(
+        ASSERT_SUCCEEDED(other.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(other.exec(QStringLiteral(
             "PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; INSERT INTO cabernet (Winery, Type,"
             " Year, Stock, Cost, value, TotalCost, TotalValue) VALUES ('Zinfandel Hill',"
             " 'Bordeaux', '2030', 1, 1, 1, 1, 1); DELETE FROM cabernet WHERE ID = 400;"
             " COMMIT")));
-        ASSERT_FALSE(other.exec(QStringLiteral("DELETE FROM cabernet WHERE ID = 421")));
+        ASSERT_SUCCEEDED(other.exec(QStringLiteral("DELETE FROM cabernet WHERE ID = 421")));
         const std::vector<std::string> expected = wholePages();
-        ASSERT_FALSE(report.countToEnd());
+        ASSERT_SUCCEEDED(report.countToEnd());
         std::vector<std::string> counted;
         for (int i = 0; i < report.knownPages(); ++i) {
             const db::Result<Page> page = report.page(i);
@@ -235,7 +236,7 @@ TEST_F(StreamedReportTest, APdfOfManyPagesIsWrittenWholeOrFailsWithTheReason) {
     const db::Result<int> count = countPages(report);
     ASSERT_TRUE(count.ok());
     const QString path = folder.filePath(QStringLiteral("report.pdf"));
-    ASSERT_FALSE(writePdf(report, path, *count));
+    ASSERT_SUCCEEDED(writePdf(report, path, *count));
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
@@ -244,11 +245,12 @@ TEST_F(StreamedReportTest, APdfOfManyPagesIsWrittenWholeOrFailsWithTheReason) {
     EXPECT_EQ(bytes.count("/Type /Page\n"), *count);
 
     const db::Status full = writePdf(report, QStringLiteral("/dev/full"), *count);
-    ASSERT_TRUE(full);
-    EXPECT_TRUE(full->message.startsWith(QStringLiteral("The PDF file full cannot be written: ")))
-        << full->message.toStdString();
-    EXPECT_TRUE(full->message.contains(QStringLiteral("No space left on device")))
-        << full->message.toStdString();
+    ASSERT_TRUE(full.failed());
+    EXPECT_TRUE(
+        full.error().message.startsWith(QStringLiteral("The PDF file full cannot be written: ")))
+        << full.error().message.toStdString();
+    EXPECT_TRUE(full.error().message.contains(QStringLiteral("No space left on device")))
+        << full.error().message.toStdString();
 }
 
 TEST_F(StreamedReportTest, ABottleThatCannotBeReadFailsTheReportAndWritesNoFile) {
@@ -258,14 +260,14 @@ TEST_F(StreamedReportTest, ABottleThatCannotBeReadFailsTheReportAndWritesNoFile)
     const PreparedReport report = prepared();
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     const db::Status written = writePdf(report, pdf);
-    ASSERT_TRUE(written);
-    EXPECT_TRUE(written->message.startsWith(
+    ASSERT_TRUE(written.failed());
+    EXPECT_TRUE(written.error().message.startsWith(
         QStringLiteral("The cellar Wine.mdb could not be read to the end for the report: ")))
-        << written->message.toStdString();
+        << written.error().message.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
     // Counted already, the pages written fail alike.
     const db::Status again = writePdf(report, pdf, 12);
-    ASSERT_TRUE(again);
+    ASSERT_TRUE(again.failed());
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(engine.document().ok());
 }
@@ -277,7 +279,7 @@ TEST_F(StreamedReportTest, ThePreviewShowsThePageItGoesToAsTheWholeReportHasIt) 
     ASSERT_TRUE(whole.ok());
     const int count = int(whole->pages.size());
     QWidget owner;
-    ASSERT_FALSE(engine.previewReport(&owner));
+    ASSERT_SUCCEEDED(engine.previewReport(&owner));
     auto* preview = owner.findChild<ReportPreview*>();
     ASSERT_NE(preview, nullptr);
     // The pages are counted behind the window when the time before it opened did not suffice.

@@ -16,6 +16,7 @@
 #include "platform/Threed.h"
 #include "reports/OpenReportDialog.h"
 #include "reports/ReportDialog.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolder.h"
@@ -511,17 +512,18 @@ TEST_F(ReportDialogTest, DoneAndTheCloseBoxDiscardTheRunAndReleaseTheDialog) {
 TEST_F(ReportDialogTest, OpeningMovesTheViewOntoItsBottleAndReplacesAnOpenDialog) {
     delete dialog.data();
     const QString cellar = folder.filePath(data::kDatabaseFile);
-    ASSERT_FALSE(data::createCellar(cellar));
+    ASSERT_SUCCEEDED(data::createCellar(cellar));
     db::DataControl view(data::cellarCatalog());
     view.setDatabaseName(cellar);
     view.setRecordSource(data::kDefaultView);
     {
         db::Database db;
-        ASSERT_FALSE(db.open(cellar));
-        ASSERT_FALSE(db.exec(QStringLiteral("INSERT INTO cabernet (Winery) VALUES ('A'), ('B')")));
+        ASSERT_SUCCEEDED(db.open(cellar));
+        ASSERT_SUCCEEDED(
+            db.exec(QStringLiteral("INSERT INTO cabernet (Winery) VALUES ('A'), ('B')")));
     }
-    ASSERT_FALSE(view.refresh());
-    ASSERT_FALSE(view.moveNext());
+    ASSERT_SUCCEEDED(view.refresh());
+    ASSERT_SUCCEEDED(view.moveNext());
     int validations = 0;
     view.onValidate = [&validations] { ++validations; };
 

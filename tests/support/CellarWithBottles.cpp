@@ -6,13 +6,14 @@
 
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 
 void makeCellarWithBottles(const QString& path, const std::vector<Bottle>& bottles) {
-    ASSERT_FALSE(data::createCellar(path));
+    ASSERT_SUCCEEDED(data::createCellar(path));
     db::Database db;
-    ASSERT_FALSE(db.open(path));
+    ASSERT_SUCCEEDED(db.open(path));
     for (const Bottle& bottle : bottles) {
         QStringList columns, marks;
         QVariantList values;
@@ -24,8 +25,8 @@ void makeCellarWithBottles(const QString& path, const std::vector<Bottle>& bottl
         auto statement = db.prepare(QStringLiteral("INSERT INTO cabernet (%1) VALUES (%2)")
                                         .arg(columns.join(','), marks.join(',')));
         ASSERT_TRUE(statement.ok()) << statement.error().message.toStdString();
-        ASSERT_FALSE(statement.value().bindAll(values));
-        ASSERT_FALSE(statement.value().run());
+        ASSERT_SUCCEEDED(statement.value().bindAll(values));
+        ASSERT_SUCCEEDED(statement.value().run());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "db/Sqlite.h"
+#include "support/Outcome.h"
 
 namespace vt::test {
 
@@ -14,7 +15,7 @@ namespace {
 // The page size and the leaf pages of the table, in file order, read with SQLite's dbstat.
 void readTableLeaves(const QString& path, qint64& pageSize, QList<qint64>& leaves) {
     db::Database cellar;
-    ASSERT_FALSE(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
+    ASSERT_SUCCEEDED(cellar.open(path, db::Database::OpenMode::ExistingReadOnly));
     db::Result<db::Statement> size = cellar.prepare(QStringLiteral("PRAGMA page_size"));
     ASSERT_TRUE(size.ok());
     ASSERT_TRUE(size.value().step().ok());
