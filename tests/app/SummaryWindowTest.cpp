@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "extras/SummaryTesting.h"
 #include "extras/SummaryWindow.h"
+#include "extras/TransientWindowTesting.h"
 
 namespace vt::test {
 namespace {

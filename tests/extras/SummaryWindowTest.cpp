@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "SummaryTesting.h"
+#include "TransientWindowTesting.h"
 #include "data/Cellar.h"
 #include "db/DataControl.h"
 #include "db/Sqlite.h"
@@ -24,13 +24,8 @@ const auto bottle = summaryBottle;
 // The summary on its own, over a data control that shows the cellar's default view as the
 // main window's does, in a cellar made in a temporary program folder. A plain window stands
 // for the main window it is centred on.
-class SummaryWindowTest : public ::testing::Test {
+class SummaryWindowTest : public TransientWindowTest {
 protected:
-    void SetUp() override {
-        owner.resize(600, 400);
-        owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    }
     void TearDown() override {
         closeCellar();
         EXPECT_EQ(prompter.remainingAnswers(), 0) << "scripted answers left unused";
@@ -73,7 +68,6 @@ protected:
     ScriptedPrompter prompter;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
     db::DataControl data{data::cellarCatalog()};
-    QWidget owner;
 };
 
 TEST_F(SummaryWindowTest, FiguresOfTheCellar) {

@@ -1,14 +1,30 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QLabel>
 #include <QPalette>
 #include <QStringList>
+#include <QTest>
 
 #include "support/CellarWithBottles.h"
 
 namespace vt::test {
+
+// The summary and About windows on their own, over a plain window shown where the main
+// window would stand: they are centred on it and close when it takes the focus.
+class TransientWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.resize(600, 400);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    }
+
+    QWidget owner;
+};
 
 // A bottle with the totals the main window stores for it: no total where the amount is
 // missing.
