@@ -7,7 +7,7 @@
 
 #include "BottleListFixture.h"
 #include "app/MainWindowHost.h"
-#include "browse/ListCellars.h"
+#include "browse/BottleListTesting.h"
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
 #include "data/Settings.h"
@@ -25,22 +25,11 @@ const QString kDeleteQuestion =
     "permanently deleted.";
 const QString kLeave = "Are you sure you want to leave your cellar?";
 
-const QStringList kByWinery = {"Acacia", "Beaulieu", "Caymus"};
-const QStringList kCaptions = {"Winery",          "Type of Wine",    "Vintage",
-                               "Appelation",      "Cellar Location", "Bottles On Hand",
-                               "Cost Per Bottle", "Bottle Value",    "Rating",
-                               "Best Enjoyed In", "Purchase Date"};
 constexpr int kRatingColumn = 8;
 
-QStringList headers(const QAbstractItemModel& model, int role) {
-    QStringList texts;
-    for (int i = 0; i < model.columnCount(); ++i) {
-        texts << model.headerData(i, Qt::Horizontal, role).toString();
-    }
-    return texts;
-}
-
-TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
+// The list opens from the main window's Sort menu, as a window of its own that the main
+// window owns, on the screen beside it.
+TEST_F(BottleListTest, OpensFromTheSortMenuBesideTheMainWindow) {
     makeCellar(kListBottles);
     openWindow();
     const QList<QAction*> sortEntries = find<QMenu>("mnuSort")->actions();
@@ -58,33 +47,7 @@ TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
     EXPECT_TRUE(screen.contains(opened->geometry()))
         << opened->geometry().x() << "," << opened->geometry().y() << " "
         << opened->geometry().width() << "x" << opened->geometry().height();
-
-    EXPECT_EQ(headers(*table()->model(), Qt::DisplayRole), kCaptions);
-    EXPECT_EQ(headers(*table()->model(), Qt::AccessibleTextRole), kCaptions);
-    EXPECT_EQ(table()->accessibleName(), "Bottle List");
     EXPECT_EQ(column(0), kByWinery);
-    const QStringList caymus = {"Caymus",
-                                "Cabernet",
-                                "1992",
-                                "Napa",
-                                "B2",
-                                "3",
-                                "40.00",
-                                "55.50",
-                                "88",
-                                "2026",
-                                data::formatShortDate(QDate(2019, 4, 7), locale)};
-    QStringList shown;
-    for (int i = 0; i < kCaptions.size(); ++i) shown << cell(2, i);
-    EXPECT_EQ(shown, caymus);
-    EXPECT_EQ(cell(1, 7), "1,234.50");  // amounts as the reports show them
-    const auto alignment = [this](int column) {
-        return table()->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() &
-               Qt::AlignHorizontal_Mask;
-    };
-    for (int number : {5, 6, 7, 8}) EXPECT_EQ(alignment(number), Qt::AlignRight) << number;
-    for (int text : {0, 1, 2, 3, 4, 9, 10}) EXPECT_EQ(alignment(text), Qt::AlignLeft) << text;
-    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15,040.50");
     EXPECT_EQ(currentRow(), 0);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
@@ -357,25 +320,6 @@ TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
         EXPECT_GT(table()->columnWidth(i), 0);
         EXPECT_LE(table()->columnViewportPosition(i) + table()->columnWidth(i), seen);
     }
-}
-
-TEST_F(BottleListTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
-    makeCellar(kListBottles);
-    openWindow();
-    QPointer<browse::BottleListWindow> first = openList();
-    first->setGeometry(40, 50, 420, 300);
-    table()->setColumnWidth(0, 250);
-    keyInList(Qt::Key_Escape);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
-    const QString ini = folder.filePath(data::kSettingsFile);
-    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Width"), "420");
-    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Open"), "False");
-    EXPECT_TRUE(data::ReadIniValue(ini, "BottleList", "Columns").startsWith("250,"));
-
-    openList();
-    EXPECT_EQ(list()->geometry(), QRect(40, 50, 420, 300));
-    EXPECT_EQ(table()->columnWidth(0), 250);
 }
 
 // The maintenance window closes the main window and loads it again; so does a new start.

@@ -2,7 +2,7 @@
 #include <QMenu>
 
 #include "BottleListFixture.h"
-#include "browse/ListCellars.h"
+#include "browse/BottleListTesting.h"
 #include "charts/ChartFigures.h"
 #include "data/Cellar.h"
 

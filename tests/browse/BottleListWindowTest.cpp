@@ -8,11 +8,12 @@
 #include <QTest>
 #include <set>
 
-#include "ListCellars.h"
+#include "BottleListTesting.h"
 #include "browse/BottleListWindow.h"
 #include "browse/ViewTotal.h"
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
+#include "data/Settings.h"
 #include "db/DataControl.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
@@ -81,6 +82,12 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(middle, header->height() / 2));
     }
+    browse::BottleListWindow* list() const { return list_; }
+    int currentRow() const { return listCurrentRow(*table()); }
+    void keyInList(Qt::Key key) {
+        QTest::keyClick(table(), key);
+        QApplication::processEvents();
+    }
     QString countLine() const {
         return list_->findChild<QLabel*>(QStringLiteral("lblCount"))->text();
     }
@@ -94,6 +101,56 @@ protected:
 private:
     QPointer<browse::BottleListWindow> list_;
 };
+
+const QStringList kCaptions = {"Winery",          "Type of Wine",    "Vintage",
+                               "Appelation",      "Cellar Location", "Bottles On Hand",
+                               "Cost Per Bottle", "Bottle Value",    "Rating",
+                               "Best Enjoyed In", "Purchase Date"};
+
+QStringList headers(const QAbstractItemModel& model, int role) {
+    QStringList texts;
+    for (int i = 0; i < model.columnCount(); ++i) {
+        texts << model.headerData(i, Qt::Horizontal, role).toString();
+    }
+    return texts;
+}
+
+TEST_F(BottleListWindowTest, ShowsTheViewsBottlesAndTheirWorth) {
+    makeCellar(kListBottles);
+    browse::BottleListWindow* opened = openList();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->windowTitle(), "Bottle List");
+    EXPECT_TRUE(opened->isWindow());
+
+    EXPECT_EQ(headers(*table()->model(), Qt::DisplayRole), kCaptions);
+    EXPECT_EQ(headers(*table()->model(), Qt::AccessibleTextRole), kCaptions);
+    EXPECT_EQ(table()->accessibleName(), "Bottle List");
+    EXPECT_EQ(column(0), kByWinery);
+    const QStringList caymus = {"Caymus",
+                                "Cabernet",
+                                "1992",
+                                "Napa",
+                                "B2",
+                                "3",
+                                "40.00",
+                                "55.50",
+                                "88",
+                                "2026",
+                                data::formatShortDate(QDate(2019, 4, 7), locale)};
+    QStringList shown;
+    for (int i = 0; i < kCaptions.size(); ++i) shown << cell(2, i);
+    EXPECT_EQ(shown, caymus);
+    EXPECT_EQ(cell(1, 7), "1,234.50");  // amounts as the reports show them
+    const auto alignment = [this](int column) {
+        return table()->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (int number : {5, 6, 7, 8}) EXPECT_EQ(alignment(number), Qt::AlignRight) << number;
+    for (int text : {0, 1, 2, 3, 4, 9, 10}) EXPECT_EQ(alignment(text), Qt::AlignLeft) << text;
+    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15,040.50");
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
 
 TEST_F(BottleListWindowTest, NumbersAndDatesInTheLocalesForm) {
     locale = QLocale(QLocale::German, QLocale::Germany);
@@ -112,6 +169,24 @@ TEST_F(BottleListWindowTest, ListShowsAmountsWithTwoDecimalsAndTheCostForAnEmpty
     EXPECT_EQ(column(kCost), QStringList({"20.00", "44.50", "10.00", "15.00", "100.00"}));
     EXPECT_EQ(column(kValue), QStringList({"30.00", "44.50", "12.25", "18.00", "150.75"}));
     EXPECT_EQ(column(5), QStringList({"3", "2", "", "two", "1"}));  // counts stay as they are
+}
+
+TEST_F(BottleListWindowTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
+    makeCellar(kListBottles);
+    QPointer<browse::BottleListWindow> first = openList();
+    first->setGeometry(40, 50, 420, 300);
+    table()->setColumnWidth(0, 250);
+    keyInList(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    const QString ini = folder.filePath(data::kSettingsFile);
+    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Width"), "420");
+    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Open"), "False");
+    EXPECT_TRUE(data::ReadIniValue(ini, "BottleList", "Columns").startsWith("250,"));
+
+    openList();
+    EXPECT_EQ(list()->geometry(), QRect(40, 50, 420, 300));
+    EXPECT_EQ(table()->columnWidth(0), 250);
 }
 
 // A click on a header asks the main window to order its view; a second click on the same

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTableView>
+
 #include "support/CellarWithBottles.h"
 
-// The cellars the bottle list is tested on, alone and beside the main window.
+// The cellars the bottle list is tested on, alone and beside the main window, and what
+// its table shows.
 namespace vt::test {
 
 // Totals as the main window works them out, so that browsing writes nothing.
@@ -69,5 +75,18 @@ inline const std::vector<Bottle> kMixedCellar = {
      {"TotalCost", 100},
      {"TotalValue", 150.75}},
 };
+
+// The row in use, which is also the one row selected.
+inline int listCurrentRow(const QTableView& table) {
+    const QModelIndexList rows = table.selectionModel()->selectedRows();
+    const int current = table.currentIndex().row();
+    EXPECT_EQ(rows.size(), current < 0 ? 0 : 1);
+    if (!rows.isEmpty()) {
+        EXPECT_EQ(rows.first().row(), current);
+    }
+    return current;
+}
+
+inline const QStringList kByWinery = {"Acacia", "Beaulieu", "Caymus"};
 
 }  // namespace vt::test
