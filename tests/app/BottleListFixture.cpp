@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "browse/BottleListTesting.h"
 #include "browse/ViewTotal.h"
 
 namespace vt::test {
@@ -37,14 +38,7 @@ QStringList BottleListTest::column(int column) const {
 }
 
 int BottleListTest::currentRow() const {
-    const QModelIndexList rows = table()->selectionModel()->selectedRows();
-    const int current = table()->currentIndex().row();
-    // The row in use is also the one row selected.
-    EXPECT_EQ(rows.size(), current < 0 ? 0 : 1);
-    if (!rows.isEmpty()) {
-        EXPECT_EQ(rows.first().row(), current);
-    }
-    return current;
+    return listCurrentRow(*table());
 }
 
 QString BottleListTest::countLine() const {

@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <set>
 
 #include "BottleListFixture.h"
 #include "app/MainWindowHost.h"
+#include "browse/BottleListTesting.h"
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
 #include "data/Settings.h"
@@ -26,59 +26,12 @@ const QString kDeleteQuestion =
     "permanently deleted.";
 const QString kLeave = "Are you sure you want to leave your cellar?";
 
-// Totals as the main window works them out, so that browsing writes nothing.
-const std::vector<Bottle> kBottles = {
-    {{"Winery", "Caymus"},
-     {"Type", "Cabernet"},
-     {"Year", "1992"},
-     {"Appelation", "Napa"},
-     {"Cellar", "B2"},
-     {"Stock", 3},
-     {"Cost", 40},
-     {"value", 55.5},
-     {"Rating", 88},
-     {"Mature", "2026"},
-     {"PDate", "2019-04-07"},
-     {"TotalCost", 120},
-     {"TotalValue", 166.5}},
-    {{"Winery", "Acacia"},
-     {"Type", "Pinot Noir"},
-     {"Year", "1995"},
-     {"Cellar", "A1"},
-     {"Stock", 2},
-     {"Cost", 22},
-     {"value", 30},
-     {"Rating", 91},
-     {"TotalCost", 44},
-     {"TotalValue", 60}},
-    {{"Winery", "Beaulieu"},
-     {"Type", "Merlot"},
-     {"Year", "1990"},
-     {"Cellar", "C3"},
-     {"Stock", 12},
-     {"Cost", 1200},
-     {"value", 1234.5},
-     {"Rating", 85},
-     {"TotalCost", 14400},
-     {"TotalValue", 14814}},
-};
-const QStringList kByWinery = {"Acacia", "Beaulieu", "Caymus"};
-const QStringList kCaptions = {"Winery",          "Type of Wine",    "Vintage",
-                               "Appelation",      "Cellar Location", "Bottles On Hand",
-                               "Cost Per Bottle", "Bottle Value",    "Rating",
-                               "Best Enjoyed In", "Purchase Date"};
 constexpr int kRatingColumn = 8;
 
-QStringList headers(const QAbstractItemModel& model, int role) {
-    QStringList texts;
-    for (int i = 0; i < model.columnCount(); ++i) {
-        texts << model.headerData(i, Qt::Horizontal, role).toString();
-    }
-    return texts;
-}
-
-TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
-    makeCellar(kBottles);
+// The list opens from the main window's Sort menu, as a window of its own that the main
+// window owns, on the screen beside it.
+TEST_F(BottleListTest, OpensFromTheSortMenuBesideTheMainWindow) {
+    makeCellar(kListBottles);
     openWindow();
     const QList<QAction*> sortEntries = find<QMenu>("mnuSort")->actions();
     ASSERT_EQ(sortEntries.size(), 3);
@@ -95,49 +48,13 @@ TEST_F(BottleListTest, OpensFromTheSortMenuWithTheViewsBottlesAndTheirWorth) {
     EXPECT_TRUE(screen.contains(opened->geometry()))
         << opened->geometry().x() << "," << opened->geometry().y() << " "
         << opened->geometry().width() << "x" << opened->geometry().height();
-
-    EXPECT_EQ(headers(*table()->model(), Qt::DisplayRole), kCaptions);
-    EXPECT_EQ(headers(*table()->model(), Qt::AccessibleTextRole), kCaptions);
-    EXPECT_EQ(table()->accessibleName(), "Bottle List");
     EXPECT_EQ(column(0), kByWinery);
-    const QStringList caymus = {"Caymus",
-                                "Cabernet",
-                                "1992",
-                                "Napa",
-                                "B2",
-                                "3",
-                                "40.00",
-                                "55.50",
-                                "88",
-                                "2026",
-                                data::formatShortDate(QDate(2019, 4, 7), locale)};
-    QStringList shown;
-    for (int i = 0; i < kCaptions.size(); ++i) shown << cell(2, i);
-    EXPECT_EQ(shown, caymus);
-    EXPECT_EQ(cell(1, 7), "1,234.50");  // amounts as the reports show them
-    const auto alignment = [this](int column) {
-        return table()->model()->index(0, column).data(Qt::TextAlignmentRole).toInt() &
-               Qt::AlignHorizontal_Mask;
-    };
-    for (int number : {5, 6, 7, 8}) EXPECT_EQ(alignment(number), Qt::AlignRight) << number;
-    for (int text : {0, 1, 2, 3, 4, 9, 10}) EXPECT_EQ(alignment(text), Qt::AlignLeft) << text;
-    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15,040.50");
     EXPECT_EQ(currentRow(), 0);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
-TEST_F(BottleListTest, NumbersAndDatesInTheLocalesForm) {
-    locale = QLocale(QLocale::German, QLocale::Germany);
-    makeCellar(kBottles);
-    openWindow();
-    openList();
-    EXPECT_EQ(cell(2, 7), "55,50");
-    EXPECT_EQ(cell(2, 10), data::formatShortDate(QDate(2019, 4, 7), locale));
-    EXPECT_EQ(countLine(), "3 bottles in this view      Total value: $15.040,50");
-}
-
 TEST_F(BottleListTest, FollowsTheMainWindowAndMovesItBothWays) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     click("cmdForward");
@@ -174,7 +91,7 @@ class LeavingForARowTest : public BottleListTest,
 
 TEST_P(LeavingForARowTest, ChangedBottleIsCheckedBeforeTheChosenRowIsShown) {
     const LeavingCase& c = GetParam();
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     typeInMainWindow("txtWinery", " Estate");
@@ -207,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(BottleListTest, SearchNewBottleAndDeleteUpdateTheList) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     click("cmdFind");
@@ -243,7 +160,7 @@ TEST_F(BottleListTest, SearchNewBottleAndDeleteUpdateTheList) {
 }
 
 TEST_F(BottleListTest, HeaderOrdersTheViewWithoutSavingItAndRefreshGoesBack) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     writeSettings("[DefaultView]\r\nYesNo=True\r\n");
     openWindow();
     openList();
@@ -274,7 +191,7 @@ TEST_F(BottleListTest, HeaderOrdersTheViewWithoutSavingItAndRefreshGoesBack) {
 }
 
 TEST_F(BottleListTest, HeaderOrderAsksAboutAChangedBottleFirst) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     typeInMainWindow("txtWinery", " Estate");
@@ -295,7 +212,7 @@ class EndKeysTest : public BottleListTest, public ::testing::WithParamInterface<
 
 TEST_P(EndKeysTest, CtrlEndAndCtrlHomeGoToTheLastAndTheFirstBottle) {
     const EndKeyCase& c = GetParam();
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     if (c.changed) {
@@ -322,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, EndKeysTest,
                          [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(BottleListTest, EndKeysAndTheListWaitWhileABottleIsNew) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     click("cmdNew");
     keyInMainWindow(Qt::Key_Home, Qt::ControlModifier);
@@ -347,7 +264,7 @@ TEST_F(BottleListTest, EmptyViewHasNoEndsToGoTo) {
 }
 
 TEST_F(BottleListTest, DeletingTheLastBottleEmptiesTheList) {
-    makeCellar({kBottles[0]});
+    makeCellar({kListBottles[0]});
     openWindow();
     openList();
     prompter.expect(kDeleteQuestion, Answer::Yes);
@@ -392,7 +309,7 @@ TEST_F(BottleListTest, TheScrollRangeFollowsASearchAtOnce) {
 // With nothing kept in Wine.ini the list opens with every column in sight, whatever room the
 // screen leaves beside the main window.
 TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     QApplication::processEvents();
@@ -406,28 +323,9 @@ TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
     }
 }
 
-TEST_F(BottleListTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
-    makeCellar(kBottles);
-    openWindow();
-    QPointer<browse::BottleListWindow> first = openList();
-    first->setGeometry(40, 50, 420, 300);
-    table()->setColumnWidth(0, 250);
-    keyInList(Qt::Key_Escape);
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
-    const QString ini = folder.filePath(data::kSettingsFile);
-    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Width"), "420");
-    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Open"), "False");
-    EXPECT_TRUE(data::ReadIniValue(ini, "BottleList", "Columns").startsWith("250,"));
-
-    openList();
-    EXPECT_EQ(list()->geometry(), QRect(40, 50, 420, 300));
-    EXPECT_EQ(table()->columnWidth(0), 250);
-}
-
 // The maintenance window closes the main window and loads it again; so does a new start.
 TEST_F(BottleListTest, ListLeftOpenComesBackWithTheMainWindow) {
-    makeCellar(kBottles);
+    makeCellar(kListBottles);
     openWindow();
     openList();
     clickRow(2);
@@ -476,38 +374,6 @@ TEST_F(BottleListTest, LargeCellarIsReadByWindow) {
     const double worth = stored("SELECT total(TotalValue) FROM cabernet").toDouble();
     EXPECT_EQ(countLine(), QString("100,000 bottles in this view      Total value: $") +
                                locale.toString(worth, 'f', 2));
-}
-
-// With the list open on a large view, another program writes without waiting for the
-// window, and the view read on holds every bottle once, the new one at most once.
-TEST_F(BottleListTest, AnotherProgramWritesBesideTheOpenList) {
-    constexpr int kBottleCount = 20'000;
-    makeCellar({});
-    const QString path = folder.filePath(data::kDatabaseFile);
-    {
-        db::Database db;
-        ASSERT_SUCCEEDED(db.open(path));
-        ASSERT_SUCCEEDED(db.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
-            " INSERT INTO cabernet (Winery, Type, Stock) SELECT printf('Winery %05d', i),"
-            " 'Merlot', 1 FROM n")));
-    }
-    openWindow();
-    openList();
-    table()->scrollTo(table()->model()->index(1200, 0));
-    EXPECT_EQ(cell(1200, 0), QStringLiteral("Winery 01201"));
-    db::DataControl& control = window->dataControl();
-    EXPECT_FALSE(control.database().hasStatementInProgress());
-    db::Database other;
-    ASSERT_SUCCEEDED(other.open(path));
-    ASSERT_SUCCEEDED(other.exec(QStringLiteral(
-        "PRAGMA busy_timeout = 1000; BEGIN IMMEDIATE; INSERT INTO cabernet (Winery, Type,"
-        " Stock) VALUES ('Winery 12500a', 'Merlot', 1); COMMIT")));
-    std::vector<qint64> keys;
-    while (const std::optional<qint64> key = control.keyAt(int(keys.size()))) keys.push_back(*key);
-    const std::set<qint64> distinct(keys.begin(), keys.end());
-    EXPECT_EQ(distinct.size(), keys.size());
-    for (qint64 key = 1; key <= kBottleCount; ++key) EXPECT_EQ(distinct.count(key), 1u) << key;
 }
 
 }  // namespace

@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QCategoryAxis>
-#include <QChartView>
-#include <QClipboard>
-#include <QFile>
-#include <QHeaderView>
-#include <QImage>
-#include <QLabel>
-#include <QLegendMarker>
 #include <QMenu>
-#include <QPushButton>
 #include <QSet>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <algorithm>
-#include <memory>
 
 #include "MainWindowFixture.h"
-#include "charts/ChartPicture.h"
+#include "charts/ChartCellars.h"
 #include "charts/ChartsWindow.h"
 #include "data/Cellar.h"
-#include "data/Settings.h"
+#include "db/Sqlite.h"
 #include "support/Outcome.h"
 
 namespace vt::test {
@@ -32,26 +19,10 @@ namespace {
 using charts::ChartKind;
 using charts::ChartsWindow;
 
-const std::vector<Bottle> kBottles = {
-    {{"Type", "Merlot"},
-     {"Winery", "Beaulieu"},
-     {"Year", "2018"},
-     {"Mature", "2024"},
-     {"Stock", 5},
-     {"TotalCost", 50},
-     {"TotalValue", 100}},
-    {{"Type", "Cabernet"},
-     {"Winery", "Mondavi"},
-     {"Year", "2020"},
-     {"Mature", "2025"},
-     {"Stock", 3},
-     {"TotalCost", 30},
-     {"TotalValue", 45}},
-};
-
-// The charts window as the main window's File menu opens it, on the fixture's cellar with
+// The charts window as the main window's File menu opens it (the window on its own is
+// tested beside it), on the fixture's cellar with
 // the year pinned to 2025.
-class ChartsWindowTest : public MainWindowTest {
+class ChartsFromMainWindowTest : public MainWindowTest {
 protected:
     ChartsWindow* openCharts() {
         action("mnuCharts")->trigger();
@@ -59,26 +30,15 @@ protected:
         EXPECT_NE(charts, nullptr);
         return charts;
     }
-    // The charts window opened on the cellar, showing the figures of one kind.
-    QTableWidget* figuresShown(ChartKind kind) {
-        openWindow();
-        ChartsWindow* charts = openCharts();
-        if (!charts) return nullptr;
-        charts->showKind(kind);
-        return charts->figuresTable(kind);
-    }
     static QStringList column(QTableWidget* table, int column) {
         QStringList texts;
         for (int row = 0; row < table->rowCount(); ++row) texts << table->item(row, column)->text();
         return texts;
     }
-    QString settings(const QString& key) const {
-        return data::ReadIniValue(folder.filePath(data::kSettingsFile), "Charts", key);
-    }
 };
 
-TEST_F(ChartsWindowTest, TheFileMenuOpensItBelowTheSummaryWithUniqueAccessKeys) {
-    makeCellar(kBottles);
+TEST_F(ChartsFromMainWindowTest, TheFileMenuOpensItBelowTheSummaryWithUniqueAccessKeys) {
+    makeCellar(kChartBottles);
     openWindow();
     QStringList captions;
     for (QAction* entry : find<QMenu>("mnuFile")->actions()) captions << entry->text();
@@ -104,8 +64,8 @@ TEST_F(ChartsWindowTest, TheFileMenuOpensItBelowTheSummaryWithUniqueAccessKeys) 
 }
 
 // While a new bottle is entered the main window offers nothing else.
-TEST_F(ChartsWindowTest, TheEntryWaitsWhileANewBottleIsEntered) {
-    makeCellar(kBottles);
+TEST_F(ChartsFromMainWindowTest, TheEntryWaitsWhileANewBottleIsEntered) {
+    makeCellar(kChartBottles);
     openWindow();
     click("cmdNew");
     EXPECT_FALSE(action("mnuCharts")->isEnabled());
@@ -114,138 +74,13 @@ TEST_F(ChartsWindowTest, TheEntryWaitsWhileANewBottleIsEntered) {
     EXPECT_TRUE(action("mnuCharts")->isVisible());
 }
 
-TEST_F(ChartsWindowTest, EveryPageShowsItsChartTableAndCounts) {
-    makeCellar(kBottles);
+// The menu entry brings the one window forward and reads the cellar again.
+TEST_F(ChartsFromMainWindowTest, ReopeningShowsTheCellarAsItIsNow) {
+    makeCellar(kChartBottles);
     openWindow();
     ChartsWindow* charts = openCharts();
     ASSERT_NE(charts, nullptr);
-    for (ChartKind kind : charts::kChartKinds) {
-        charts->showKind(kind);
-        SCOPED_TRACE(charts::chartKindName(kind).toStdString());
-        ASSERT_NE(charts->chartView(kind), nullptr);
-        EXPECT_EQ(charts->chartView(kind)->chart()->title(), charts::chartTitle(kind));
-        EXPECT_GT(charts->figuresTable(kind)->rowCount(), 0);
-        EXPECT_TRUE(charts->countsLabel(kind)->text().startsWith("This chart counts 8 bottles"));
-    }
-    QTableWidget* maturity = charts->figuresTable(ChartKind::Maturity);
-    EXPECT_EQ(column(maturity, 0), (QStringList{"2024", "2025"}));
-    EXPECT_EQ(column(maturity, 3),
-              (QStringList{"Past its year: may be over the top", "Drink now: matures this year"}));
-    EXPECT_EQ(column(charts->figuresTable(ChartKind::Value), 2),
-              (QStringList{"$100.00", "$45.00"}));
-}
-
-TEST_F(ChartsWindowTest, AnEmptyCellarShowsOneSentenceInPlaceOfTheCharts) {
-    makeCellar({});
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    EXPECT_TRUE(charts->showsEmptyCellar());
-    EXPECT_TRUE(charts->emptyCellarLabel()->isVisible());
-    EXPECT_EQ(charts->emptyCellarLabel()->text(), charts::kEmptyCellarSentence);
-    EXPECT_FALSE(charts->findChild<QPushButton*>("cmdSaveChart")->isEnabled());
-    EXPECT_TRUE(prompter.texts().isEmpty());
-}
-
-// Ctrl+C copies every selected cell, a tab between cells and a line a row, in the order
-// the table shows its columns.
-TEST_F(ChartsWindowTest, CtrlCCopiesTheSelectionAsTabSeparatedRows) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    charts->showKind(ChartKind::Types);
-    QTableWidget* table = charts->figuresTable(ChartKind::Types);
-    ASSERT_EQ(table->rowCount(), 2);
-    const auto rowText = [table](int row, const std::vector<int>& columns) {
-        QStringList cells;
-        for (int c : columns) cells << table->item(row, c)->text();
-        return cells.join('\t');
-    };
-    std::vector<int> columns;
-    for (int c = 0; c < table->columnCount(); ++c) columns.push_back(c);
-    ASSERT_GE(columns.size(), 2u);
-    table->setFocus();
-    QApplication::clipboard()->clear();
-    table->selectAll();
-    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), rowText(0, columns) + '\n' + rowText(1, columns));
-    // The first column dragged to the end is copied at the end.
-    table->horizontalHeader()->moveSection(0, table->columnCount() - 1);
-    std::rotate(columns.begin(), columns.begin() + 1, columns.end());
-    table->clearSelection();
-    table->selectRow(1);
-    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), rowText(1, columns));
-}
-
-// The copy is meant for pasting into a spreadsheet, which runs a pasted "=..." as a
-// formula: the names from the cellar are guarded as the export guards them, the figures not.
-TEST_F(ChartsWindowTest, CtrlCGuardsNamesASpreadsheetWouldRun) {
-    makeCellar({{{"Type", "=1+1"}, {"Stock", 2}, {"TotalValue", -5}}});
-    QTableWidget* table = figuresShown(ChartKind::Value);
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 1);
-    table->setFocus();
-    QApplication::clipboard()->clear();
-    table->selectAll();
-    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-    const QStringList cells = QApplication::clipboard()->text().split('\t');
-    ASSERT_EQ(cells.size(), table->columnCount());
-    EXPECT_EQ(cells[0], "'=1+1");
-    for (int c = 1; c < table->columnCount(); ++c) EXPECT_EQ(cells[c], table->item(0, c)->text());
-}
-
-// Two labels side by side on the maturity axis run into each other: the bar without a
-// year, named by the legend in its colour, gives way there and keeps its label alone.
-TEST(MaturityAxisTest, TheBarWithoutAYearGivesWayToACloseLabel) {
-    using data::MaturityCase;
-    const auto axisLabels = [](const std::vector<charts::ChartBar>& bars) {
-        charts::ChartFigures figures;
-        figures.kind = ChartKind::Maturity;
-        figures.presentYear = 2026;
-        figures.bars = bars;
-        std::unique_ptr<QChart> chart(charts::newChart(figures, QLocale::c()));
-        QStringList labels;
-        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
-            if (auto* years = qobject_cast<QCategoryAxis*>(axis))
-                labels << years->categoriesLabels();
-        }
-        QStringList legend;
-        for (QLegendMarker* marker : chart->legend()->markers()) legend << marker->label();
-        EXPECT_TRUE(legend.contains("No maturity year"));
-        return labels;
-    };
-    const auto bar = [](const char* label, MaturityCase maturity) {
-        charts::ChartBar made;
-        made.label = label;
-        made.bottles = 2;
-        made.records = 1;
-        made.maturity = maturity;
-        return made;
-    };
-    EXPECT_EQ(axisLabels({bar("2026", MaturityCase::ThisYear), bar("2027", MaturityCase::Later),
-                          bar("2028 and later", MaturityCase::Later),
-                          bar("No maturity year", MaturityCase::NoYear)}),
-              (QStringList{"2026 (now)", "2027", "2028 and later"}));
-    EXPECT_EQ(axisLabels({bar("No maturity year", MaturityCase::NoYear)}),
-              QStringList{"No maturity year"});
-}
-
-TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    {
-        db::Database db;
-        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
-        ASSERT_SUCCEEDED(db.exec("UPDATE cabernet SET Stock = 20 WHERE Type = 'Cabernet'"));
-    }
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "3"}));
-    QTest::mouseClick(charts->findChild<QPushButton*>("cmdRefresh"), Qt::LeftButton);
-    EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 0),
-              (QStringList{"Cabernet", "Merlot"}));
     {
         db::Database db;
         ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
@@ -253,84 +88,6 @@ TEST_F(ChartsWindowTest, RefreshAndReopeningShowTheCellarAsItIsNow) {
     }
     EXPECT_EQ(openCharts(), charts);  // the one window, brought forward and read again
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Types), 1), (QStringList{"5", "1"}));
-}
-
-TEST_F(ChartsWindowTest, RemembersItsSizeAndPageInTheSettingsFile) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    charts->showKind(ChartKind::Maturity);
-    charts->resize(900, 600);
-    charts->close();
-    EXPECT_EQ(settings("Page"), "maturity");
-    EXPECT_EQ(settings("Width"), "900");
-    EXPECT_EQ(settings("Height"), "600");
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    EXPECT_EQ(charts->currentKind(), ChartKind::Maturity);
-    EXPECT_EQ(charts->size(), QSize(900, 600));
-}
-
-TEST_F(ChartsWindowTest, SavesTheChartAsAPictureAndAsADrawingWithItsTexts) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    charts->showKind(ChartKind::Maturity);
-    QApplication::processEvents();
-    const QSize shown = charts->chartView(ChartKind::Maturity)->size();
-
-    const QString png = folder.filePath("when.png");
-    charts->setFileChooser([&](const QString& suggested) {
-        EXPECT_EQ(suggested, "maturity.png");
-        return png;
-    });
-    QTest::mouseClick(charts->findChild<QPushButton*>("cmdSaveChart"), Qt::LeftButton);
-    const QImage picture(png);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), shown);
-    QSet<QRgb> colours;
-    for (int y = 0; y < picture.height(); y += 7) {
-        for (int x = 0; x < picture.width(); x += 7) colours.insert(picture.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 10);  // not a blank page
-
-    const QString svg = folder.filePath("when.svg");
-    ASSERT_TRUE(charts->saveChart(svg));
-    QFile drawing(svg);
-    ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(drawing.readAll());
-    for (const char* expected :
-         {"When to drink", "Drink now: matures this year", "Past its year", "2025 (now)", "2024"}) {
-        EXPECT_TRUE(text.contains(expected)) << expected;
-    }
-    EXPECT_TRUE(prompter.texts().isEmpty());
-}
-
-TEST_F(ChartsWindowTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    EXPECT_FALSE(charts->saveChart(folder.filePath("nowhere/chart.png")));
-    ASSERT_EQ(prompter.texts().size(), 1);
-    EXPECT_TRUE(prompter.lastText().startsWith("The chart could not be saved as "));
-    EXPECT_FALSE(charts->saveChart(folder.filePath("chart.gif")));
-    EXPECT_EQ(prompter.lastText(), charts::kPictureEndingsMessage);
-    EXPECT_FALSE(QFile::exists(folder.filePath("chart.gif")));
-}
-
-TEST_F(ChartsWindowTest, CopyPutsThePictureOnTheClipboard) {
-    makeCellar(kBottles);
-    openWindow();
-    ChartsWindow* charts = openCharts();
-    ASSERT_NE(charts, nullptr);
-    QApplication::clipboard()->clear();
-    QTest::mouseClick(charts->findChild<QPushButton*>("cmdCopyChart"), Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->image().size(),
-              charts->chartView(ChartKind::Types)->size());
 }
 
 }  // namespace
