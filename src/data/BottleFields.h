@@ -46,6 +46,8 @@ struct BottleField {
 
     bool isTyped() const { return rule != EntryRule::Derived; }
     bool isNumeric() const { return kind == FieldKind::Number || kind == FieldKind::Money; }
+    // Whether the field holds figures alone, a year or a count as much as an amount.
+    bool holdsFigures() const { return kind == FieldKind::Digits || isNumeric(); }
 };
 
 // Every column, in the order of the table.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <memory>
 
+#include "data/BottleFields.h"
 #include "data/EntryRules.h"
 #include "exchange/ColumnNames.h"
 
@@ -41,7 +42,8 @@ const QHash<QString, QString>& serviceFields() {
 const QString kNonVintage = QStringLiteral("1001");
 
 bool isNumberField(const QString& field) {
-    return field == u"Cost" || field == u"Stock" || field == u"value" || field == u"Rating";
+    const data::BottleField* bottleField = data::findBottleField(field);
+    return bottleField && bottleField->isNumeric();
 }
 
 // The value of a number field as the import reads it: with a decimal comma, turned into

@@ -1,5 +1,7 @@
 #include "reports/ReportRequest.h"
 
+#include "data/BottleFields.h"
+
 namespace vt::reports {
 
 const QStringList& reportFields() {
@@ -11,7 +13,8 @@ const QStringList& reportFields() {
 }
 
 bool isNumberField(int position) {
-    return position == kYearField || position == kRatingField || position == kMatureField;
+    const data::BottleField* field = data::findBottleField(reportFields().value(position));
+    return field && field->holdsFigures();
 }
 
 const QStringList& comparisonPhrases() {

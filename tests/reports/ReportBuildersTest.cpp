@@ -3,6 +3,7 @@
 #include "RecordingReportEngine.h"
 #include "data/ProgramFolder.h"
 #include "reports/CustomReport.h"
+#include "reports/ReportRequest.h"
 #include "reports/SortOrder.h"
 #include "reports/StandardReports.h"
 #include "reports/WholeNumber.h"
@@ -257,6 +258,23 @@ ReportRequest customRequest(Criterion first, const char* joiningWord, Criterion 
     asked.joiningWord = QString::fromLatin1(joiningWord);
     asked.second = std::move(second);
     return asked;
+}
+
+// A custom report's value box takes figures alone for the fields that hold figures in the
+// cellar, as the field table declares them: the year, the rating and the maturity year.
+TEST(ReportFields, TheFieldsOfFiguresAreThoseTheFieldTableDeclares) {
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("Winery"), false}, {QStringLiteral("Type"), false},
+        {QStringLiteral("Year"), true},    {QStringLiteral("Rating"), true},
+        {QStringLiteral("Cellar"), false}, {QStringLiteral("Mature"), true},
+    };
+    ASSERT_EQ(reportFields().size(), qsizetype(std::size(cases)));
+    for (const auto& [field, figures] : cases) {
+        const qsizetype position = reportFields().indexOf(field);
+        ASSERT_GE(position, 0) << field.toStdString();
+        EXPECT_EQ(isNumberField(int(position)), figures) << field.toStdString();
+    }
+    EXPECT_FALSE(isNumberField(int(reportFields().size())));
 }
 
 TEST_F(ReportBuildersTest, CustomReportWithoutBothValuesSaysWhichIsMissingAndWhereToType) {
