@@ -41,9 +41,10 @@ const QHash<QString, QString>& serviceFields() {
 // The service's vintage of a wine without one.
 const QString kNonVintage = QStringLiteral("1001");
 
+// Asked for every value of every row, so the field table's answer is read once.
 bool isNumberField(const QString& field) {
-    const data::BottleField* bottleField = data::findBottleField(field);
-    return bottleField && bottleField->isNumeric();
+    static const QStringList numeric = data::numericColumnNames();
+    return numeric.contains(field);
 }
 
 // The value of a number field as the import reads it: with a decimal comma, turned into
