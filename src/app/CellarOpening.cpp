@@ -8,6 +8,7 @@
 #include "app/BottleEditor.h"
 #include "app/JetStartup.h"
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "db/DataControl.h"
 #include "db/Error.h"
 #include "find/ViewOrder.h"
@@ -50,6 +51,9 @@ void CellarOpening::openCellarView() {
         return;  // one message is enough: the view stays empty and the cellar closed
     }
     indexOlderCellar();
+    // The drinking history's table, for a cellar made before it; a cellar that cannot be
+    // written now opens without it, and a take-out adds it later.
+    (void)data::addHistoryTable(data_.databaseName());
     // A cellar another program holds is offered again until it opens or the user cancels.
     openingView_ = true;
     do {

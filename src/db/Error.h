@@ -63,6 +63,8 @@ public:
     T&& value() && { return std::get<T>(std::move(state_)); }
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
+    // The value, or `fallback` on failure: for a read whose failure means the same as none.
+    T value_or(T fallback) const { return ok() ? value() : std::move(fallback); }
     const Error& error() const { return std::get<Error>(state_); }
 
 private:
