@@ -32,6 +32,13 @@ int careCommand(const QStringList& arguments);
 bool isExchangeCommand(const QString& command);
 int exchangeCommand(const QStringList& arguments);
 
+// vintrove-cli history FOLDER [options]: the arguments after "history"; export --history
+// hands its arguments on here, --history taken out. Exit status 0 done, 2 refused.
+int historyCommand(const QStringList& arguments);
+// vintrove-cli import FOLDER FILE --history: the arguments after "import", --history taken
+// out. Exit status 0 all added, 1 rows with problems or already in the history, 2 refused.
+int historyImportCommand(const QStringList& arguments);
+
 // vintrove-cli convert FOLDER: the arguments after "convert". Exit status 0 converted, 1
 // converted with columns or values left out, 2 refused with nothing changed.
 int convertCommand(const QStringList& arguments);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/CommandOptions.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
@@ -29,52 +30,6 @@ const char kExchangeUsage[] =
     "                    [--decimal-comma|--decimal-point]\n"
     "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
     "(\"Purchase Date\").\n";
-
-void tell(FILE* stream, const QString& text) {
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-}
-
-// Options of the form --name VALUE after the positional arguments.
-struct Options {
-    QStringList positional;
-    QList<std::pair<QString, QString>> valued;
-    QStringList flags;
-    bool bad = false;
-};
-
-Options readOptions(const QStringList& arguments, const QStringList& valuedNames,
-                    const QStringList& flagNames) {
-    Options options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (valuedNames.contains(argument) && i + 1 < arguments.size()) {
-            options.valued.append({argument, arguments[++i]});
-        } else if (flagNames.contains(argument)) {
-            options.flags << argument;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            options.bad = true;
-        } else {
-            options.positional << argument;
-        }
-    }
-    return options;
-}
-
-QString lastValue(const Options& options, const QString& name, const QString& otherwise = {}) {
-    QString value = otherwise;
-    for (const auto& [option, text] : options.valued) {
-        if (option == name) value = text;
-    }
-    return value;
-}
-
-// The cellar of a folder, opened as the command needs it; an error names what is wrong.
-db::Status openCellar(const QString& folder, db::Database& cellar, db::Database::OpenMode mode) {
-    if (const platform::FileStatus status = platform::requireFolder(folder)) {
-        return db::Error{1, status->message};
-    }
-    return cellar.open(data::CellarFiles::resolve(exactFolder(folder)).cellar, mode);
-}
 
 int exportCommand(const QStringList& arguments) {
     const Options options = readOptions(
@@ -105,21 +60,6 @@ int exportCommand(const QStringList& arguments) {
     // Output that failed is told, with its status, as the command ends.
     if (!written && !outputFailed()) return refuse(written.error().message);
     return kDone;
-}
-
-void listProblems(const ex::ImportOutcome& outcome) {
-    for (const ex::RowProblem& problem : outcome.problems) {
-        const QString where = problem.column.isEmpty()
-                                  ? QStringLiteral("row %1").arg(problem.row)
-                                  : QStringLiteral("row %1, %2 \"%3\"")
-                                        .arg(problem.row)
-                                        .arg(problem.column, problem.value.left(80));
-        tell(stderr, QStringLiteral("%1: %2").arg(where, problem.what));
-    }
-    const qint64 unlisted = outcome.rowsWithProblems - qint64(outcome.problems.size());
-    if (unlisted > 0) {
-        tell(stderr, QStringLiteral("... and more problems, not listed"));
-    }
 }
 
 std::optional<ex::HeaderReading> headerReading(const QString& text) {
@@ -212,7 +152,7 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
                                 skipBadRows ? ex::BadRows::SkipThem : ex::BadRows::AddNothing,
                                 choices);
     if (!outcome) return refuse(outcome.error().message);
-    listProblems(*outcome);
+    listProblems(outcome->problems, outcome->rowsWithProblems);
     const qint64 bad = outcome->rowsWithProblems;
     if (dryRun) {
         printLine(QStringLiteral("%1 can be added; %2.")
@@ -334,6 +274,12 @@ bool isExchangeCommand(const QString& command) {
 }
 
 int exchangeCommand(const QStringList& arguments) {
+    const QString history = QStringLiteral("--history");
+    if (arguments.contains(history)) {
+        QStringList rest = arguments.mid(1);
+        rest.removeAll(history);
+        return arguments[0] == u"export" ? historyCommand(rest) : historyImportCommand(rest);
+    }
     return arguments[0] == u"export" ? exportCommand(arguments.mid(1))
                                      : importCommand(arguments.mid(1));
 }

@@ -50,6 +50,10 @@ const char kUsageText[] =
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
     "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
     "                    [--skip-bad-rows] [--dry-run]\n"
+    "       vintrove-cli history FOLDER [--year YYYY] [--reason drunk|gift|sold|broken|other]\n"
+    "                    [--columns vintrove|service] [--out FILE]\n"
+    "       vintrove-cli export FOLDER --history [the options of history]\n"
+    "       vintrove-cli import FOLDER FILE --history [--skip-bad-rows] [--dry-run]\n"
     "       vintrove-cli --help | --version\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
@@ -79,6 +83,11 @@ const char kUsageText[] =
     "        the cellar in FOLDER, all or none:\n"
     "        status 1 when rows have problems (listed; nothing is added unless\n"
     "        --skip-bad-rows), 2 when the import is refused\n"
+    "history prints the drinking history of the cellar in FOLDER as CSV, newest first,\n"
+    "        in Vintrove's columns or the cellar services' Consumed columns (a row a\n"
+    "        bottle); export --history does the same. import --history adds a cellar\n"
+    "        service's Consumed export (or Vintrove's history) to the history, all or\n"
+    "        none; bottles on hand do not change, and rows already imported are left out\n"
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
     "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
     "        or prints its figures as CSV\n"
@@ -200,6 +209,9 @@ int runCommand(int argc, char* argv[]) {
     }
     if (!arguments.isEmpty() && vt::cli::isExchangeCommand(arguments[0])) {
         return vt::cli::exchangeCommand(arguments);
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("history")) {
+        return vt::cli::historyCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("convert")) {
         return vt::cli::convertCommand(arguments.mid(1));
