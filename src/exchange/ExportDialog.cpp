@@ -15,6 +15,7 @@
 #include "data/CountText.h"
 #include "exchange/CsvExport.h"
 #include "exchange/ExchangeDialogRows.h"
+#include "exchange/HistoryCsv.h"
 #include "exchange/WorkProgress.h"
 #include "platform/Prompter.h"
 
@@ -28,6 +29,13 @@ QRadioButton* addChoice(QGroupBox* group, const char* name, const QString& capti
     group->layout()->addWidget(button);
     return button;
 }
+
+const QString kBottlesFile = QStringLiteral("Cellar.csv");
+const QString kHistoryFile = QStringLiteral("History.csv");
+const QString kServiceBottleColumns =
+    QStringLiteral("Cellar-&service columns (Producer, Varietal, Vintage, ...)");
+const QString kServiceHistoryColumns =
+    QStringLiteral("Cellar-&service columns (Consumed, ConsumptionNote, Vintage, ...)");
 
 }  // namespace
 
@@ -43,10 +51,18 @@ void ExportDialog::build() {
     auto* layout = new QVBoxLayout(this);
     const FileRow fileRow = addFileRow(this, layout, QStringLiteral("Save the bottles to:"));
     fileEdit_ = fileRow.path;
-    fileEdit_->setText(QDir::home().filePath(QStringLiteral("Cellar.csv")));
+    fileEdit_->setText(QDir::home().filePath(kBottlesFile));
     fileEdit_->setMinimumWidth(420);
 
-    auto* bottles = new QGroupBox(QStringLiteral("Bottles"), this);
+    auto* what = new QGroupBox(QStringLiteral("Export"), this);
+    what->setLayout(new QVBoxLayout);
+    bottlesButton_ = addChoice(what, "bottlesButton", QStringLiteral("The cellar's b&ottles"));
+    historyButton_ = addChoice(what, "historyButton",
+                               QStringLiteral("The drinking &history (every bottle taken out)"));
+    bottlesButton_->setChecked(true);
+    layout->addWidget(what);
+
+    auto* bottles = bottlesGroup_ = new QGroupBox(QStringLiteral("Bottles"), this);
     bottles->setLayout(new QVBoxLayout);
     viewButton_ = addChoice(bottles, "viewButton",
                             QStringLiteral("The bottles of the current &view, in its order"));
@@ -58,9 +74,7 @@ void ExportDialog::build() {
     columns->setLayout(new QVBoxLayout);
     vintroveButton_ = addChoice(columns, "vintroveButton",
                                 QStringLiteral("V&introve's columns (read back by this program)"));
-    serviceButton_ =
-        addChoice(columns, "serviceButton",
-                  QStringLiteral("Cellar-&service columns (Producer, Varietal, Vintage, ...)"));
+    serviceButton_ = addChoice(columns, "serviceButton", kServiceBottleColumns);
     vintroveButton_->setChecked(true);
     layout->addWidget(columns);
 
@@ -70,6 +84,20 @@ void ExportDialog::build() {
 
     connect(fileRow.browse, &QPushButton::clicked, this, &ExportDialog::browse);
     connect(exportButton_, &QPushButton::clicked, this, &ExportDialog::exportBottles);
+    connect(historyButton_, &QRadioButton::toggled, this, &ExportDialog::whatChosen);
+}
+
+// The history has no view to follow, and the service names its columns otherwise; the file
+// offered by default follows what is exported while the user has not named another.
+void ExportDialog::whatChosen() {
+    const bool history = historyButton_->isChecked();
+    bottlesGroup_->setEnabled(!history);
+    serviceButton_->setText(history ? kServiceHistoryColumns : kServiceBottleColumns);
+    const QFileInfo offered(fileEdit_->text());
+    const QString before = history ? kBottlesFile : kHistoryFile;
+    if (offered.fileName() == before) {
+        fileEdit_->setText(offered.dir().filePath(history ? kHistoryFile : kBottlesFile));
+    }
 }
 
 void ExportDialog::browse() {
@@ -96,6 +124,10 @@ void ExportDialog::exportBottles() {
         return;
     }
     if (!mayWrite(path)) return;
+    if (historyButton_->isChecked()) {
+        exportHistory(path);
+        return;
+    }
     const ExportRequest request{
         viewButton_->isChecked() ? currentView_ : QString(),
         serviceButton_->isChecked() ? ColumnSet::Service : ColumnSet::Vintrove};
@@ -109,6 +141,21 @@ void ExportDialog::exportBottles() {
     }
     prompter_.tell(QStringLiteral("%1 %2 exported to %3.")
                        .arg(data::bottleCount(*written),
+                            *written == 1 ? QStringLiteral("was") : QStringLiteral("were"), path));
+    accept();
+}
+
+// A history is a few thousand rows at most: written at once, without a progress bar.
+void ExportDialog::exportHistory(const QString& path) {
+    const db::Result<qint64> written = exportHistoryToFile(
+        cellar_, {},
+        serviceButton_->isChecked() ? HistoryColumns::Service : HistoryColumns::Vintrove, path);
+    if (!written) {
+        prompter_.tell(written.error().message);
+        return;
+    }
+    prompter_.tell(QStringLiteral("%1 of the drinking history %2 exported to %3.")
+                       .arg(data::countOf(*written, QStringLiteral("row"), QStringLiteral("rows")),
                             *written == 1 ? QStringLiteral("was") : QStringLiteral("were"), path));
     accept();
 }

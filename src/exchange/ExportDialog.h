@@ -4,6 +4,7 @@
 
 #include "db/Sqlite.h"
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -14,8 +15,9 @@ class Prompter;
 
 namespace vt::exchange {
 
-// "Export Bottles": where to save, which bottles (the current view in its order, or the
-// whole cellar) and in which columns (Vintrove's or the cellar services').
+// "Export Bottles": where to save, what (the bottles, or the drinking history), which
+// bottles (the current view in its order, or the whole cellar) and in which columns
+// (Vintrove's or the cellar services').
 class ExportDialog : public QDialog {
     Q_OBJECT
 
@@ -30,6 +32,9 @@ private:
     void build();
     void browse();
     void exportBottles();
+    void exportHistory(const QString& path);
+    // The choices that mean something for what is exported.
+    void whatChosen();
     bool mayWrite(const QString& path);
 
     db::Database& cellar_;
@@ -39,6 +44,9 @@ private:
     QString browsedPath_;  // the file dialog has already asked about replacing it
 
     QLineEdit* fileEdit_ = nullptr;
+    QRadioButton* bottlesButton_ = nullptr;
+    QRadioButton* historyButton_ = nullptr;
+    QGroupBox* bottlesGroup_ = nullptr;
     QRadioButton* viewButton_ = nullptr;
     QRadioButton* wholeButton_ = nullptr;
     QRadioButton* vintroveButton_ = nullptr;

@@ -19,6 +19,7 @@
 #include "data/CountText.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/ExchangeDialogRows.h"
+#include "exchange/HistoryImport.h"
 #include "exchange/WorkProgress.h"
 #include "platform/FocusedWheel.h"
 #include "platform/Prompter.h"
@@ -265,6 +266,7 @@ void ImportDialog::readTypedPath(bool again) {
 
 void ImportDialog::forgetFile() {
     file_.reset();
+    history_.reset();
     mapping_ = recognised_ = ColumnMapping{};
     columnsWithData_.clear();
     for (QLabel* label : {formatLabel_, columnsLabel_, summaryLabel_, dateOrderLabel_}) {
@@ -308,6 +310,13 @@ bool ImportDialog::openFile(const QString& path) {
     columnsWithData_ = *withData;
     fileEdit_->setText(path);
     mapping_ = recognised_ = mappingFromHeader(file_->header(), HeaderReading::Auto);
+    history_ = historyColumnsOf(file_->header());
+    if (history_) {
+        showHistoryFile();
+        return true;
+    }
+    dateOrderBox_->setEnabled(true);
+    addAgainBox_->setEnabled(true);
     formatLabel_->setText(
         QStringLiteral("Separated by %1; %2; %3; %4.")
             .arg(separatorName(file_->separator()), encodingName(file_->encoding()),
@@ -415,8 +424,8 @@ void ImportDialog::showColumns() {
 // Enter adds the bottles only once the mapping takes what names them, or every column
 // that holds something: until then the user maps first.
 void ImportDialog::updateDefaultButton() {
-    const bool addByEnter =
-        addButton_->isEnabled() && file_ && !mappingLeavesDataBehind(mapping_, columnsWithData_);
+    const bool addByEnter = addButton_->isEnabled() && file_ &&
+                            (history_ || !mappingLeavesDataBehind(mapping_, columnsWithData_));
     addButton_->setAutoDefault(addByEnter);
     addButton_->setDefault(addByEnter);
     if (addByEnter) return;
@@ -426,6 +435,10 @@ void ImportDialog::updateDefaultButton() {
 }
 
 void ImportDialog::checkRows() {
+    if (history_) {
+        checkHistoryRows();
+        return;
+    }
     goodRows_ = badRows_ = 0;
     checked_.reset();
     addButton_->setEnabled(false);
@@ -456,9 +469,13 @@ void ImportDialog::showProblems(const ImportOutcome& outcome) {
     checked_ = outcome;
     checked_->problems.clear();
     showSummary();
-    problemsTable_->setRowCount(int(outcome.problems.size()));
-    for (int row = 0; row < int(outcome.problems.size()); ++row) {
-        const RowProblem& problem = outcome.problems[size_t(row)];
+    listProblems(outcome.problems);
+}
+
+void ImportDialog::listProblems(const std::vector<RowProblem>& problems) {
+    problemsTable_->setRowCount(int(problems.size()));
+    for (int row = 0; row < int(problems.size()); ++row) {
+        const RowProblem& problem = problems[size_t(row)];
         problemsTable_->setItem(row, 0, cell(QString::number(problem.row)));
         problemsTable_->setItem(row, 1, cell(problem.column));
         problemsTable_->setItem(row, 2, cell(problem.value));
@@ -487,6 +504,10 @@ void ImportDialog::showSummary() {
 }
 
 void ImportDialog::addBottles() {
+    if (history_) {
+        addHistoryRows();
+        return;
+    }
     const std::optional<DateOrder> order = chosenDateOrder();
     if (!file_ || !order || goodRows_ == 0) return;
     if (db::Status room = checkRoomForRows(cellar_, goodRows_); room.failed()) {
@@ -513,6 +534,60 @@ void ImportDialog::addBottles() {
                               added_ == 1 ? QStringLiteral("was") : QStringLiteral("were"))};
     told << outcomeNotes(*outcome, addAgainBox_->isChecked());
     prompter_.tell(told.join(u' '));
+    accept();
+}
+
+void ImportDialog::showHistoryFile() {
+    formatLabel_->setText(QStringLiteral("Separated by %1; %2; %3.")
+                              .arg(separatorName(file_->separator()),
+                                   encodingName(file_->encoding()),
+                                   *history_ == HistoryColumns::Service
+                                       ? QStringLiteral("a cellar service's Consumed export")
+                                       : QStringLiteral("Vintrove's drinking history")));
+    showPreview();
+    mappingTable_->setRowCount(0);
+    columnsLabel_->setText(
+        QStringLiteral("The columns of a drinking history are known: each row goes into the "
+                       "history with the wine it names."));
+    dateOrderBox_->setCurrentIndex(-1);
+    dateOrderBox_->setEnabled(false);
+    dateOrderLabel_->setText(*history_ == HistoryColumns::Service
+                                 ? QStringLiteral("The cellar services write month/day/year.")
+                                 : QStringLiteral("Dates are written year-month-day."));
+    addAgainBox_->setChecked(false);
+    addAgainBox_->setEnabled(false);
+    showEncoding();
+    checkHistoryRows();
+}
+
+void ImportDialog::checkHistoryRows() {
+    goodRows_ = badRows_ = 0;
+    addButton_->setEnabled(false);
+    problemsTable_->setRowCount(0);
+    const auto defaultFollows = qScopeGuard([this] { updateDefaultButton(); });
+    const db::Result<HistoryImportOutcome> outcome = checkHistory(cellar_, *file_);
+    if (!outcome) {
+        summaryLabel_->setText(outcome.error().message);
+        return;
+    }
+    goodRows_ = outcome->added;
+    badRows_ = outcome->rowsWithProblems;
+    summaryLabel_->setText(historyPreviewText(*outcome));
+    listProblems(outcome->problems);
+    addButton_->setText(badRows_ > 0 ? QStringLiteral("Add the &Good Rows Only")
+                                     : QStringLiteral("&Add to History"));
+    addButton_->setEnabled(goodRows_ > 0);
+}
+
+void ImportDialog::addHistoryRows() {
+    if (!file_ || goodRows_ == 0) return;
+    const db::Result<HistoryImportOutcome> outcome = addHistory(cellar_, *file_, BadRows::SkipThem);
+    if (!outcome) {
+        prompter_.tell(QStringLiteral("Nothing was added: ") + outcome.error().message);
+        return;
+    }
+    historyAdded_ = outcome->added;
+    prompter_.tell(historyAddedText(*outcome));
     accept();
 }
 

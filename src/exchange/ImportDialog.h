@@ -5,6 +5,7 @@
 
 #include "db/Sqlite.h"
 #include "exchange/CsvImport.h"
+#include "exchange/HistoryCsv.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +24,9 @@ namespace vt::exchange {
 // "Import Bottles": a CSV or tab-separated file, a preview of its first rows, the field
 // each of its columns goes into (found from the header, changeable), the order of its
 // dates, and the rows with problems; then the good rows only, or nothing, go into the
-// cellar in one transaction.
+// cellar in one transaction. A file that holds a drinking history (a cellar service's
+// Consumed export) is recognised by its columns and goes into the history instead, leaving
+// the bottles on hand as they are.
 class ImportDialog : public QDialog {
     Q_OBJECT
 
@@ -37,6 +40,8 @@ public:
     // How long work runs before its progress bar shows; tests set 0.
     void setProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
     qint64 bottlesAdded() const { return added_; }
+    // The rows the last import added to the drinking history.
+    qint64 historyRowsAdded() const { return historyAdded_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +62,11 @@ private:
     void mappingChanged(int column, int choice);
     void checkRows();
     void showProblems(const ImportOutcome& outcome);
+    void listProblems(const std::vector<RowProblem>& problems);
+    // A file of history: its columns are known, so the mapping and the dates take no part.
+    void showHistoryFile();
+    void checkHistoryRows();
+    void addHistoryRows();
     void showSummary();
     void addBottles();
     std::optional<DateOrder> chosenDateOrder() const;
@@ -79,7 +89,9 @@ private:
     qint64 goodRows_ = 0;
     qint64 badRows_ = 0;
     qint64 added_ = 0;
-    std::optional<ImportOutcome> checked_;  // the last check's counts, for the summary
+    qint64 historyAdded_ = 0;
+    std::optional<HistoryColumns> history_;  // the columns of a file of drinking history
+    std::optional<ImportOutcome> checked_;   // the last check's counts, for the summary
 
     QLineEdit* fileEdit_ = nullptr;
     QLabel* formatLabel_ = nullptr;

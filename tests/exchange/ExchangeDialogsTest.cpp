@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -17,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "db/Sqlite.h"
 #include "exchange/ColumnNames.h"
 #include "exchange/ExportDialog.h"
@@ -583,5 +585,76 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumn
 
 // The service's inventory: a row per bottle. The summary says how the rows became wines,
 // and a second import finds them all in the cellar and adds nothing unless asked.
+// The history as the export's second choice: the bottles' choices no longer apply, the file
+// offered and the service's columns follow, and the rows are written a bottle a line.
+TEST_F(ExchangeDialogsTest, ExportWritesTheDrinkingHistoryWhenChosen) {
+    makeCellar({{{"Winery", "Caymus"}, {"Type", "Zinfandel"}, {"Stock", 3}}});
+    openCellar();
+    ASSERT_SUCCEEDED(data::addHistoryTable(cellar()));
+    data::HistoryEntry evening;
+    evening.date = QDate(2025, 12, 24);
+    evening.bottles = 2;
+    evening.note = QStringLiteral("Christmas Eve");
+    evening.winery = QStringLiteral("Caymus");
+    evening.type = QStringLiteral("Zinfandel");
+    evening.cost = QStringLiteral("12");
+    ASSERT_TRUE(data::insertHistoryEntry(cellar(), evening).ok());
+    const QString path = folder.filePath("History.csv");
+    withExport([&](exchange::ExportDialog& dialog) {
+        auto* serviceButton = child<QRadioButton>(&dialog, "serviceButton");
+        clickChoice(child<QRadioButton>(&dialog, "historyButton"));
+        EXPECT_FALSE(child<QRadioButton>(&dialog, "wholeButton")->isEnabled());
+        EXPECT_EQ(QFileInfo(child<QLineEdit>(&dialog, "fileEdit")->text()).fileName(),
+                  "History.csv");
+        EXPECT_EQ(serviceButton->text(),
+                  "Cellar-&service columns (Consumed, ConsumptionNote, Vintage, ...)");
+        clickChoice(serviceButton);
+        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("2 rows of the drinking history were exported to %1.").arg(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray line = "12/24/2025,,Christmas Eve,1001,Caymus,Zinfandel,,,,12.00,12.00\r\n";
+    EXPECT_EQ(file.readAll(),
+              "Consumed,ShortType,ConsumptionNote,Vintage,Wine,Varietal,Appellation,Location,"
+              "Bin,Value,Price\r\n" +
+                  line + line);
+}
+
+// A Consumed export is known by its columns: the preview says it goes into the history, and
+// the good rows go there with the bottles on hand as they were.
+TEST_F(ExchangeDialogsTest, ImportTakesAConsumedExportAsHistory) {
+    makeCellar({{{"Winery", "Caymus"}, {"Type", "Zinfandel"}, {"Year", "2019"}, {"Stock", 3}}});
+    openCellar();
+    const QString path = writeFile(
+        "Consumed,ConsumptionNote,Vintage,Wine,Varietal,Price\r\n"
+        "5/1/2025,Birthday,2019,Caymus,Zinfandel,40\r\n"
+        "5/1/2025,Birthday,2019,Caymus,Zinfandel,40\r\n"
+        "5/41/2025,,2019,Caymus,Zinfandel,40\r\n");
+    withImport([&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "This file holds a drinking history: 1 row will be added to the history; "
+                  "bottles on hand do not change. 1 row has problems.");
+        auto* problems = child<QTableWidget>(&dialog, "problemsTable");
+        ASSERT_EQ(problems->rowCount(), 1);
+        EXPECT_EQ(cellText(problems, 0, 0), "4");
+        EXPECT_EQ(cellText(problems, 0, 3), "is not a valid date");
+        auto* addButton = child<QPushButton>(&dialog, "addButton");
+        EXPECT_EQ(addButton->text(), "Add the &Good Rows Only");
+        QTest::mouseClick(addButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.historyRowsAdded(), 1);
+    });
+    EXPECT_EQ(prompter.lastText(),
+              "1 row (2 bottles) was added to the history. 1 row with problems was left out.");
+    EXPECT_EQ(stored(QStringLiteral("SELECT Stock FROM cabernet")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Bottles || ' ' || BottleID || ' ' || Note FROM "
+                                    "consumed"))
+                  .toString(),
+              "2 1 Birthday");
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -189,8 +189,8 @@ TEST_P(HistoryRoundTripTest, ComesBackIntoAnotherCellarOnceLeavingItsBottlesAsTh
 
 INSTANTIATE_TEST_SUITE_P(BothColumnSets, HistoryRoundTripTest,
                          ::testing::Values(HistoryColumns::Vintrove, HistoryColumns::Service),
-                         [](const ::testing::TestParamInfo<HistoryColumns>& info) {
-                             return info.param == HistoryColumns::Service ? "Service" : "Vintrove";
+                         [](const ::testing::TestParamInfo<HistoryColumns>& set) {
+                             return set.param == HistoryColumns::Service ? "Service" : "Vintrove";
                          });
 
 TEST_F(HistoryExchangeTest, ARowWithAProblemIsNamedAndAddsNothingUnlessSkipped) {
