@@ -36,6 +36,7 @@ public:
         return column < 0 ? QString() : record.fields.value(column).trimmed();
     }
 
+    const QStringList& header() const { return header_; }
     // The column as the file names it, for a problem to point at.
     QString nameOf(const char* name) const {
         const int column = index_.value(QString::fromLatin1(name), -1);
@@ -50,19 +51,20 @@ private:
 // Reads one row into an entry, or says what is wrong with its values.
 class RowReader {
 public:
-    RowReader(const CsvRecord& record, const QStringList& header, std::vector<RowProblem>& found)
-        : record_(record), columns_(header), header_(header), found_(found) {}
+    RowReader(const CsvRecord& record, const Columns& columns, std::vector<RowProblem>& found)
+        : record_(record), columns_(columns), found_(found) {}
 
     std::optional<HistoryEntry> read(HistoryColumns set) {
-        if (record_.fields.size() != header_.size()) {
+        const QStringList& header = columns_.header();
+        if (record_.fields.size() != header.size()) {
             problem({}, {},
                     QStringLiteral("has %1 fields where the header has %2")
                         .arg(record_.fields.size())
-                        .arg(header_.size()));
+                        .arg(header.size()));
             return std::nullopt;
         }
         if (!record_.fault.isEmpty()) {
-            problem(header_.value(record_.faultField), record_.fields.value(record_.faultField),
+            problem(header.value(record_.faultField), record_.fields.value(record_.faultField),
                     record_.fault);
             return std::nullopt;
         }
@@ -126,7 +128,10 @@ private:
         entry.vintage = text("vintage");
         if (entry.vintage == kNonVintage) entry.vintage.clear();
         entry.winery = columns_.has("producer") ? text("producer") : text("wine");
-        entry.type = text("varietal");
+        // The service's short type (Red, White) says less than its varietal, but more than
+        // nothing.
+        entry.type =
+            columns_.of(record_, "varietal").isEmpty() ? text("shorttype") : text("varietal");
         entry.appellation = text("appellation");
         QStringList place;
         for (const char* name : {"location", "bin"}) {
@@ -173,8 +178,7 @@ private:
     }
 
     const CsvRecord& record_;
-    Columns columns_;
-    const QStringList& header_;
+    const Columns& columns_;
     std::vector<RowProblem>& found_;
     bool good_ = true;
 };
@@ -263,14 +267,14 @@ db::Result<Gathered> gatherEntries(const db::Database& cellar, const CsvFile& fi
     Gathered gathered;
     QHash<QString, size_t> byKey;
     std::vector<RowProblem> found;
+    const Columns columns(file.header());
     CsvFile::Reader rows = file.rows();
     for (;;) {
         db::Result<std::optional<CsvRecord>> record = rows.next();
         if (!record) return record.error();
         if (!record->has_value()) break;
         if (record->value().fields.isEmpty()) continue;  // an empty line
-        std::optional<HistoryEntry> entry =
-            RowReader(record->value(), file.header(), found).read(*set);
+        std::optional<HistoryEntry> entry = RowReader(record->value(), columns, found).read(*set);
         if (!entry) {
             ++gathered.outcome.rowsWithProblems;
             keepProblems(gathered.outcome, found);
