@@ -44,7 +44,8 @@ const char kUsageText[] =
     "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
-    "       vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "       vintrove-cli chart FOLDER types|vintages|maturity|value|drunk\n"
+    "                    (--out FILE | --table)\n"
     "       vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
     "                    [--out FILE]\n"
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
@@ -80,8 +81,8 @@ const char kUsageText[] =
     "        status 1 when rows have problems (listed; nothing is added unless\n"
     "        --skip-bad-rows), 2 when the import is refused\n"
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
-    "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
-    "        or prints its figures as CSV\n"
+    "        drink, cost and value by type, bottles taken out by year and reason) as a\n"
+    "        PNG, SVG or PDF file by FILE's ending, or prints its figures as CSV\n"
     "Care commands exit with status 2 when they refuse; nothing is then changed. backup\n"
     "        exits with status 1 when the backup was written but not copied to DIR.\n";
 
