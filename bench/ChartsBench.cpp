@@ -44,6 +44,8 @@ const char* bareStatement(charts::ChartKind kind) {
                    "GROUP BY Mature";
         case charts::ChartKind::Value:
             return "SELECT Type, SUM(TotalCost), SUM(TotalValue) FROM cabernet GROUP BY Type";
+        case charts::ChartKind::Drunk:
+            return "SELECT substr(Date, 1, 4), Reason, SUM(Bottles) FROM consumed GROUP BY 1, 2";
     }
     return "";
 }

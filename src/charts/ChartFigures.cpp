@@ -24,8 +24,9 @@ struct Group {
     double bottles = 0;
     qint64 records = 0;
     qint64 allRecords = 0;
-    double cost = 0;
-    double value = 0;
+    qint64 costCents = 0;
+    qint64 valueCents = 0;
+    std::optional<data::TakeOutReason> reason;  // the drunk chart's
 };
 
 QString yearText(int year) {
@@ -62,12 +63,44 @@ QString plainAmount(qint64 amountCents) {
     return data::csvAmountText(data::Money::fromCents(amountCents));
 }
 
+// What bottles taken out were worth, by the rule of a bottle's value: a text that does not
+// read as an amount counts as nothing.
+qint64 takenOutCents(double bottles, const QString& value, const QString& cost) {
+    const std::optional<data::Money> each = data::Money::fromStored(data::bottleValue(value, cost));
+    return each ? std::llround(double(each->cents()) * bottles) : 0;
+}
+
+// The columns after the totals, each chart's own.
+void readAmounts(const db::Statement& rows, ChartKind kind, Group& group) {
+    if (kind == ChartKind::Value) {
+        group.costCents = cents(rows.value(4).toDouble());
+        group.valueCents = cents(rows.value(5).toDouble());
+    } else if (kind == ChartKind::Drunk) {
+        group.reason = data::reasonFromText(rows.text(4)).value_or(data::TakeOutReason::Other);
+        group.valueCents = takenOutCents(group.bottles, rows.text(5), rows.text(6));
+    }
+}
+
+// A cellar without the history has taken nothing out yet; a table of its name that another
+// program made is refused rather than read as one.
+db::Result<bool> holdsHistory(const db::Database& cellar) {
+    if (!data::hasHistoryTable(cellar)) return false;
+    if (db::Status status = data::requireHistoryTable(cellar); status.failed()) {
+        return status.error();
+    }
+    return true;
+}
+
 db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) {
+    std::vector<Group> groups;
+    if (kind == ChartKind::Drunk) {
+        const db::Result<bool> history = holdsHistory(cellar);
+        if (!history) return history.error();
+        if (!*history) return groups;
+    }
     db::Result<db::Statement> statement = cellar.prepare(chartStatement(kind));
     if (!statement) return statement.error();
     db::Statement& rows = statement.value();
-    std::vector<Group> groups;
-    const bool amounts = kind == ChartKind::Value;
     for (;;) {
         const db::Result<bool> row = rows.step();
         if (!row) return row.error();
@@ -77,10 +110,7 @@ db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) 
         group.bottles = rows.value(1).toDouble();
         group.records = rows.int64(2);
         group.allRecords = rows.int64(3);
-        if (amounts) {
-            group.cost = rows.value(4).toDouble();
-            group.value = rows.value(5).toDouble();
-        }
+        readAmounts(rows, kind, group);
         groups.push_back(group);
     }
     return groups;
@@ -101,11 +131,17 @@ void countBars(ChartFigures& figures) {
     }
 }
 
+void addTo(ReasonShare& share, double bottles, qint64 valueCents) {
+    share.bottles += bottles;
+    share.valueCents += valueCents;
+}
+
 void addTo(ChartBar& bar, const Group& group) {
     bar.bottles += group.bottles;
     bar.records += group.records;
-    bar.costCents += cents(group.cost);
-    bar.valueCents += cents(group.value);
+    bar.costCents += group.costCents;
+    bar.valueCents += group.valueCents;
+    if (group.reason) addTo(bar.reasons[*group.reason], group.bottles, group.valueCents);
 }
 
 void addTo(ChartBar& bar, const ChartBar& more) {
@@ -113,6 +149,9 @@ void addTo(ChartBar& bar, const ChartBar& more) {
     bar.records += more.records;
     bar.costCents += more.costCents;
     bar.valueCents += more.valueCents;
+    for (const auto& [reason, share] : more.reasons) {
+        addTo(bar.reasons[reason], share.bottles, share.valueCents);
+    }
 }
 
 // Types by name: an empty type and a missing one are the same bar, and so are names that
@@ -208,8 +247,9 @@ void addIfFilled(ChartFigures& figures, const ChartBar& bar) {
     if (bar.bottles > 0) figures.bars.push_back(bar);
 }
 
-void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
-    const YearBars read = yearBars(groups, figures.presentYear, kNoVintageLabel);
+// The year bars in order: those gathered before, each year between the first and the last
+// (the empty ones as gaps), those gathered after, and those without a year.
+void arrangeYears(const YearBars& read, ChartFigures& figures) {
     const std::map<int, ChartBar>& years = read.years;
     addIfFilled(figures, read.early);
     if (!years.empty()) {
@@ -222,6 +262,16 @@ void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
     }
     addIfFilled(figures, read.late);
     addIfFilled(figures, read.withoutYear);
+}
+
+void buildVintages(const std::vector<Group>& groups, ChartFigures& figures) {
+    arrangeYears(yearBars(groups, figures.presentYear, kNoVintageLabel), figures);
+}
+
+// The bottles that left the cellar, by the year of the day they left; each year's bar is
+// stacked by the reasons its groups carry.
+void buildDrunk(const std::vector<Group>& groups, ChartFigures& figures) {
+    arrangeYears(yearBars(groups, figures.presentYear, kNoDateLabel), figures);
 }
 
 // The maturity chart gathers the years past the tenth ahead already, the far ones with them.
@@ -279,8 +329,9 @@ constexpr Chart kCharts[] = {
     {ChartKind::Vintages, "vintages", "Bottles by vintage", buildVintages},
     {ChartKind::Maturity, "maturity", "When to drink", buildMaturity},
     {ChartKind::Value, "value", "Cost and value by type", buildValue},
+    {ChartKind::Drunk, "drunk", "Drunk by year", buildDrunk},
 };
-static_assert(std::size(kCharts) == kChartKinds.size(), "every kind of chart is in the table");
+static_assert(std::size(kCharts) == kAllChartKinds.size(), "every kind of chart is in the table");
 
 const Chart& chartOf(ChartKind kind) {
     return *std::ranges::find(kCharts, kind, &Chart::kind);
@@ -288,6 +339,23 @@ const Chart& chartOf(ChartKind kind) {
 
 QString numberOf(qint64 count, const QString& one, const QString& many, const QLocale& locale) {
     return locale.toString(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
+QString bottlesPhrase(double bottles, const QLocale& locale) {
+    return bottlesText(bottles, locale) + (isWhole(bottles) && std::llround(bottles) == 1
+                                               ? QStringLiteral(" bottle")
+                                               : QStringLiteral(" bottles"));
+}
+
+QString takenOutLine(const ChartFigures& figures, const QLocale& locale) {
+    qint64 worth = 0;
+    for (const ChartBar& bar : figures.bars) worth += bar.valueCents;
+    return QStringLiteral(
+               "This chart counts %1 taken out in %2 of the drinking history, worth "
+               "%3 at bottle value.")
+        .arg(bottlesPhrase(figures.bottles, locale),
+             numberOf(figures.records, QStringLiteral("entry"), QStringLiteral("entries"), locale),
+             amountText(worth, locale));
 }
 
 }  // namespace
@@ -355,6 +423,17 @@ QString chartStatement(ChartKind kind) {
                    QStringLiteral(", SUM(%1), SUM(%2) FROM ")
                        .arg(data::kTotalCostColumn, data::kTotalValueColumn) +
                    data::kTable + QStringLiteral(" NOT INDEXED GROUP BY Type");
+        case ChartKind::Drunk:
+            // Grouped by each amount as well, so that every group's value is worked out
+            // in cents from the amount as stored.
+            return QStringLiteral(
+                       "SELECT CASE WHEN Date GLOB '[0-9][0-9][0-9][0-9]-*' THEN "
+                       "substr(Date, 1, 4) END, SUM(Bottles), COUNT(*), COUNT(*), Reason, "
+                       "value, Cost FROM ") +
+                   data::kHistoryTable +
+                   QStringLiteral(
+                       " WHERE typeof(Bottles) IN ('integer', 'real') AND Bottles > 0 "
+                       "GROUP BY 1, 5, 6, 7");
     }
     return {};
 }
@@ -390,12 +469,21 @@ QString amountText(qint64 amountCents, const QLocale& locale) {
     return data::localCurrencyText(data::Money::fromCents(amountCents), locale);
 }
 
+QString emptySentence(ChartKind kind) {
+    return kind == ChartKind::Drunk ? kNothingTakenOutSentence : kEmptyCellarSentence;
+}
+
+QString shareText(const ChartBar& bar, data::TakeOutReason reason, const QLocale& locale) {
+    const ReasonShare share = bar.share(reason);
+    return QStringLiteral("%1, %2: %3 worth %4")
+        .arg(bar.label, data::reasonCaption(reason), bottlesPhrase(share.bottles, locale),
+             amountText(share.valueCents, locale));
+}
+
 QString countsLine(const ChartFigures& figures, const QLocale& locale) {
+    if (figures.kind == ChartKind::Drunk) return takenOutLine(figures, locale);
     QString line = QStringLiteral("This chart counts %1 in %2.")
-                       .arg(bottlesText(figures.bottles, locale) +
-                                (isWhole(figures.bottles) && std::llround(figures.bottles) == 1
-                                     ? QStringLiteral(" bottle")
-                                     : QStringLiteral(" bottles")),
+                       .arg(bottlesPhrase(figures.bottles, locale),
                             numberOf(figures.records, QStringLiteral("record"),
                                      QStringLiteral("records"), locale));
     if (figures.recordsWithoutBottles > 0) {
@@ -427,6 +515,14 @@ QStringList tableHeader(ChartKind kind) {
         case ChartKind::Value:
             return {QStringLiteral("Type"), QStringLiteral("Cost"), QStringLiteral("Value"),
                     QStringLiteral("Bottles")};
+        case ChartKind::Drunk: {
+            QStringList header{QStringLiteral("Year"), QStringLiteral("Bottles"),
+                               QStringLiteral("Value")};
+            for (data::TakeOutReason reason : data::takeOutReasons()) {
+                header << data::reasonCaption(reason);
+            }
+            return header;
+        }
     }
     return {};
 }
@@ -453,6 +549,14 @@ std::vector<QStringList> rowsOf(const ChartFigures& figures, Bottles bottles, Co
                 rows.push_back({bar.label, amount(bar.costCents), amount(bar.valueCents),
                                 bottles(bar.bottles)});
                 break;
+            case ChartKind::Drunk: {
+                QStringList row{bar.label, bottles(bar.bottles), amount(bar.valueCents)};
+                for (data::TakeOutReason reason : data::takeOutReasons()) {
+                    row << bottles(bar.share(reason).bottles);
+                }
+                rows.push_back(row);
+                break;
+            }
         }
     }
     return rows;

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "data/EntryRules.h"
+#include "data/HistoryTable.h"
 #include "db/Error.h"
 #include "db/Sqlite.h"
 
@@ -15,13 +17,18 @@
 // statement per chart. No widgets: vintrove-cli prints them as they are.
 namespace vt::charts {
 
-enum class ChartKind { Types, Vintages, Maturity, Value };
+enum class ChartKind { Types, Vintages, Maturity, Value, Drunk };
 
+// The charts of the bottles on hand.
 inline constexpr std::array<ChartKind, 4> kChartKinds{ChartKind::Types, ChartKind::Vintages,
                                                       ChartKind::Maturity, ChartKind::Value};
+// Every chart in the order of the window's pages: those of the bottles on hand, then the
+// bottles that left the cellar, year by year.
+inline constexpr std::array<ChartKind, 5> kAllChartKinds{
+    ChartKind::Types, ChartKind::Vintages, ChartKind::Maturity, ChartKind::Value, ChartKind::Drunk};
 
-// "types", "vintages", "maturity", "value": the names the command line and the settings
-// file use.
+// "types", "vintages", "maturity", "value", "drunk": the names the command line and the
+// settings file use.
 QString chartKindName(ChartKind kind);
 std::optional<ChartKind> chartKindNamed(const QString& name);
 // The chart's title, which is also its page's caption.
@@ -42,6 +49,7 @@ inline const QString kOtherLabel = QStringLiteral("Other");
 inline const QString kNoTypeLabel = QStringLiteral("No type");
 inline const QString kNoVintageLabel = QStringLiteral("No vintage");
 inline const QString kNoMaturityLabel = QStringLiteral("No maturity year");
+inline const QString kNoDateLabel = QStringLiteral("No date");
 
 // "Before 1800" and "After 2126" (when the present year is 2026): the bars of the years
 // gathered at either end of the vintage and maturity charts.
@@ -51,14 +59,28 @@ QString lateYearsLabel(int presentYear);
 // How a maturity bar reads beside the present year, in the words of the chart's legend.
 QString maturityCaseText(data::MaturityCase maturity);
 
+// The bottles of a year that left the cellar for one reason, and what they were worth.
+struct ReasonShare {
+    double bottles = 0;
+    qint64 valueCents = 0;
+};
+
 struct ChartBar {
     QString label;
-    double bottles = 0;    // on hand: the sum of Stock over the records that hold any
-    qint64 records = 0;    // records with bottles on hand
-    qint64 costCents = 0;  // the value chart's amounts
-    qint64 valueCents = 0;
+    double bottles = 0;     // on hand: the sum of Stock over the records that hold any
+    qint64 records = 0;     // records with bottles on hand
+    qint64 costCents = 0;   // the value chart's amounts
+    qint64 valueCents = 0;  // also the drunk chart's, at bottle value
     data::MaturityCase maturity = data::MaturityCase::NoYear;  // the maturity chart's colour
     bool gap = false;  // a year between others that holds no bottles: drawn, not listed
+    // The drunk chart's stacks. Its bottles are those taken out, its records the entries
+    // of the history that took them out.
+    std::map<data::TakeOutReason, ReasonShare> reasons = {};
+
+    ReasonShare share(data::TakeOutReason reason) const {
+        const auto found = reasons.find(reason);
+        return found == reasons.end() ? ReasonShare{} : found->second;
+    }
 };
 
 struct ChartFigures {
@@ -69,8 +91,9 @@ struct ChartFigures {
     qint64 records = 0;          // with bottles on hand, in the bars
     qint64 recordsWithoutBottles = 0;
     qint64 typesLeftOut = 0;   // the value chart's types beyond the ten shown
-    double cellarBottles = 0;  // on hand in the whole cellar
+    double cellarBottles = 0;  // on hand in the whole cellar; taken out, in the drunk chart
 
+    // Nothing to chart: no bottles on hand, or for the drunk chart none ever taken out.
     bool cellarIsEmpty() const { return cellarBottles <= 0; }
 };
 
@@ -87,9 +110,17 @@ QString chartStatement(ChartKind kind);
 // The sentence shown in place of the charts when the cellar holds no bottles.
 inline const QString kEmptyCellarSentence =
     QStringLiteral("Your cellar holds no bottles yet, so there is nothing to chart.");
+// The one shown in place of the drunk chart while no bottle has left the cellar.
+inline const QString kNothingTakenOutSentence = QStringLiteral(
+    "No bottles have been taken out of your cellar yet, so there is nothing to chart.");
+// The sentence of the kind of chart that has nothing to show.
+QString emptySentence(ChartKind kind);
 
 // "This chart counts 1,234 bottles in 456 records." and what it leaves out.
 QString countsLine(const ChartFigures& figures, const QLocale& locale);
+
+// A stack of the drunk chart as its tip reads: "2024, Drunk: 5 bottles worth $120.00".
+QString shareText(const ChartBar& bar, data::TakeOutReason reason, const QLocale& locale);
 
 // The figures as a table: the column captions, then one row a bar that holds something
 // (and the present year's, always), numbers in the locale's form and amounts in its

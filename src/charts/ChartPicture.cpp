@@ -52,6 +52,25 @@ QString legendName(data::MaturityCase maturity) {
 }
 
 const QColor kBottlesColour(0x7b, 0x1e, 0x3c);  // the colour of red wine
+const QString kOnHandTitle = QStringLiteral("Bottles on hand");
+
+// The drunk chart's stacks: drunk in the wine's own colour, the others set apart from it.
+QColor reasonColour(data::TakeOutReason reason) {
+    switch (reason) {
+        case data::TakeOutReason::Drunk:
+            return kBottlesColour;
+        case data::TakeOutReason::Gift:
+            return QColor(0x1e, 0x8c, 0x3a);
+        case data::TakeOutReason::Sold:
+            return QColor(0x5b, 0x7d, 0xb1);
+        case data::TakeOutReason::Broken:
+            return QColor(0xe0, 0x8e, 0x0b);
+        case data::TakeOutReason::Other:
+            return QColor(0x9e, 0x9e, 0x9e);
+    }
+    return Qt::gray;
+}
+
 const QColor kCostColour(0x9e, 0x9e, 0x9e);
 const QColor kValueColour(0xb8, 0x86, 0x0b);
 
@@ -80,13 +99,13 @@ double niceStep(double top) {
 }
 
 // A count axis of whole bottles with round steps.
-QValueAxis* countAxis(double top) {
+QValueAxis* countAxis(double top, const QString& title) {
     auto* axis = new QValueAxis;
     const double step = std::max(1.0, std::ceil(niceStep(top)));
     axis->setRange(0, std::max(step, std::ceil(top / step) * step));
     axis->setTickCount(int(std::lround(axis->max() / step)) + 1);
     axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setTitleText(QStringLiteral("Bottles on hand"));
+    axis->setTitleText(title);
     return axis;
 }
 
@@ -141,7 +160,7 @@ void drawTypes(QChart& chart, const ChartFigures& figures) {
     series->append(bottlesSet(figures, true));
     chart.addSeries(series);
     attachTypeNames(chart, series, figures);
-    QValueAxis* counts = countAxis(mostBottles(figures));
+    QValueAxis* counts = countAxis(mostBottles(figures), kOnHandTitle);
     chart.addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
     chart.legend()->hide();
@@ -212,7 +231,9 @@ void attachYearAxes(QChart& chart, QAbstractBarSeries* series, const ChartFigure
     years->setTruncateLabels(false);
     chart.addAxis(years, Qt::AlignBottom);
     series->attachAxis(years);
-    QValueAxis* counts = countAxis(mostBottles(figures));
+    QValueAxis* counts = countAxis(mostBottles(figures), figures.kind == ChartKind::Drunk
+                                                             ? QStringLiteral("Bottles taken out")
+                                                             : kOnHandTitle);
     chart.addAxis(counts, Qt::AlignLeft);
     series->attachAxis(counts);
 }
@@ -244,6 +265,40 @@ void drawMaturity(QChart& chart, const ChartFigures& figures) {
         for (const ChartBar& bar : figures.bars) {
             set->append(bar.maturity == maturity ? bar.bottles : 0.0);
         }
+        series->append(set);
+    }
+    chart.addSeries(series);
+    attachYearAxes(chart, series, figures);
+    chart.legend()->setAlignment(Qt::AlignBottom);
+}
+
+// The chart's tip, while the pointer rests on a stack of the set, gives its bottles and
+// their value.
+void tellShareOnHover(QChart& chart, QBarSet& set, const ChartFigures& figures,
+                      data::TakeOutReason reason, const QLocale& locale) {
+    QObject::connect(
+        &set, &QBarSet::hovered, &chart,
+        [&chart, bars = figures.bars, reason, locale](bool over, int index) {
+            const bool onBar = over && index >= 0 && size_t(index) < bars.size();
+            chart.setToolTip(onBar ? shareText(bars[size_t(index)], reason, locale) : QString());
+        });
+}
+
+// One set a reason that took bottles out, stacked in each year's bar, and the legend
+// naming the reasons.
+void drawDrunk(QChart& chart, const ChartFigures& figures, const QLocale& locale) {
+    auto* series = new QStackedBarSeries;
+    series->setBarWidth(0.8);
+    for (data::TakeOutReason reason : data::takeOutReasons()) {
+        const bool any =
+            std::any_of(figures.bars.begin(), figures.bars.end(),
+                        [reason](const ChartBar& bar) { return bar.reasons.contains(reason); });
+        if (!any) continue;
+        auto* set = new QBarSet(data::reasonCaption(reason));
+        set->setColor(reasonColour(reason));
+        set->setBorderColor(reasonColour(reason));
+        for (const ChartBar& bar : figures.bars) set->append(bar.share(reason).bottles);
+        tellShareOnHover(chart, *set, figures, reason, locale);
         series->append(set);
     }
     chart.addSeries(series);
@@ -345,6 +400,9 @@ QChart* newChart(const ChartFigures& figures, const QLocale& locale) {
             break;
         case ChartKind::Value:
             drawValue(*chart, figures, locale);
+            break;
+        case ChartKind::Drunk:
+            drawDrunk(*chart, figures, locale);
             break;
     }
     return chart;

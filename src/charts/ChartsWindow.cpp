@@ -112,6 +112,7 @@ ChartsWindow::ChartsWindow(const ChartsContext& context, QWidget* parent)
     restoreSettings();
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         loadCurrentPage();
+        enableButtons();
         keepSettings();
     });
     loadCurrentPage();
@@ -119,19 +120,12 @@ ChartsWindow::ChartsWindow(const ChartsContext& context, QWidget* parent)
 
 void ChartsWindow::buildWindow() {
     auto* layout = new QVBoxLayout(this);
-    stack_ = new QStackedWidget(this);
-    tabs_ = new QTabWidget(stack_);
+    tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabCharts"));
-    for (ChartKind kind : kChartKinds) {
+    for (ChartKind kind : kAllChartKinds) {
         tabs_->addTab(buildPage(page(kind), kind), chartTitle(kind));
     }
-    emptyCellar_ = new QLabel(kEmptyCellarSentence, stack_);
-    emptyCellar_->setObjectName(QStringLiteral("lblEmptyCellar"));
-    emptyCellar_->setAlignment(Qt::AlignCenter);
-    emptyCellar_->setWordWrap(true);
-    stack_->addWidget(tabs_);
-    stack_->addWidget(emptyCellar_);
-    layout->addWidget(stack_, 1);
+    layout->addWidget(tabs_, 1);
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
@@ -159,16 +153,29 @@ QPushButton* ChartsWindow::addButton(const QString& name, const QString& caption
     return button;
 }
 
-// The chart on the left, its figures beside it, what it counts below both.
+// The chart on the left, its figures beside it, what it counts below both; or, with nothing
+// to chart, one sentence in their place.
 QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
     page.widget = new QWidget(tabs_);
     page.widget->setObjectName(QStringLiteral("page_") + chartKindName(kind));
-    auto* column = new QVBoxLayout(page.widget);
+    auto* pageLayout = new QVBoxLayout(page.widget);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    page.stack = new QStackedWidget(page.widget);
+    pageLayout->addWidget(page.stack);
+    page.figures = new QWidget(page.stack);
+    page.empty = new QLabel(emptySentence(kind), page.stack);
+    page.empty->setObjectName(kind == ChartKind::Drunk ? QStringLiteral("lblNothingTakenOut")
+                                                       : QStringLiteral("lblEmptyCellar"));
+    page.empty->setAlignment(Qt::AlignCenter);
+    page.empty->setWordWrap(true);
+    page.stack->addWidget(page.figures);
+    page.stack->addWidget(page.empty);
+    auto* column = new QVBoxLayout(page.figures);
     auto* row = new QHBoxLayout;
     column->addLayout(row, 1);
     page.chartColumn = new QVBoxLayout;
     row->addLayout(page.chartColumn, 5);
-    page.table = new QTableWidget(page.widget);
+    page.table = new QTableWidget(page.figures);
     page.table->setObjectName(QStringLiteral("tblFigures"));
     page.table->setAccessibleName(QStringLiteral("Figures of the chart ") + chartTitle(kind));
     page.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -177,7 +184,7 @@ QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
     new SelectionCopy(page.table);
     page.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     row->addWidget(page.table, 2);
-    page.counts = new QLabel(page.widget);
+    page.counts = new QLabel(page.figures);
     page.counts->setObjectName(QStringLiteral("lblCounts"));
     page.counts->setWordWrap(true);
     page.counts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -186,7 +193,7 @@ QWidget* ChartsWindow::buildPage(Page& page, ChartKind kind) {
 }
 
 ChartKind ChartsWindow::currentKind() const {
-    return kChartKinds[size_t(std::max(0, tabs_->currentIndex()))];
+    return kAllChartKinds[size_t(std::max(0, tabs_->currentIndex()))];
 }
 
 void ChartsWindow::showKind(ChartKind kind) {
@@ -194,7 +201,8 @@ void ChartsWindow::showKind(ChartKind kind) {
 }
 
 bool ChartsWindow::showsEmptyCellar() const {
-    return stack_->currentWidget() == emptyCellar_;
+    const Page& shown = page(currentKind());
+    return shown.stack->currentWidget() == shown.empty;
 }
 
 void ChartsWindow::refresh() {
@@ -212,19 +220,25 @@ void ChartsWindow::loadCurrentPage() {
         return;
     }
     shown.current = true;
-    showEmptyCellar(figures->cellarIsEmpty());
     showFigures(shown, *figures);
+    showEmpty(shown, figures->cellarIsEmpty());
 }
 
-void ChartsWindow::showEmptyCellar(bool empty) {
-    stack_->setCurrentWidget(empty ? static_cast<QWidget*>(emptyCellar_) : tabs_);
-    for (QPushButton* button : {cmdSave_, cmdPrint_, cmdCopy_}) button->setEnabled(!empty);
+void ChartsWindow::showEmpty(Page& shown, bool empty) {
+    shown.stack->setCurrentWidget(empty ? static_cast<QWidget*>(shown.empty) : shown.figures);
+    enableButtons();
+}
+
+// Only a chart on show can be saved, printed or copied.
+void ChartsWindow::enableButtons() {
+    const bool charted = !showsEmptyCellar() && page(currentKind()).view;
+    for (QPushButton* button : {cmdSave_, cmdPrint_, cmdCopy_}) button->setEnabled(charted);
 }
 
 void ChartsWindow::showFigures(Page& shown, const ChartFigures& figures) {
     // A new view a reading: a view never gives back the chart it was handed.
     delete shown.view;
-    shown.view = newChartView(figures, context_.locale, shown.widget);
+    shown.view = newChartView(figures, context_.locale, shown.figures);
     shown.view->setObjectName(QStringLiteral("chartView"));
     shown.view->setMinimumSize(320, 240);
     shown.chartColumn->addWidget(shown.view);

@@ -33,9 +33,10 @@ struct ChartsContext {
     QLocale locale;
 };
 
-// "Cellar Charts": the whole cellar in four charts, one a page, each with its figures as a
-// table beside it and a line of what it counts. Modeless; it reads the cellar when a page
-// is first shown and again on "Refresh", and changes nothing in it.
+// "Cellar Charts": the whole cellar in five charts, one a page, each with its figures as a
+// table beside it and a line of what it counts; a page with nothing to chart says so in
+// their place. Modeless; it reads the cellar when a page is first shown and again on
+// "Refresh", and changes nothing in it.
 class ChartsWindow : public QWidget {
     Q_OBJECT
 
@@ -61,7 +62,8 @@ public:
     QChartView* chartView(ChartKind kind) const { return page(kind).view; }
     QTableWidget* figuresTable(ChartKind kind) const { return page(kind).table; }
     QLabel* countsLabel(ChartKind kind) const { return page(kind).counts; }
-    QLabel* emptyCellarLabel() const { return emptyCellar_; }
+    // The sentence the page on show has in place of its chart when it has nothing to chart.
+    QLabel* emptyCellarLabel() const { return page(currentKind()).empty; }
     bool showsEmptyCellar() const;
 
 protected:
@@ -70,6 +72,9 @@ protected:
 private:
     struct Page {
         QWidget* widget = nullptr;
+        QStackedWidget* stack = nullptr;  // the chart and its figures, or the sentence
+        QWidget* figures = nullptr;
+        QLabel* empty = nullptr;
         QVBoxLayout* chartColumn = nullptr;
         QChartView* view = nullptr;
         QTableWidget* table = nullptr;
@@ -85,7 +90,8 @@ private:
     void loadCurrentPage();
     void showFigures(Page& page, const ChartFigures& figures);
     void fillTable(QTableWidget& table, const ChartFigures& figures);
-    void showEmptyCellar(bool empty);
+    void showEmpty(Page& page, bool empty);
+    void enableButtons();
     void saveChartAsked();
     void printChart();
     QString askForFile(const QString& suggestedName);
@@ -94,10 +100,8 @@ private:
 
     ChartsContext context_;
     FileChooser chooseFile_;
-    std::array<Page, 4> pages_;
-    QStackedWidget* stack_ = nullptr;
+    std::array<Page, kAllChartKinds.size()> pages_;
     QTabWidget* tabs_ = nullptr;
-    QLabel* emptyCellar_ = nullptr;
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdCopy_ = nullptr;

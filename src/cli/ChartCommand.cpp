@@ -23,7 +23,8 @@ namespace vt::cli {
 namespace {
 
 const char kChartUsage[] =
-    "usage: vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "usage: vintrove-cli chart FOLDER types|vintages|maturity|value|drunk (--out FILE | "
+    "--table)\n"
     "--out writes the chart as a PNG, SVG or PDF file, by FILE's ending; --table prints its\n"
     "figures as CSV.\n";
 
@@ -40,7 +41,7 @@ std::optional<QString> readArguments(const QStringList& arguments, ChartArgument
     read.folder = exactFolder(arguments[0]);
     const std::optional<charts::ChartKind> kind = charts::chartKindNamed(arguments[1]);
     if (!kind) {
-        return QStringLiteral("unknown chart %1: give types, vintages, maturity or value")
+        return QStringLiteral("unknown chart %1: give types, vintages, maturity, value or drunk")
             .arg(arguments[1]);
     }
     read.kind = *kind;

@@ -44,7 +44,8 @@ const char kUsageText[] =
     "       vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text) [--formula "
     "'NAME=\"VALUE\"']...\n"
     "                    [--selection FORMULA] [--sort +{cabernet.Field}]...\n"
-    "       vintrove-cli chart FOLDER types|vintages|maturity|value (--out FILE | --table)\n"
+    "       vintrove-cli chart FOLDER types|vintages|maturity|value|drunk\n"
+    "                    (--out FILE | --table)\n"
     "       vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
     "                    [--out FILE]\n"
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
@@ -89,8 +90,8 @@ const char kUsageText[] =
     "        service's Consumed export (or Vintrove's history) to the history, all or\n"
     "        none; bottles on hand do not change, and rows already imported are left out\n"
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
-    "        drink, cost and value by type) as a PNG, SVG or PDF file by FILE's ending,\n"
-    "        or prints its figures as CSV\n"
+    "        drink, cost and value by type, bottles taken out by year and reason) as a\n"
+    "        PNG, SVG or PDF file by FILE's ending, or prints its figures as CSV\n"
     "Care commands exit with status 2 when they refuse; nothing is then changed. backup\n"
     "        exits with status 1 when the backup was written but not copied to DIR.\n";
 

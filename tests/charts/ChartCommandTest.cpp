@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "ChartCellars.h"
 #include "RunCli.h"
 #include "charts/ChartPicture.h"
 #include "data/Cellar.h"
@@ -104,6 +105,41 @@ TEST_F(ChartCommandTest, RefusesWithStatusTwoAndWritesNothing) {
         EXPECT_FALSE(QFile::exists(out));
     }
     EXPECT_FALSE(QFile::exists(folder.filePath("nowhere")));
+}
+
+// The drunk chart is drawn and tabled as the others; a cellar that never took a bottle
+// out charts nothing, and a table of the history's name that another program made is
+// refused.
+TEST_F(ChartCommandTest, DrunkChartsTheBottlesTakenOutByYear) {
+    const QString cellar = folder.filePath(data::kDatabaseFile);
+    const Outcome none = chart({"drunk", "--table"});
+    EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_EQ(none.out, "Year,Bottles,Value,Drunk,Given away,Sold,Broken or spoilt,Other\n");
+
+    test::addChartHistory(cellar, {{"2024-03-01", 2, data::TakeOutReason::Drunk, "30", "20"},
+                                   {"2024-07-04", 1, data::TakeOutReason::Gift, "", "15.5"}});
+    const Outcome table = chart({"drunk", "--table"});
+    EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.endsWith("\n2024,3,75.50,2,1,0,0,0\n")) << table.out.toStdString();
+    const QString out = folder.filePath("drunk.svg");
+    const Outcome drawn = chart({"drunk", "--out", out});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+    QFile drawing(out);
+    ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(drawing.readAll());
+    for (const char* expected : {"Drunk by year", "Given away", "2024"}) {
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    }
+
+    {
+        db::Database db;
+        ASSERT_SUCCEEDED(db.open(cellar));
+        ASSERT_SUCCEEDED(db.exec("DROP TABLE consumed; CREATE TABLE consumed (Wine TEXT)"));
+    }
+    const Outcome refused = chart({"drunk", "--table"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("is not the drinking history")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty());
 }
 
 TEST_F(ChartCommandTest, DrawsWithoutADisplay) {

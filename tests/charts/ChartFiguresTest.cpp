@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ChartCellars.h"
 #include "charts/ChartFigures.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
@@ -326,6 +327,53 @@ TEST_F(ChartFiguresTest, AnEmptyCellarHasNothingToChart) {
     }
 }
 
+// Each year's bar stacks its bottles by reason; their value is the bottle value copied into
+// the history, or the cost where there is none, in cents. A year without entries between
+// two others is drawn, not listed; an entry without a day stands last, one without
+// bottles nowhere.
+TEST_F(ChartFiguresTest, TakenOutByYearStackedByReasonWithTheirValue) {
+    make(test::kChartBottles);
+    test::addChartHistory(path(), test::kChartHistory);
+    const ChartFigures drunk = read(ChartKind::Drunk);
+    ASSERT_EQ(drunk.bars.size(), 4u);
+    EXPECT_TRUE(drunk.bars[1].gap);
+    expectBars(filled(drunk), {{"2022", 4, 2}, {"2024", 4, 3}, {"No date", 1, 1}});
+    EXPECT_FALSE(drunk.cellarIsEmpty());
+    EXPECT_EQ(tableCsv(drunk),
+              "Year,Bottles,Value,Drunk,Given away,Sold,Broken or spoilt,Other\n"
+              "2022,4,120.00,0,0,3,1,0\n"
+              "2024,4,87.75,3,1,0,0,0\n"
+              "No date,1,5.00,1,0,0,0,0\n");
+    EXPECT_EQ(tableRows(drunk, us)[1][2], "$87.75");
+    EXPECT_EQ(countsLine(drunk, us),
+              "This chart counts 9 bottles taken out in 6 entries of the drinking history, "
+              "worth $212.75 at bottle value.");
+    EXPECT_EQ(shareText(drunk.bars[2], data::TakeOutReason::Drunk, us),
+              "2024, Drunk: 3 bottles worth $72.25");
+    EXPECT_EQ(shareText(drunk.bars[2], data::TakeOutReason::Gift, us),
+              "2024, Given away: 1 bottle worth $15.50");
+}
+
+// Nothing taken out is nothing to chart, whether the cellar never had a history or has an
+// empty one; a table of that name that another program made is refused, not charted.
+TEST_F(ChartFiguresTest, ACellarThatTookNothingOutHasNothingToChart) {
+    make(test::kChartBottles);
+    EXPECT_TRUE(read(ChartKind::Drunk).cellarIsEmpty());
+    test::addChartHistory(path(), {});
+    const ChartFigures drunk = read(ChartKind::Drunk);
+    EXPECT_TRUE(drunk.cellarIsEmpty());
+    EXPECT_TRUE(drunk.bars.empty());
+    EXPECT_EQ(emptySentence(ChartKind::Drunk), kNothingTakenOutSentence);
+    {
+        db::Database cellar;
+        ASSERT_SUCCEEDED(cellar.open(path()));
+        ASSERT_SUCCEEDED(cellar.exec("DROP TABLE consumed; CREATE TABLE consumed (Wine TEXT)"));
+    }
+    const db::Result<ChartFigures> foreign = readChartFigures(path(), ChartKind::Drunk, 2025);
+    ASSERT_FALSE(foreign.ok());
+    EXPECT_TRUE(foreign.error().message.contains("is not the drinking history"));
+}
+
 TEST_F(ChartFiguresTest, AMissingCellarIsAnErrorNotAnEmptyChart) {
     const db::Result<ChartFigures> figures =
         readChartFigures(folder.filePath("nothing.mdb"), ChartKind::Types, 2025);
@@ -334,7 +382,7 @@ TEST_F(ChartFiguresTest, AMissingCellarIsAnErrorNotAnEmptyChart) {
 }
 
 TEST(ChartKindNames, ReadBackAndRefuseOthers) {
-    for (ChartKind kind : kChartKinds) EXPECT_EQ(chartKindNamed(chartKindName(kind)), kind);
+    for (ChartKind kind : kAllChartKinds) EXPECT_EQ(chartKindNamed(chartKindName(kind)), kind);
     EXPECT_EQ(chartKindNamed("Types"), std::nullopt);
     EXPECT_EQ(chartKindNamed("pie"), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedBarSeries>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -99,6 +102,72 @@ TEST_F(ChartsWindowTest, EveryPageShowsItsChartTableAndCounts) {
               (QStringList{"Past its year: may be over the top", "Drink now: matures this year"}));
     EXPECT_EQ(column(charts->figuresTable(ChartKind::Value), 2),
               (QStringList{"$100.00", "$45.00"}));
+}
+
+TEST_F(ChartsWindowTest, TheLastPageShowsTheBottlesTakenOutByYearAndReason) {
+    makeCellar(kChartBottles);
+    addChartHistory(folder.filePath(data::kDatabaseFile), kChartHistory);
+    ChartsWindow* charts = openCharts();
+    charts->showKind(ChartKind::Drunk);
+    auto* tabs = charts->findChild<QTabWidget*>("tabCharts");
+    EXPECT_EQ(tabs->tabText(tabs->count() - 1), "Drunk by year");
+    EXPECT_FALSE(charts->showsEmptyCellar());
+    QChartView* view = charts->chartView(ChartKind::Drunk);
+    ASSERT_NE(view, nullptr);
+    QTableWidget* table = charts->figuresTable(ChartKind::Drunk);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(column(table, 0), (QStringList{"2022", "2024", "No date"}));
+    EXPECT_EQ(column(table, 2), (QStringList{"$120.00", "$87.75", "$5.00"}));
+    EXPECT_TRUE(
+        charts->countsLabel(ChartKind::Drunk)->text().endsWith("worth $212.75 at bottle value."));
+    // The legend names the reasons that took bottles out; pointing at a stack tells its
+    // bottles and their value.
+    QStringList legend;
+    for (QLegendMarker* marker : view->chart()->legend()->markers()) legend << marker->label();
+    EXPECT_EQ(legend, (QStringList{"Drunk", "Given away", "Sold", "Broken or spoilt"}));
+    auto* series = qobject_cast<QStackedBarSeries*>(view->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    QBarSet* drunk = series->barSets().value(0);
+    ASSERT_NE(drunk, nullptr);
+    emit drunk->hovered(true, 2);
+    EXPECT_EQ(view->chart()->toolTip(), "2024, Drunk: 3 bottles worth $72.25");
+    emit drunk->hovered(false, 2);
+    EXPECT_TRUE(view->chart()->toolTip().isEmpty());
+    EXPECT_TRUE(charts->findChild<QPushButton*>("cmdSaveChart")->isEnabled());
+}
+
+// A page with nothing to chart says so in its place while the others show their charts:
+// a cellar that never took a bottle out, and one whose every bottle has left it.
+TEST_F(ChartsWindowTest, EachPageSaysWhenItHasNothingToChart) {
+    struct Case {
+        std::vector<Bottle> bottles;
+        std::vector<TakenOut> history;
+        ChartKind emptyKind;
+        ChartKind chartedKind;
+    };
+    const Case cases[] = {
+        {kChartBottles, {}, ChartKind::Drunk, ChartKind::Types},
+        {{}, kChartHistory, ChartKind::Types, ChartKind::Drunk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(charts::chartKindName(c.emptyKind).toStdString());
+        QFile::remove(folder.filePath(data::kDatabaseFile));
+        makeCellar(c.bottles);
+        if (!c.history.empty()) addChartHistory(folder.filePath(data::kDatabaseFile), c.history);
+        ChartsWindow* charts = openCharts();
+        QPushButton* save = charts->findChild<QPushButton*>("cmdSaveChart");
+        charts->showKind(c.emptyKind);
+        EXPECT_TRUE(charts->showsEmptyCellar());
+        EXPECT_TRUE(charts->emptyCellarLabel()->isVisible());
+        EXPECT_EQ(charts->emptyCellarLabel()->text(), charts::emptySentence(c.emptyKind));
+        EXPECT_FALSE(save->isEnabled());
+        charts->showKind(c.chartedKind);
+        EXPECT_FALSE(charts->showsEmptyCellar());
+        EXPECT_NE(charts->chartView(c.chartedKind), nullptr);
+        EXPECT_TRUE(charts->figuresTable(c.chartedKind)->isVisible());
+        EXPECT_TRUE(save->isEnabled());
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
 TEST_F(ChartsWindowTest, AnEmptyCellarShowsOneSentenceInPlaceOfTheCharts) {
