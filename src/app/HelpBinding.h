@@ -20,8 +20,8 @@ void QuitHelp(platform::HelpEngine& help);
 
 // The help context numbers of the windows other than the main window, whose controls and
 // menus carry their own: the search dialog 370, the report dialog 610, About 360, the
-// bottle list 380, the charts 390, the export 400 and the import 410. The summary,
-// maintenance, view options and splash windows carry none, nor do the message boxes (the
+// bottle list 380, the charts 390, the export 400, the import 410 and Drink a Bottle 420. The
+// summary, maintenance, view options and splash windows carry none, nor do the message boxes (the
 // start-up question about an earlier program's cellar among them).
 platform::WindowHelpContexts windowHelpContexts();
 

@@ -185,6 +185,7 @@ void MainWindow::wireMenus() {
     connect(mnuView, &QAction::triggered, this, [others] { others->openViewOptions(); });
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
     connect(mnuList, &QAction::triggered, this, &MainWindow::mnuList_Click);
+    connect(mnuDrink, &QAction::triggered, this, [others] { others->drinkShownBottle(); });
     // The first and the last bottle of the view from the keyboard.
     for (const bool last : {false, true}) {
         auto* key = new QAction(this);

@@ -167,6 +167,7 @@ private:
 
     QMenu* mnuFile = nullptr;
     QMenu* mnuSort = nullptr;
+    QMenu* mnuDrinking = nullptr;
     QMenu* mnuMaintenance = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuSummary = nullptr;
@@ -177,6 +178,8 @@ private:
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
     QAction* mnuList = nullptr;
+    QAction* mnuDrink = nullptr;
+    QAction* mnuHistory = nullptr;
     QAction* mnuDatabase = nullptr;
     QAction* mnuHelpContents = nullptr;
     QAction* mnuSearchHelp = nullptr;

@@ -253,6 +253,14 @@ void MainWindow::buildMenus() {
     mnuList->setObjectName(QStringLiteral("mnuList"));
     mnuList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
+    mnuDrinking = menuBar()->addMenu(QStringLiteral("&Drinking"));
+    mnuDrinking->setObjectName(QStringLiteral("mnuDrinking"));
+    mnuDrink = mnuDrinking->addAction(QStringLiteral("&Drink a Bottle..."));
+    mnuDrink->setObjectName(QStringLiteral("mnuDrink"));
+    mnuDrink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuHistory = mnuDrinking->addAction(QStringLiteral("Drinking &History..."));
+    mnuHistory->setObjectName(QStringLiteral("mnuHistory"));
+
     mnuMaintenance = menuBar()->addMenu(QStringLiteral("Maintenance"));
     mnuMaintenance->setObjectName(QStringLiteral("mnuMaintenance"));
     mnuDatabase = mnuMaintenance->addAction(QStringLiteral("Database"));
@@ -282,9 +290,9 @@ void MainWindow::buildMenus() {
 // F1 shows the topic of the control or menu in use, else that of the window (20).
 void MainWindow::setHelpContexts() {
     const std::pair<QObject*, int> numbers[] = {
-        {mnuFile, 310},   {mnuSort, 320},    {mnuHelp, 340}, {cmdExit, 310},    {cmdNew, 570},
-        {cmdSave, 580},   {cmdCancel, 590},  {cmdBack, 600}, {cmdForward, 600}, {cmdPrint, 610},
-        {cmdDelete, 620}, {cmdRefresh, 650}, {cmdFind, 370}};
+        {mnuFile, 310},  {mnuSort, 320},   {mnuDrinking, 420}, {mnuHelp, 340}, {cmdExit, 310},
+        {cmdNew, 570},   {cmdSave, 580},   {cmdCancel, 590},   {cmdBack, 600}, {cmdForward, 600},
+        {cmdPrint, 610}, {cmdDelete, 620}, {cmdRefresh, 650},  {cmdFind, 370}};
     for (const auto& [element, number] : numbers) {
         element->setProperty(platform::kHelpContextProperty, number);
     }
@@ -321,6 +329,10 @@ void MainWindow::showLayout(Layout layout) {
     // Maintenance stays within reach with an empty view too: a cellar that is missing or
     // cannot be read is mended by restoring its backup from there.
     mnuMaintenance->menuAction()->setVisible(true);
+    // The history stays within reach of an empty cellar too; bottles are taken out only of
+    // a bottle on show.
+    mnuDrinking->menuAction()->setEnabled(!adding);
+    mnuDrink->setEnabled(browsing);
     mnuMaintenance->menuAction()->setEnabled(!adding);
     mnuExport->setEnabled(browsing);
     mnuImport->setEnabled(!adding);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "app/BottleDrinking.h"
 #include "app/MainWindowHost.h"
 #include "browse/BottleListWindow.h"
 #include "charts/ChartsWindow.h"
@@ -29,6 +30,7 @@ OtherWindows::OtherWindows(const AppContext& context, db::DataControl& data, QWi
         context_.prompter, context_.locale,
         [clock = context_.clock] { return clock ? clock->today() : QDate::currentDate(); });
     reportEngine_->setCellarFolder(context_.folder.path());
+    drinking_ = std::make_unique<BottleDrinking>(context_, data_, owner_);
 }
 
 OtherWindows::~OtherWindows() {
@@ -156,6 +158,10 @@ bool OtherWindows::importBottles() {
     if (dialog.exec() != QDialog::Accepted) return false;
     (void)find::showView(data_, data_.recordSource());
     return true;
+}
+
+void OtherWindows::drinkShownBottle() {
+    if (drinking_->drinkShownBottle()) viewChanged();
 }
 
 void OtherWindows::openAbout() {

@@ -29,6 +29,8 @@ class CellarReportEngine;
 
 namespace vt::app {
 
+class BottleDrinking;
+
 // The windows the main window opens over its cellar: the search and view options, the
 // bottle list, the reports, the summary, the charts, the export and import and About. It
 // keeps their handles, so that a second opening finds the open window, and it is the one
@@ -49,6 +51,11 @@ public:
     // True when bottles were imported and the view read again.
     bool importBottles();
     void openAbout();
+    // Takes bottles of the bottle on show out of the cellar; the open list shows the new
+    // figures.
+    void drinkShownBottle() override;
+    // What takes the bottles out, for the windows that must hear of it.
+    BottleDrinking& drinking() { return *drinking_; }
 
     // The main window's view and bottle, as the open list follows them.
     void viewChanged();
@@ -73,6 +80,7 @@ private:
     QPointer<browse::BottleListWindow> frmList;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
+    std::unique_ptr<BottleDrinking> drinking_;
 };
 
 }  // namespace vt::app

@@ -17,6 +17,9 @@ public:
     // without keeping the order as the saved view. False when the view stayed as it was
     // (the bottle on show could not be left).
     virtual bool orderViewBy(const QString& column, bool descending) = 0;
+    // Takes bottles of the main window's bottle out of the cellar, as its "Drink a Bottle..."
+    // does.
+    virtual void drinkShownBottle() = 0;
 };
 
 // What the bottle list needs from the program around it.

@@ -1,5 +1,6 @@
 #include "browse/BottleListWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -100,7 +101,13 @@ void BottleListWindow::buildWindow() {
     connect(lstBottles, &QAbstractItemView::activated, this, &BottleListWindow::rowActivated);
     connect(columns, &QHeaderView::sectionClicked, this, &BottleListWindow::orderBy);
     connect(lstBottles, &QWidget::customContextMenuRequested, this,
-            &BottleListWindow::popUpOrderMenu);
+            &BottleListWindow::popUpRowMenu);
+
+    mnuDrink = new QAction(QStringLiteral("&Drink a Bottle..."), this);
+    mnuDrink->setObjectName(QStringLiteral("mnuDrink"));
+    mnuDrink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    addAction(mnuDrink);
+    connect(mnuDrink, &QAction::triggered, this, &BottleListWindow::drinkChosenRow);
 }
 
 // ---- Place and size -------------------------------------------------------------------
@@ -286,6 +293,16 @@ void BottleListWindow::rowActivated() {
     }
 }
 
+// The chosen row becomes the main window's bottle first, as a click makes it; where the
+// main window could not leave its bottle, nothing is taken out.
+void BottleListWindow::drinkChosenRow() {
+    if (!context_.host) return;
+    chooseCurrentRow();
+    const QModelIndex current = lstBottles->currentIndex();
+    if (!current.isValid() || Data1.absolutePosition() != current.row()) return;
+    context_.host->drinkShownBottle();
+}
+
 // ---- Ordering -------------------------------------------------------------------------
 
 // A second click on the column the list ordered by reverses the order.
@@ -312,10 +329,14 @@ void BottleListWindow::showOrderIndicator() {
     }
 }
 
-// The same orders from the keyboard: the menu key or Shift+F10 lists the columns.
-void BottleListWindow::popUpOrderMenu(const QPoint& position) {
+// The row's own entry, then the same orders as the headers give, also from the keyboard: the
+// menu key or Shift+F10 lists the columns.
+void BottleListWindow::popUpRowMenu(const QPoint& position) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuOrder"));
+    mnuDrink->setEnabled(lstBottles->currentIndex().isValid());
+    menu.addAction(mnuDrink);
+    menu.addSeparator();
     const std::vector<ListColumn>& columns = listColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
         QAction* entry = menu.addAction(columns[i].caption);
@@ -324,6 +345,7 @@ void BottleListWindow::popUpOrderMenu(const QPoint& position) {
         connect(entry, &QAction::triggered, this, [this, i] { orderBy(int(i)); });
     }
     menu.exec(lstBottles->viewport()->mapToGlobal(position));
+    mnuDrink->setEnabled(true);  // Ctrl+D asks again for whatever row is current then
 }
 
 // ---- The count line -------------------------------------------------------------------

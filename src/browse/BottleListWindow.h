@@ -5,6 +5,7 @@
 
 #include "browse/BottleListHost.h"
 
+class QAction;
 class QLabel;
 class QModelIndex;
 class QTableView;
@@ -62,9 +63,10 @@ private:
     void currentRowChanged(const QModelIndex& current);
     void chooseCurrentRow();
     void rowActivated();
+    void drinkChosenRow();
     void orderBy(int section);
     void showOrderIndicator();
-    void popUpOrderMenu(const QPoint& position);
+    void popUpRowMenu(const QPoint& position);
     void showCount();
     void tellReadFailure();
 
@@ -74,6 +76,7 @@ private:
     ViewTotal* total_ = nullptr;
     QTableView* lstBottles = nullptr;
     QLabel* lblCount = nullptr;
+    QAction* mnuDrink = nullptr;
     QTimer chooseTimer_;      // a row chosen in the list goes to the main window after the event
     bool following_ = false;  // the list is being set to the main window's bottle
     bool leftOpen_ = false;

@@ -62,9 +62,7 @@ db::Status writeStock(db::Database& db, qint64 bottleId, qint64 stock, const Bot
 
 db::Status checkRating(const std::optional<int>& rating) {
     if (!rating || (*rating >= kLowestRating && *rating <= kHighestRating)) return {};
-    return refused(QStringLiteral("The rating must be a whole number from %1 to %2.")
-                       .arg(kLowestRating)
-                       .arg(kHighestRating));
+    return refused(ratingRangeMessage());
 }
 
 db::Status checkRequest(const TakeOutRequest& request) {
@@ -123,6 +121,12 @@ db::Status putBottlesBack(db::Database& db, const HistoryEntry& entry) {
 
 }  // namespace
 
+QString ratingRangeMessage() {
+    return QStringLiteral("The rating must be a whole number from %1 to %2.")
+        .arg(kLowestRating)
+        .arg(kHighestRating);
+}
+
 QString tooManyBottlesMessage(qint64 onHand) {
     if (onHand == 1) return QStringLiteral("There is only 1 bottle of this wine on hand.");
     return QStringLiteral("There are only %1 bottles of this wine on hand.").arg(onHand);
@@ -141,6 +145,14 @@ std::optional<qint64> wholeBottles(const QString& stock) {
     if (!ok || !std::isfinite(number) || number != std::floor(number)) return std::nullopt;
     if (std::fabs(number) > 1e15) return std::nullopt;
     return static_cast<qint64>(number);
+}
+
+db::Result<std::optional<BottleOnHand>> readBottleOnHand(const db::Database& db, qint64 bottleId) {
+    db::Result<std::optional<BottleNow>> bottle = readBottle(db, bottleId);
+    if (!bottle) return bottle.error();
+    if (!bottle.value()) return std::optional<BottleOnHand>{};
+    return std::optional<BottleOnHand>{
+        BottleOnHand{bottle.value()->wine, wholeBottles(bottle.value()->stock)}};
 }
 
 db::Result<qint64> takeOut(db::Database& db, qint64 bottleId, const TakeOutRequest& request) {

@@ -30,6 +30,8 @@ struct TakeOutRequest {
 
 inline constexpr int kLowestRating = 1;
 inline constexpr int kHighestRating = 100;
+// What a rating outside kLowestRating..kHighestRating, or not a whole number, is told.
+QString ratingRangeMessage();
 
 // Why a take-out was refused before anything was written; the message says it to the user.
 inline constexpr QLatin1StringView kNoBottlesOnHand{
@@ -43,6 +45,15 @@ inline constexpr int kRefused = 100;
 // The whole number of bottles on hand of a stored Stock; nothing when it is empty or not a
 // whole number.
 std::optional<qint64> wholeBottles(const QString& stock);
+
+// A bottle as a take-out would find it: the wine its history row would copy, and its whole
+// bottles on hand (nothing when its Stock is not a whole number).
+struct BottleOnHand {
+    data::HistoryEntry wine;
+    std::optional<qint64> bottles;
+};
+// Nothing when the cellar has no bottle with that key.
+db::Result<std::optional<BottleOnHand>> readBottleOnHand(const db::Database& db, qint64 bottleId);
 
 // Takes the bottles out of the bottle `bottleId`: lowers its Bottles On Hand, works its
 // stored totals out again by the program's one rule, and writes the history row with a copy

@@ -59,7 +59,7 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheControlInFocusElseOfItsWindow) {
 
 TEST_F(HelpTest, F1OnAnOpenMenuShowsTheMenusTopic) {
     for (const auto& [name, number] : std::vector<std::pair<const char*, int>>{
-             {"mnuFile", 310}, {"mnuSort", 320}, {"mnuHelp", 340}}) {
+             {"mnuFile", 310}, {"mnuSort", 320}, {"mnuDrinking", 420}, {"mnuHelp", 340}}) {
         QMenu* menu = find<QMenu>(name);
         menu->popup(window->mapToGlobal(QPoint(10, 10)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
@@ -105,11 +105,10 @@ TEST_F(HelpTest, F1InTheWindowsOfTheMenusShowsTheirTopics) {
         const char* openList;  // a box whose list is open when F1 is pressed, if any
         int number;
     };
-    const Case cases[] = {{"mnuList", "frmList", nullptr, 380},
-                          {"mnuCharts", "frmCharts", nullptr, 390},
-                          {"mnuExport", "frmExport", nullptr, 400},
-                          {"mnuImport", "frmImport", nullptr, 410},
-                          {"mnuImport", "frmImport", "dateOrderBox", 410}};
+    const Case cases[] = {
+        {"mnuList", "frmList", nullptr, 380},     {"mnuCharts", "frmCharts", nullptr, 390},
+        {"mnuExport", "frmExport", nullptr, 400}, {"mnuImport", "frmImport", nullptr, 410},
+        {"mnuDrink", "frmDrink", nullptr, 420},   {"mnuImport", "frmImport", "dateOrderBox", 410}};
     for (const Case& step : cases) {
         std::optional<HelpRequest> shown;
         // Runs once the window is open, within the modal dialog's own loop too.

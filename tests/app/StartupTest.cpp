@@ -398,9 +398,9 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryEntryAndTheStatusLine) {
     openWindow();
     QStringList captions;
     for (QAction* entry : window->menuBar()->actions()) captions << entry->text();
-    EXPECT_EQ(captions, (QStringList{"&File", "&Sort", "Maintenance", "&Help", QString(23, ' '),
-                                     "1995 Pinot Noir    Bin Location:  "}));
-    EXPECT_FALSE(window->menuBar()->actions()[4]->isEnabled());
+    EXPECT_EQ(captions, (QStringList{"&File", "&Sort", "&Drinking", "Maintenance", "&Help",
+                                     QString(23, ' '), "1995 Pinot Noir    Bin Location:  "}));
+    EXPECT_FALSE(window->menuBar()->actions()[5]->isEnabled());
     EXPECT_EQ(action("mnuView")->text(), "&Cellar View Options");
     EXPECT_EQ(action("mnuViewPref")->text(), "Show This View Every Time I Visit My Cellar");
     EXPECT_EQ(action("mnuDatabase")->text(), "Database");

@@ -32,7 +32,9 @@ public:
         orders.push_back({column, descending});
         return agrees;
     }
+    void drinkShownBottle() override { ++drinks; }
     std::vector<std::pair<QString, bool>> orders;
+    int drinks = 0;
     bool agrees = true;  // false: the main window's bottle could not be left
 };
 
@@ -210,6 +212,26 @@ TEST_F(BottleListWindowTest, HeaderClicksAskTheHostAndMarkOnlyTheOrdersItTook) {
     EXPECT_EQ(host.orders.back(), Order("Winery", false));  // still the first click on it
     EXPECT_EQ(header->sortIndicatorSection(), kRatingColumn);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// Ctrl+D asks the main window to drink the chosen row's bottle, once it shows that bottle;
+// a list without rows asks nothing.
+TEST_F(BottleListWindowTest, CtrlDAsksTheHostToDrinkTheChosenRow) {
+    makeCellar(kListBottles);
+    openList();
+    keyInList(Qt::Key_Down);
+    QTest::keyClick(table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(host.drinks, 1);
+    EXPECT_EQ(data.absolutePosition(), 1);
+    EXPECT_EQ(currentRow(), 1);
+}
+
+TEST_F(BottleListWindowTest, CtrlDInAnEmptyListAsksNothing) {
+    makeCellar({});
+    openList();
+    QTest::keyClick(table(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(host.drinks, 0);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 

@@ -57,6 +57,24 @@ protected:
     db::Database db_;
 };
 
+// What the dialog is opened with: the wine as the history would copy it and the bottles a
+// take-out may take; a Stock that is not a whole number offers none.
+TEST_F(TakeOutTest, ReadsTheBottleAsATakeOutWouldFindIt) {
+    ASSERT_SUCCEEDED(db_.exec("UPDATE cabernet SET Stock = 2.5 WHERE ID = 3"));
+    const std::vector<std::pair<qint64, std::optional<qint64>>> cases = {
+        {1, 6}, {2, 0}, {3, std::nullopt}};
+    for (const auto& [id, bottles] : cases) {
+        const db::Result<std::optional<BottleOnHand>> bottle = readBottleOnHand(db_, id);
+        ASSERT_TRUE(bottle.ok() && bottle.value().has_value()) << id;
+        EXPECT_EQ(bottle.value()->bottles, bottles) << id;
+    }
+    const db::Result<std::optional<BottleOnHand>> first = readBottleOnHand(db_, 1);
+    EXPECT_EQ(data::wineDescription(first.value()->wine), "1994 Beaulieu Cabernet Sauvignon");
+    const db::Result<std::optional<BottleOnHand>> none = readBottleOnHand(db_, 99);
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.value().has_value());
+}
+
 TEST_F(TakeOutTest, LowersTheStockWorksTheTotalsOutAndKeepsACopyOfTheWine) {
     TakeOutRequest wanted = request(2, QStringLiteral("Christmas Eve, with the Smiths"));
     wanted.occasion = QStringLiteral("Christmas");

@@ -56,6 +56,7 @@ TEST_F(HelpViewerTest, EveryContextNumberShowsItsTopic) {
                                                              {390, "charts.html"},
                                                              {400, "export.html"},
                                                              {410, "import.html"},
+                                                             {420, "drink.html"},
                                                              {570, "mainwindow.html#new"},
                                                              {580, "mainwindow.html#save"},
                                                              {590, "mainwindow.html#cancel"},
