@@ -22,6 +22,7 @@
 #include "platform/Prompter.h"
 #include "platform/Threed.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 
 namespace vt::browse {
 
@@ -156,21 +157,8 @@ void BottleListWindow::placeBesideOwner() {
 
 // The place and size last left, when they still lie on a screen.
 bool BottleListWindow::restorePlace() {
-    const data::Settings settings(context_.settingsFile);
-    const auto left = settings.number(data::keys::kListLeft);
-    const auto top = settings.number(data::keys::kListTop);
-    const auto width = settings.number(data::keys::kListWidth);
-    const auto height = settings.number(data::keys::kListHeight);
-    if (!left || !top || !width || !height) return false;
-    const QRect place(*left, *top, *width, *height);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect seen = screen->availableGeometry().intersected(place);
-        if (seen.width() >= 100 && seen.height() >= 50) {
-            setGeometry(place);
-            return true;
-        }
-    }
-    return false;
+    return platform::restoreWindowPlace(
+        *this, data::Settings(context_.settingsFile).place(data::keys::kListPlace));
 }
 
 // True when the widths the user left were there to take.
@@ -204,11 +192,7 @@ void BottleListWindow::fitColumnsToWidth() {
 
 void BottleListWindow::savePlace() const {
     const data::Settings settings(context_.settingsFile);
-    const QRect place = geometry();
-    settings.setNumber(data::keys::kListLeft, place.left());
-    settings.setNumber(data::keys::kListTop, place.top());
-    settings.setNumber(data::keys::kListWidth, place.width());
-    settings.setNumber(data::keys::kListHeight, place.height());
+    settings.setPlace(data::keys::kListPlace, geometry());
     QList<int> widths;
     for (int i = 0; i < model_->columnCount(); ++i) widths << lstBottles->columnWidth(i);
     settings.setNumbers(data::keys::kListColumns, widths);

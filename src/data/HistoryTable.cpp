@@ -317,6 +317,7 @@ db::Result<std::optional<HistoryEntry>> readHistoryEntry(const db::Database& db,
 db::Result<std::vector<int>> historyYears(const db::Database& db) {
     std::vector<int> years;
     if (!hasHistoryTable(db)) return years;
+    if (db::Status status = requireHistoryTable(db); status.failed()) return status.error();
     db::Result<db::Statement> select = db.prepare(QStringLiteral(
         "SELECT DISTINCT substr(Date, 1, 4) FROM consumed WHERE Date IS NOT NULL ORDER BY 1 "
         "DESC"));

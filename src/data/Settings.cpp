@@ -87,6 +87,20 @@ bool Settings::setNumber(NumberKey key, int value) const {
                                 QString::number(value));
 }
 
+std::optional<QRect> Settings::place(PlaceKeys keys) const {
+    const std::optional<int> left = number(keys.left);
+    const std::optional<int> top = number(keys.top);
+    const std::optional<int> width = number(keys.width);
+    const std::optional<int> height = number(keys.height);
+    if (!left || !top || !width || !height) return std::nullopt;
+    return QRect(*left, *top, *width, *height);
+}
+
+bool Settings::setPlace(PlaceKeys keys, const QRect& place) const {
+    return setNumber(keys.left, place.left()) && setNumber(keys.top, place.top()) &&
+           setNumber(keys.width, place.width()) && setNumber(keys.height, place.height());
+}
+
 QList<std::optional<int>> Settings::numbers(NumberListKey key) const {
     QList<std::optional<int>> numbers;
     const QString value = ReadIniValue(iniPath_, nameOf(key.section), nameOf(key.key));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <climits>
 #include <optional>
@@ -53,6 +54,13 @@ struct NumberKey {
     int lowest = INT_MIN;
     int highest = INT_MAX;
 };
+// The four numbers that keep a window's place and size.
+struct PlaceKeys {
+    NumberKey left;
+    NumberKey top;
+    NumberKey width;
+    NumberKey height;
+};
 // Numbers joined by commas, one for each column of a list.
 struct NumberListKey {
     const char16_t* section;
@@ -71,6 +79,7 @@ inline constexpr NumberKey kListLeft{u"BottleList", u"Left"};
 inline constexpr NumberKey kListTop{u"BottleList", u"Top"};
 inline constexpr NumberKey kListWidth{u"BottleList", u"Width", 100};
 inline constexpr NumberKey kListHeight{u"BottleList", u"Height", 100};
+inline constexpr PlaceKeys kListPlace{kListLeft, kListTop, kListWidth, kListHeight};
 inline constexpr NumberListKey kListColumns{u"BottleList", u"Columns", 1, 1999};
 inline constexpr FlagKey kListOpen{u"BottleList", u"Open"};
 // The charts window's size, never below what its tables and pictures need, and its page
@@ -78,6 +87,12 @@ inline constexpr FlagKey kListOpen{u"BottleList", u"Open"};
 inline constexpr NumberKey kChartsWidth{u"Charts", u"Width", 520, 20000};
 inline constexpr NumberKey kChartsHeight{u"Charts", u"Height", 360, 20000};
 inline constexpr TextKey kChartsPage{u"Charts", u"Page"};
+// The drinking history window's place, by the bottle list's rule of size.
+inline constexpr NumberKey kHistoryLeft{u"History", u"Left"};
+inline constexpr NumberKey kHistoryTop{u"History", u"Top"};
+inline constexpr NumberKey kHistoryWidth{u"History", u"Width", 100};
+inline constexpr NumberKey kHistoryHeight{u"History", u"Height", 100};
+inline constexpr PlaceKeys kHistoryPlace{kHistoryLeft, kHistoryTop, kHistoryWidth, kHistoryHeight};
 // The folder that stands for the removable drive where the desktop has no drive A:.
 inline constexpr TextKey kBackupDrive{u"Backup", u"Drive"};
 }  // namespace keys
@@ -98,6 +113,10 @@ public:
 
     std::optional<int> number(NumberKey key) const;
     bool setNumber(NumberKey key, int value) const;
+
+    // A window's place and size; nothing unless all four numbers are there.
+    std::optional<QRect> place(PlaceKeys keys) const;
+    bool setPlace(PlaceKeys keys, const QRect& place) const;
 
     // One entry for each number the value holds, nothing where a number is not one or lies
     // outside the range; an empty or missing value holds one entry.
