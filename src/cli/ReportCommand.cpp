@@ -20,6 +20,7 @@
 #include "reportengine/CellarReportEngine.h"
 #include "reportengine/PagePainter.h"
 #include "reportengine/ReportRunner.h"
+#include "reports/StandardReports.h"
 
 namespace vt::cli {
 
@@ -30,8 +31,11 @@ constexpr int kMostSortFields = 4;
 const char kReportUsage[] =
     "usage: vintrove-cli report FOLDER FILE (--pdf OUT.pdf | --text)\n"
     "                    [--formula 'NAME=\"VALUE\"']... [--selection FORMULA]\n"
-    "                    [--sort +{cabernet.Field}]...\n"
+    "                    [--sort +{cabernet.Field}]... [--year YYYY]\n"
     "FILE is a report file in FOLDER, else the program's own, such as winewinery.rpt.\n"
+    "--year gives winedrunk.rpt the year of the bottles drunk, as the report dialog does\n"
+    "(its heading, no-records sentence and selection; --formula and --selection replace\n"
+    "them).\n"
     "--formula sets the formula fields in the order given (PDB first, then norecords);\n"
     "--selection replaces the file's stored selection; --sort (up to four) sorts before\n"
     "the file's stored sort. --text prints the laid-out pages, one line per line of the\n"
@@ -45,6 +49,7 @@ struct ReportArguments {
     QStringList formulas;
     std::optional<QString> selection;
     QStringList sortFields;
+    std::optional<QString> drunkYear;
 };
 
 // Reads the options; an error message when they cannot be used.
@@ -68,6 +73,8 @@ std::optional<QString> readArguments(const QStringList& arguments, ReportArgumen
             read.selection = value;
         else if (option == QLatin1String("--sort"))
             read.sortFields << value;
+        else if (option == QLatin1String("--year"))
+            read.drunkYear = value;
         else
             return QStringLiteral("unknown option %1").arg(option);
     }
@@ -75,6 +82,10 @@ std::optional<QString> readArguments(const QStringList& arguments, ReportArgumen
         return QStringLiteral("give either --pdf OUT.pdf or --text");
     if (read.sortFields.size() > kMostSortFields)
         return QStringLiteral("at most four --sort fields");
+    if (read.drunkYear) {
+        if (const std::optional<QString> problem = reports::drunkYearProblem(*read.drunkYear))
+            return QStringLiteral("--year: ") + problem->trimmed();
+    }
     return std::nullopt;
 }
 
@@ -159,6 +170,9 @@ int runReport(const ReportArguments& arguments) {
     engine.setCellarFolder(arguments.folder);
     engine.discardRun();
     engine.setReportFile(reportFilePath(arguments));
+    // What the report dialog gives the report of the bottles drunk in a year.
+    if (arguments.drunkYear)
+        reports::giveTextsToEngine(reports::drunkInYearRun(*arguments.drunkYear), engine);
     for (qsizetype i = 0; i < arguments.formulas.size(); ++i) {
         if (!reportengine::readFormulaText(arguments.formulas[i])) {
             return refuse(QStringLiteral("the formula %1 is not of the form NAME=\"VALUE\"")

@@ -28,7 +28,7 @@ db::Error formulaError(int position, const QString& detail) {
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text) : text_(text) {}
+    Lexer(const QString& text, const db::Catalog& catalog) : text_(text), catalog_(catalog) {}
 
     db::Result<std::vector<Token>> tokens() {
         std::vector<Token> tokens;
@@ -75,10 +75,8 @@ private:
         at_ = close + 1;
         const qsizetype dot = inside.indexOf(u'.');
         const QString table = dot < 0 ? QString() : inside.left(dot).trimmed();
-        const QString column =
-            data::cellarCatalog().column(dot < 0 ? QString() : inside.mid(dot + 1).trimmed());
-        if (table.compare(data::cellarCatalog().table, Qt::CaseInsensitive) != 0 ||
-            column.isEmpty()) {
+        const QString column = catalog_.column(dot < 0 ? QString() : inside.mid(dot + 1).trimmed());
+        if (table.compare(catalog_.table, Qt::CaseInsensitive) != 0 || column.isEmpty()) {
             return db::Error{db::ErrUnknownName,
                              QStringLiteral("The formula names a field the cellar does not have "
                                             "at position %1: %2.")
@@ -160,6 +158,7 @@ private:
     }
 
     const QString& text_;
+    const db::Catalog& catalog_;
     qsizetype at_ = 0;
 };
 
@@ -304,19 +303,19 @@ private:
 
 }  // namespace
 
-db::Result<db::ExprPtr> parseSelectionFormula(const QString& text) {
+db::Result<db::ExprPtr> parseSelectionFormula(const QString& text, const db::Catalog& catalog) {
     if (text.trimmed().isEmpty()) return db::ExprPtr();
     if (text.size() > db::limits::kLongestText) {
         return db::Error{db::ErrSyntax, QStringLiteral("The formula is too long: at most %1 "
                                                        "characters.")
                                             .arg(db::limits::kLongestText)};
     }
-    db::Result<std::vector<Token>> tokens = Lexer(text).tokens();
+    db::Result<std::vector<Token>> tokens = Lexer(text, catalog).tokens();
     if (!tokens) return tokens.error();
     return Parser(std::move(tokens).value()).formula();
 }
 
-db::Result<SortField> parseSortField(const QString& text) {
+db::Result<SortField> parseSortField(const QString& text, const db::Catalog& catalog) {
     const QString trimmed = text.trimmed();
     const QChar sign = trimmed.isEmpty() ? QChar() : trimmed[0];
     if (sign != u'+' && sign != u'-') {
@@ -325,7 +324,7 @@ db::Result<SortField> parseSortField(const QString& text) {
                                         "or - and names a field such as {cabernet.Winery}.")
                              .arg(db::visibleText(text))};
     }
-    db::Result<std::vector<Token>> tokens = Lexer(trimmed.mid(1)).tokens();
+    db::Result<std::vector<Token>> tokens = Lexer(trimmed.mid(1), catalog).tokens();
     if (!tokens) return tokens.error();
     if (tokens->size() != 2 || tokens->front().kind != TokenKind::Field) {
         return db::Error{db::ErrSyntax,

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "data/Cellar.h"
+#include "data/ReportTables.h"
 #include "db/Lexer.h"
 
 namespace vt::reportengine {
@@ -30,8 +30,10 @@ constexpr Word<PaperChoice> kPapers[] = {
     {"locale", PaperChoice::Locale}, {"a4", PaperChoice::A4}, {"letter", PaperChoice::Letter}};
 constexpr Word<QPageLayout::Orientation> kOrientations[] = {{"landscape", QPageLayout::Landscape},
                                                             {"portrait", QPageLayout::Portrait}};
-constexpr Word<ColumnFormat> kFormats[] = {
-    {"text", ColumnFormat::Text}, {"number", ColumnFormat::Number}, {"money", ColumnFormat::Money}};
+constexpr Word<ColumnFormat> kFormats[] = {{"text", ColumnFormat::Text},
+                                           {"number", ColumnFormat::Number},
+                                           {"money", ColumnFormat::Money},
+                                           {"date", ColumnFormat::Date}};
 
 // What `text` stands for among `words`, without regard to case; nothing for a word not there.
 template <typename Value, size_t count>
@@ -134,6 +136,7 @@ private:
         using Handler = std::optional<QString> (DefinitionReader::*)(const Line&);
         static const std::map<QString, Handler> handlers = {
             {QStringLiteral("database"), &DefinitionReader::database},
+            {QStringLiteral("table"), &DefinitionReader::table},
             {QStringLiteral("paper"), &DefinitionReader::paper},
             {QStringLiteral("orientation"), &DefinitionReader::orientation},
             {QStringLiteral("margin"), &DefinitionReader::margin},
@@ -165,6 +168,20 @@ private:
             return QStringLiteral("the database must be a file beside the report file");
         }
         definition_.databaseFile = name;
+        return std::nullopt;
+    }
+
+    // The columns and totals are checked against the table, so it is named before them.
+    std::optional<QString> table(const Line& line) {
+        if (auto bad = expectCount(line, 1, "table NAME")) return bad;
+        const data::ReportTable* table = data::findReportTable(line.values[0]);
+        if (!table) {
+            return QStringLiteral("the cellar has no table \"%1\" that a report can read")
+                .arg(db::visibleText(line.values[0]));
+        }
+        if (!definition_.columns.empty())
+            return QStringLiteral("the table is named before the columns");
+        definition_.table = table->catalog.table;
         return std::nullopt;
     }
 
@@ -234,35 +251,42 @@ private:
     }
 
     std::optional<QString> group(const Line& line) {
-        if (auto bad = expectCount(line, 1, "group first-sort or group none")) return bad;
+        if (auto bad = expectCount(line, 1, "group first-sort, group month or group none"))
+            return bad;
         const QString value = line.values[0].toLower();
-        if (value != QLatin1String("first-sort") && value != QLatin1String("none"))
-            return QStringLiteral("group is first-sort or none");
-        definition_.groupByFirstSort = value == QLatin1String("first-sort");
+        const bool month = value == QLatin1String("month");
+        if (value != QLatin1String("first-sort") && !month && value != QLatin1String("none"))
+            return QStringLiteral("group is first-sort, month or none");
+        definition_.groupByFirstSort = month || value == QLatin1String("first-sort");
+        definition_.groupByMonth = month;
         return std::nullopt;
     }
 
-    static std::optional<QString> fieldProblem(const QString& field) {
-        if (data::cellarCatalog().column(field).isEmpty())
+    const db::Catalog& catalog() const { return data::findReportTable(definition_.table)->catalog; }
+
+    std::optional<QString> fieldProblem(const QString& field) const {
+        if (catalog().column(field).isEmpty())
             return QStringLiteral("the cellar has no field \"%1\"").arg(db::visibleText(field));
         return std::nullopt;
     }
 
     std::optional<QString> column(const Line& line) {
         if (auto bad =
-                expectCount(line, 4, "column FIELD \"HEADING\" MILLIMETRES text|number|money"))
+                expectCount(line, 4, "column FIELD \"HEADING\" MILLIMETRES text|number|money|date"))
             return bad;
         if (auto bad = fieldProblem(line.values[0])) return bad;
         ReportColumn column;
-        column.field = data::cellarCatalog().column(line.values[0]);
+        column.field = catalog().column(line.values[0]);
         column.heading = line.values[1];
         const std::optional<double> width = millimetres(line.values[2], 5);
         if (!width) return QStringLiteral("a column is 5 to 500 millimetres wide");
         column.widthMillimetres = *width;
         const std::optional<ColumnFormat> format = valueOfWord(line.values[3], kFormats);
-        if (!format) return QStringLiteral("a column's format is text, number or money");
+        if (!format) return QStringLiteral("a column's format is text, number, money or date");
         column.format = *format;
-        column.alignment = column.format == ColumnFormat::Text ? Qt::AlignLeft : Qt::AlignRight;
+        const bool words =
+            column.format == ColumnFormat::Text || column.format == ColumnFormat::Date;
+        column.alignment = words ? Qt::AlignLeft : Qt::AlignRight;
         definition_.columns.push_back(column);
         return std::nullopt;
     }
@@ -270,7 +294,7 @@ private:
     std::optional<QString> total(const Line& line) {
         if (auto bad = expectCount(line, 1, "total FIELD")) return bad;
         if (auto bad = fieldProblem(line.values[0])) return bad;
-        const QString field = data::cellarCatalog().column(line.values[0]);
+        const QString field = catalog().column(line.values[0]);
         const bool shown = std::any_of(definition_.columns.begin(), definition_.columns.end(),
                                        [&](const ReportColumn& c) { return c.field == field; });
         if (!shown)

@@ -11,7 +11,7 @@ namespace vt::reportengine {
 
 enum class PaperChoice { Locale, A4, Letter };
 
-enum class ColumnFormat { Text, Number, Money };
+enum class ColumnFormat { Text, Number, Money, Date };
 
 // One column of the report's body: a cellar field, its heading, its width and how its
 // values are written.
@@ -32,6 +32,7 @@ struct ReportTotal {
 // sort, formula fields and totals. The format is described in assets/reports/README.md.
 struct ReportDefinition {
     QString databaseFile = QStringLiteral("Wine.mdb");  // beside the report file
+    QString table = QStringLiteral("cabernet");         // the bottles, or the history
     PaperChoice paper = PaperChoice::Locale;
     QPageLayout::Orientation orientation = QPageLayout::Landscape;
     double marginMillimetres = 12;
@@ -41,6 +42,7 @@ struct ReportDefinition {
     QString selection;                                  // "" selects every bottle
     QStringList sortFields;                             // +{cabernet.Field} / -{...}
     bool groupByFirstSort = true;
+    bool groupByMonth = false;  // by the month of the first sort field, a date
     std::vector<ReportColumn> columns;
     std::vector<ReportTotal> totals;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "data/LocaleDates.h"
 #include "data/Money.h"
 #include "db/BoundField.h"
 
@@ -194,6 +195,17 @@ double amountOf(const QVariant& value) {
     bool ok = false;
     const double amount = value.toString().toDouble(&ok);
     return ok ? amount : 0;
+}
+
+QString storedText(const QVariant& value) {
+    return isNumber(value) ? db::displayText(value) : value.toString();
+}
+
+// Money is summed in whole cents, each row's amount rounded as it is shown, so that the
+// totals are the sums of the figures above them. A double holds every such count exactly.
+double centsOf(const QVariant& value) {
+    const std::optional<data::Money> amount = data::Money::fromStored(storedText(value));
+    return amount ? double(amount->cents()) : 0;
 }
 
 }  // namespace
@@ -394,7 +406,18 @@ private:
         return groupField_;
     }
 
-    QString groupLabel(const QString& key) const { return key.isEmpty() ? kBlankGroup : key; }
+    QString groupLabel(const QString& key) const {
+        if (key.isEmpty()) return kBlankGroup;
+        return definition_.groupByMonth ? monthLabel(key) : key;
+    }
+
+    // "March 2024" for 2024-03, in the locale's words.
+    QString monthLabel(const QString& key) const {
+        const QDate first = QDate::fromString(key + QStringLiteral("-01"), Qt::ISODate);
+        if (!first.isValid()) return key;
+        return settings_.locale.standaloneMonthName(first.month()) + u' ' +
+               QString::number(first.year());
+    }
 
     void groupHeading(const QString& key, bool continued) {
         if (!continued) {
@@ -402,8 +425,11 @@ private:
             y_ += lineHeight_ / 3;
         }
         if (building()) {
-            const QString text = groupCaption() + QStringLiteral(": ") + groupLabel(key) +
-                                 (continued ? kContinued : QString());
+            // A month says itself; another group says which field it is a value of.
+            const QString name = definition_.groupByMonth
+                                     ? groupLabel(key)
+                                     : groupCaption() + QStringLiteral(": ") + groupLabel(key);
+            const QString text = name + (continued ? kContinued : QString());
             addText(QRectF(margin(), y_, contentWidth(), lineHeight_),
                     bold_.elided(text, contentWidth()), Qt::AlignLeft, TextStyle::Bold);
         }
@@ -413,8 +439,12 @@ private:
     QString formatted(const QVariant& value, ColumnFormat format) const {
         if (value.isNull() || !value.isValid()) return {};
         if (format == ColumnFormat::Money) {
-            const QString stored = isNumber(value) ? db::displayText(value) : value.toString();
+            const QString stored = storedText(value);
             return stored.isEmpty() ? stored : data::reportAmountText(stored, settings_.locale);
+        }
+        if (format == ColumnFormat::Date) {
+            const std::optional<QDate> date = data::fromStoredDate(value.toString());
+            return date ? data::formatShortDate(*date, settings_.locale) : value.toString();
         }
         if (format == ColumnFormat::Text || !isNumber(value)) return value.toString();
         const double number = value.toDouble();
@@ -435,7 +465,10 @@ private:
         if (building()) placeCells();
         y_ += lines * lineHeight_;
         for (size_t t = 0; t < totalColumns_.size(); ++t) {
-            const double amount = amountOf(row[totalColumns_[t]]);
+            const size_t c = totalColumns_[t];
+            const double amount = definition_.columns[c].format == ColumnFormat::Money
+                                      ? centsOf(row[c])
+                                      : amountOf(row[c]);
             groupSums_[t] += amount;
             grandSums_[t] += amount;
         }
@@ -478,9 +511,11 @@ private:
                 bold_.elided(label, labelWidth), Qt::AlignRight, TextStyle::Bold);
         for (size_t t = 0; t < totalColumns_.size(); ++t) {
             const size_t c = totalColumns_[t];
-            const ColumnFormat format = definition_.columns[c].format;
-            const QString figure = formatted(
-                QVariant(sums[t]), format == ColumnFormat::Money ? format : ColumnFormat::Number);
+            const QString figure =
+                definition_.columns[c].format == ColumnFormat::Money
+                    ? data::reportAmountText(data::Money::fromCents(qint64(sums[t])),
+                                             settings_.locale)
+                    : formatted(QVariant(sums[t]), ColumnFormat::Number);
             const double width = places_[c].width - 2 * kPadding;
             addText(QRectF(places_[c].left + kPadding, y_, width, lineHeight_),
                     bold_.elided(figure, width), Qt::AlignRight, TextStyle::Bold);

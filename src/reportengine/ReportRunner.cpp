@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "data/Cellar.h"
 #include "data/ProgramFolder.h"
+#include "data/ReportTables.h"
 #include "db/Query.h"
 #include "db/Sqlite.h"
 #include "reportengine/Formula.h"
@@ -52,7 +52,8 @@ db::Status applyFormulas(const ReportRun& run, ReportDefinition& definition,
 }
 
 db::Result<std::vector<SortField>> sortOrder(const ReportRun& run,
-                                             const ReportDefinition& definition) {
+                                             const ReportDefinition& definition,
+                                             const db::Catalog& catalog) {
     std::vector<SortField> order;
     QStringList texts;
     for (const auto& [index, text] : run.sortFields) {
@@ -66,23 +67,29 @@ db::Result<std::vector<SortField>> sortOrder(const ReportRun& run,
     }
     texts << definition.sortFields;
     for (const QString& text : texts) {
-        db::Result<SortField> field = parseSortField(text);
+        db::Result<SortField> field = parseSortField(text, catalog);
         if (!field) return field.error();
         order.push_back(*field);
     }
     return order;
 }
 
+// What the rows are grouped by: the grouping field, or the year and month of its date.
+QString groupValue(const PreparedReport& report) {
+    const QString field = quotedName(report.groupField);
+    return report.definition.groupByMonth ? QStringLiteral("substr(%1, 1, 7)").arg(field) : field;
+}
+
 db::Status compileQuery(const ReportRun& run, PreparedReport& report) {
-    const db::Catalog& catalog = data::cellarCatalog();
+    const db::Catalog& catalog = data::findReportTable(report.definition.table)->catalog;
     const QString selectionText = run.selectionFormula.value_or(report.definition.selection);
-    db::Result<db::ExprPtr> selection = parseSelectionFormula(selectionText);
+    db::Result<db::ExprPtr> selection = parseSelectionFormula(selectionText, catalog);
     if (!selection) {
         return db::Error{selection.error().code,
                          QStringLiteral("%1\nThe selection formula is: %2")
                              .arg(selection.error().message, selectionText)};
     }
-    db::Result<std::vector<SortField>> order = sortOrder(run, report.definition);
+    db::Result<std::vector<SortField>> order = sortOrder(run, report.definition, catalog);
     if (!order) return order.error();
 
     if (report.definition.groupByFirstSort && !order->empty())
@@ -90,9 +97,8 @@ db::Status compileQuery(const ReportRun& run, PreparedReport& report) {
     QStringList columns;
     for (const ReportColumn& column : report.definition.columns)
         columns << quotedName(column.field);
-    if (!report.groupField.isEmpty()) columns << quotedName(report.groupField);
+    if (!report.groupField.isEmpty()) columns << groupValue(report);
     report.columns = columns.join(u',');
-    report.table = quotedName(catalog.table);
     report.keyColumn = quotedName(catalog.keyColumn);
     if (*selection) report.condition = db::compileCondition(**selection, catalog, report.params);
     QStringList terms;
@@ -160,6 +166,11 @@ db::Result<PreparedReport> prepareReport(const ReportRun& run, const RunSettings
     if (db::Status status = compileQuery(run, report); status.failed()) return status.error();
     const QString cellarFolder = settings.cellarFolder.isEmpty() ? folder : settings.cellarFolder;
     report.databasePath = data::findProgramFile(cellarFolder, report.definition.databaseFile);
+    // The history's rows depend on the cellar: one without the history yet has none.
+    db::Result<QString> rows =
+        data::reportRowsIn(*data::findReportTable(report.definition.table), report.databasePath);
+    if (!rows) return rows.error();
+    report.table = *rows;
     report.layout = LayoutSettings{report.definition.formula(QStringLiteral("PDB")),
                                    report.definition.formula(QStringLiteral("norecords")),
                                    settings.printed, settings.locale};

@@ -29,7 +29,7 @@ struct PreparedReport {
     QString groupField;    // "" when the report is not grouped
     QString databasePath;  // the cellar
     QString columns;       // the selected columns, for SELECT
-    QString table;         // quoted
+    QString table;         // what the rows are read FROM: the quoted table, or a view of it
     QString condition;     // "" for every bottle; else with its parameters
     QVariantList params;
     QString order;      // the ORDER BY terms, the hidden key last

@@ -24,12 +24,10 @@ namespace {
 
 constexpr qreal kDialogPoints = 8.4;
 constexpr int kDialogWidth = 640;  // design pixels at 96 dpi
-constexpr int kDialogHeight = 440;
+constexpr int kDialogHeight = 456;
 constexpr int kRowHeight = 22;
 constexpr int kNoLengthLimit = 32767;
 constexpr char16_t kEnter = 13;
-
-const QString kIncompleteYear = QStringLiteral(" You must enter the complete year such as 1992");
 
 // Geometry in design pixels, 15 twips each, scaled for the screen like every window.
 QRect at(int x, int y, int width, int height) {
@@ -78,6 +76,7 @@ void ReportDialog::buildWindow() {
     buildGeneralReports(background);
     buildSpecificReports(background);
     buildCustomReport(background);
+    buildDrunkInYearReport(background);
     buildSortOptions(background);
     buildButtons(background);
 }
@@ -210,6 +209,13 @@ void ReportDialog::buildCustomReport(QWidget* area) {
     Text8 = addBox(area, "Text8", kNoLengthLimit, at(280, 392, 74, kRowHeight));
 }
 
+// Below the reports of the bottles, the one of the drinking history, which asks for a year.
+void ReportDialog::buildDrunkInYearReport(QWidget* area) {
+    addOption(area, "Option22", QStringLiteral("Bottles Drunk in a Year"),
+              ReportOption::DrunkInYear, at(24, 424, 170, kRowHeight));
+    Text10 = addBox(area, "Text10", 4, at(198, 424, 56, kRowHeight));
+}
+
 ReportDialog::SortLevelControls ReportDialog::addSortLevel(QWidget* area, int level,
                                                            QRect geometry) {
     auto frame = new platform::SSFrame(area);
@@ -299,13 +305,15 @@ void ReportDialog::installEntryRules() {
     keyFilter_->watch(
         Text9, [this](QChar key) { return numericKey(Text9, key); }, Pastes::AsTyped);
     keyFilter_->watch(
+        Text10, [this](QChar key) { return numericKey(Text10, key); }, Pastes::AsTyped);
+    keyFilter_->watch(
         Text7, [this](QChar key) { return customValueKey(Combo5, Text7, key); }, Pastes::AsTyped);
     keyFilter_->watch(
         Text8, [this](QChar key) { return customValueKey(Combo7, Text8, key); }, Pastes::AsTyped);
     // Text dragged in would pass by the key rules of the number boxes.
-    for (QLineEdit* box : {Text3, Text4, Text9, Text7, Text8}) box->setAcceptDrops(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Text1, Text2, Text3, Text4, Text6,
-                                                            Text7, Text8, Text9, Combo5, Combo7}) {
+    for (QLineEdit* box : {Text3, Text4, Text9, Text7, Text8, Text10}) box->setAcceptDrops(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             Text1, Text2, Text3, Text4, Text6, Text7, Text8, Text9, Text10, Combo5, Combo7}) {
         control->installEventFilter(this);
     }
 }
@@ -335,7 +343,7 @@ std::optional<ReportOption> ReportDialog::selectedReport() const {
 }
 
 // Choosing a report puts the first sort level on its field; five of the single-field
-// reports take the focus into their box.
+// reports, and the bottles drunk in a year, take the focus into their box.
 void ReportDialog::reportOptionClicked(ReportOption option) {
     static const std::pair<ReportOption, int> firstSortFields[] = {
         {ReportOption::AllWineries, 0},         {ReportOption::Winery, 0},
@@ -351,7 +359,7 @@ void ReportDialog::reportOptionClicked(ReportOption option) {
     const std::pair<ReportOption, QLineEdit*> focusBoxes[] = {
         {ReportOption::Winery, Text2},         {ReportOption::TypeOfWine, Text1},
         {ReportOption::Vintage, Text3},        {ReportOption::Rating, Text4},
-        {ReportOption::CellarLocation, Text6},
+        {ReportOption::CellarLocation, Text6}, {ReportOption::DrunkInYear, Text10},
     };
     for (const auto& [report, box] : focusBoxes) {
         if (report == option) box->setFocus(Qt::OtherFocusReason);
@@ -373,6 +381,7 @@ void ReportDialog::boxEntered(QObject* box) {
         {Text4, ReportOption::Rating},         {Text9, ReportOption::MaturityDate},
         {Text7, ReportOption::Custom},         {Text8, ReportOption::Custom},
         {Combo5, ReportOption::Custom},        {Combo7, ReportOption::Custom},
+        {Text10, ReportOption::DrunkInYear},
     };
     for (const auto& [control, report] : reportOfBox) {
         if (control == box) selectReport(report);
@@ -380,7 +389,8 @@ void ReportDialog::boxEntered(QObject* box) {
 }
 
 void ReportDialog::boxLeft(QObject* box) {
-    if (box == Text3) vintageLeft();
+    if (box == Text3) yearLeft(Text3);
+    if (box == Text10) yearLeft(Text10);
     if (box == Text4) ratingLeft();
 }
 
@@ -433,11 +443,12 @@ bool ReportDialog::customValueKey(const QComboBox* field, QLineEdit* box, QChar 
     return numericKey(box, key);
 }
 
-void ReportDialog::vintageLeft() {
-    const QString year = Text3->text();
+// The vintage and the year of the bottles drunk are whole years or nothing.
+void ReportDialog::yearLeft(QLineEdit* box) {
+    const QString year = box->text();
     if (year.isEmpty() || year.size() == 4) return;
-    context_.prompter->tell(kIncompleteYear);
-    Text3->setFocus(Qt::OtherFocusReason);
+    context_.prompter->tell(QString::fromUtf16(kIncompleteYear));
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void ReportDialog::ratingLeft() {
@@ -517,6 +528,7 @@ ReportRequest ReportDialog::request() const {
     request.first = {Combo5->currentText(), Combo8->currentText(), Text7->text()};
     request.joiningWord = Combo6->currentText();
     request.second = {Combo7->currentText(), Combo9->currentText(), Text8->text()};
+    request.drunkYear = Text10->text();
     for (std::size_t level = 0; level < sortLevels_.size(); ++level) {
         const SortLevelControls& controls = sortLevels_[level];
         SortLevel& sort = request.sort[level];
@@ -537,6 +549,7 @@ void ReportDialog::showPreviewOutcome(const PreviewOutcome& outcome) {
     context_.prompter->tell(outcome.message);
     if (outcome.focus == FocusAfter::FirstCustomValue) Text7->setFocus(Qt::OtherFocusReason);
     if (outcome.focus == FocusAfter::SecondCustomValue) Text8->setFocus(Qt::OtherFocusReason);
+    if (outcome.focus == FocusAfter::DrunkYear) Text10->setFocus(Qt::OtherFocusReason);
 }
 
 // Done, the close box and Escape all end here: nothing of this run stays in the engine.

@@ -35,7 +35,7 @@ struct ReportContext {
     QLocale locale;                                // numbers typed the locale's way
 };
 
-// frmPrint, "Print Reports": the user picks one of thirteen reports, fills in what it
+// frmPrint, "Print Reports": the user picks one of the reports, fills in what it
 // needs, chooses up to four sort levels and previews it. Modal over the main window;
 // every opening makes a new one, so nothing is remembered from the last.
 class ReportDialog : public QDialog {
@@ -66,6 +66,7 @@ private:
     void buildGeneralReports(QWidget* area);
     void buildSpecificReports(QWidget* area);
     void buildCustomReport(QWidget* area);
+    void buildDrunkInYearReport(QWidget* area);
     void buildSortOptions(QWidget* area);
     void buildButtons(QWidget* area);
     QRadioButton* addOption(QWidget* area, const char* name, const QString& caption,
@@ -91,7 +92,7 @@ private:
     bool numericKey(QLineEdit* box, QChar key);
     bool vintageKey(QChar key);
     bool customValueKey(const QComboBox* field, QLineEdit* box, QChar key);
-    void vintageLeft();
+    void yearLeft(QLineEdit* box);
     void ratingLeft();
     void customFieldChanged(const QComboBox* field, QComboBox* operators, QLineEdit* value);
 
@@ -111,7 +112,7 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label7 = nullptr;
     QButtonGroup* reportOptions_ = nullptr;
-    std::array<QRadioButton*, 13> optionButtons_{};  // in the order of ReportOption
+    std::array<QRadioButton*, kReportOptionCount> optionButtons_{};  // in ReportOption's order
 
     QLineEdit* Text1 = nullptr;    // type of wine
     QLineEdit* Text2 = nullptr;    // winery
@@ -121,6 +122,7 @@ private:
     QLineEdit* Text7 = nullptr;    // first custom value
     QLineEdit* Text8 = nullptr;    // second custom value
     QLineEdit* Text9 = nullptr;    // maturity year
+    QLineEdit* Text10 = nullptr;   // year of the bottles drunk
     QComboBox* Combo5 = nullptr;   // first custom field
     QComboBox* Combo6 = nullptr;   // And, Or
     QComboBox* Combo7 = nullptr;   // second custom field

@@ -18,7 +18,7 @@ class ReportEngine;
 // The report dialog's choices as plain values: what the builders of a report run read.
 namespace vt::reports {
 
-// The thirteen reports the dialog offers, one selected at a time.
+// The reports the dialog offers, one selected at a time, in the order of its options.
 enum class ReportOption {
     AllWineries,
     AllTypesOfWine,
@@ -33,7 +33,9 @@ enum class ReportOption {
     CellarLocation,
     MaturityDate,
     Custom,
+    DrunkInYear,
 };
+inline constexpr int kReportOptionCount = int(ReportOption::DrunkInYear) + 1;
 
 // The fields a report can be sorted by or a custom criterion can test, in the order of
 // the dialog's field lists; they are the names of the cellar's columns as well.
@@ -85,11 +87,12 @@ struct ReportRequest {
     Criterion first;         // Combo5, Combo8, Text7
     QString joiningWord;     // Combo6: "And" or "Or"
     Criterion second;        // Combo7, Combo9, Text8
+    QString drunkYear;       // the year of the bottles drunk
     SortOptions sort;
 };
 
 // Where the dialog puts the focus after a Preview that stopped at a message.
-enum class FocusAfter { Unchanged, FirstCustomValue, SecondCustomValue };
+enum class FocusAfter { Unchanged, FirstCustomValue, SecondCustomValue, DrunkYear };
 
 // What a Preview came to: the report previewed, or a message for the user (an empty box,
 // or a fault the report engine met), or nothing at all when the sort options are in a

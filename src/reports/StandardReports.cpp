@@ -1,5 +1,7 @@
 #include "reports/StandardReports.h"
 
+#include <algorithm>
+
 #include "data/ProgramFolder.h"
 #include "reportengine/ReportEngine.h"
 #include "reports/CustomReport.h"
@@ -94,10 +96,7 @@ StandardReportRun maturityDateRun(const QString& phrase, const QString& value) {
 void giveRunToEngine(const StandardReportRun& run, const data::ProgramFolder& folder,
                      reportengine::ReportEngine& engine) {
     engine.setReportFile(folder.file(run.reportFile));
-    engine.setFormula(0, formulaText(QStringLiteral("PDB"), run.heading));
-    if (run.noRecords)
-        engine.setFormula(1, formulaText(QStringLiteral("norecords"), *run.noRecords));
-    if (run.selectionFormula) engine.setSelectionFormula(*run.selectionFormula);
+    giveTextsToEngine(run, engine);
 }
 
 PreviewOutcome checkCustomCriteria(const ReportRequest& request) {
@@ -152,6 +151,30 @@ const SingleFieldReport* singleFieldReport(ReportOption option) {
 
 }  // namespace
 
+void giveTextsToEngine(const StandardReportRun& run, reportengine::ReportEngine& engine) {
+    engine.setFormula(0, formulaText(QStringLiteral("PDB"), run.heading));
+    if (run.noRecords)
+        engine.setFormula(1, formulaText(QStringLiteral("norecords"), *run.noRecords));
+    if (run.selectionFormula) engine.setSelectionFormula(*run.selectionFormula);
+}
+
+StandardReportRun drunkInYearRun(const QString& year) {
+    return {QStringLiteral("winedrunk.rpt"),
+            QStringLiteral("Vintrove Report of Bottles Drunk in ") + year,
+            QStringLiteral("There are no bottles drunk in ") + year,
+            QStringLiteral("{consumed.Date}>=") + formulaString(year + QStringLiteral("-01-01")) +
+                QStringLiteral(" And {consumed.Date}<=") +
+                formulaString(year + QStringLiteral("-12-31"))};
+}
+
+std::optional<QString> drunkYearProblem(const QString& year) {
+    if (year.isEmpty()) return QString::fromUtf16(kNoDrunkYear);
+    const bool digits =
+        std::all_of(year.begin(), year.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (year.size() != 4 || !digits) return QString::fromUtf16(kIncompleteYear);
+    return std::nullopt;
+}
+
 std::optional<StandardReportRun> standardReportRun(ReportOption option,
                                                    const ReportRequest& request) {
     switch (option) {
@@ -167,6 +190,8 @@ std::optional<StandardReportRun> standardReportRun(ReportOption option,
             return cellarLocationRun(request.cellarLocation);
         case ReportOption::MaturityDate:
             return maturityDateRun(request.maturityPhrase, request.maturity);
+        case ReportOption::DrunkInYear:
+            return drunkInYearRun(request.drunkYear);
         default:
             return generalReportRun(option);
     }
@@ -193,6 +218,16 @@ PreviewOutcome previewReport(const ReportRequest& request, const data::ProgramFo
             return checkCustomCriteria(request);
         }
         return buildCustomReport(request, folder, engine, owner);
+    }
+    if (option == ReportOption::DrunkInYear) {
+        if (const std::optional<QString> problem = drunkYearProblem(request.drunkYear))
+            return PreviewOutcome::told(*problem, FocusAfter::DrunkYear);
+        giveRunToEngine(drunkInYearRun(request.drunkYear), folder, engine);
+        // Its rows come in the order they were taken out, grouped by month: the sort
+        // options name the bottles' fields, which the history's rows do not follow.
+        if (const db::Status failed = engine.previewReport(owner); failed.failed())
+            return PreviewOutcome::told(failed.error().message);
+        return PreviewOutcome::started();
     }
     if (const std::optional<QString> message = emptyBoxMessage(option)) {
         if (reportBoxText(option, request).isEmpty()) return PreviewOutcome::told(*message);

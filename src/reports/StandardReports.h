@@ -17,8 +17,11 @@ inline constexpr char16_t kNoSecondCriterion[] =
     u"a particular item only";
 inline constexpr char16_t kNoFirstCriterion[] =
     u" You have chosen to create a custom report, but have not entered a first criteria";
+inline constexpr char16_t kNoDrunkYear[] =
+    u"You must enter the year of the bottles drunk, such as 2024";
+inline constexpr char16_t kIncompleteYear[] = u" You must enter the complete year such as 1992";
 
-// What one of the twelve general and single-field reports gives the engine.
+// What one of the general and single-field reports gives the engine.
 struct StandardReportRun {
     QString reportFile;                       // the file's name in the program folder
     QString heading;                          // PDB
@@ -31,9 +34,19 @@ struct StandardReportRun {
 std::optional<StandardReportRun> standardReportRun(ReportOption option,
                                                    const ReportRequest& request);
 
+// Fills the report's heading and no-records sentence and sets its selection, in this order;
+// the report file is given before.
+void giveTextsToEngine(const StandardReportRun& run, reportengine::ReportEngine& engine);
+
 // The message shown when the box of a single-field report is empty; nothing for the
 // other reports.
 std::optional<QString> emptyBoxMessage(ReportOption option);
+
+// The bottles drunk in a year: the history's rows of that year, month by month. The year
+// is four digits, as the dialog's year box takes it.
+StandardReportRun drunkInYearRun(const QString& year);
+// What is wrong with a year typed for that report: nothing, or the message to show.
+std::optional<QString> drunkYearProblem(const QString& year);
 // The text of the box a single-field report reads.
 QString reportBoxText(ReportOption option, const ReportRequest& request);
 

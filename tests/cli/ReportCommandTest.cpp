@@ -9,8 +9,11 @@
 
 #include "RunCli.h"
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
+#include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
 #include "support/DamagedCellar.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -93,6 +96,7 @@ TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
          "at most four --sort fields"},
         {{"--text"}, "give either --pdf OUT.pdf or --text"},
         {{"--colour", "red"}, "unknown option --colour"},
+        {{"--year", "24"}, "--year: You must enter the complete year such as 1992"},
     };
     for (const auto& [options, message] : cases) {
         const Outcome outcome = report(QStringList{"--pdf", pdf} + options);
@@ -104,6 +108,33 @@ TEST_F(ReportCommandTest, BadInputIsAClearErrorAndWritesNothing) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("The report file winenone.rpt is missing")));
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ReportCommandTest, TheYearGivesTheReportOfTheBottlesDrunkAsTheDialogDoes) {
+    db::Database cellar;
+    ASSERT_SUCCEEDED(cellar.open(folder.filePath(data::kDatabaseFile)));
+    ASSERT_SUCCEEDED(data::addHistoryTable(cellar));
+    for (const QDate date : {QDate(2024, 5, 2), QDate(2023, 5, 2)}) {
+        data::HistoryEntry entry;
+        entry.date = date;
+        entry.bottles = 2;
+        entry.winery = QStringLiteral("Mondavi");
+        entry.cost = QStringLiteral("7.5");
+        ASSERT_TRUE(data::insertHistoryEntry(cellar, entry).ok());
+    }
+    const Outcome outcome =
+        runCli({"report", folder.path(), "winedrunk.rpt", "--text", "--year", "2024"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Vintrove Report of Bottles Drunk in 2024 | ")));
+    // The date stands in the system's own short form.
+    EXPECT_EQ(lines.mid(2, 4),
+              (QStringList{QStringLiteral("May 2024"),
+                           lines[3].left(lines[3].indexOf(u'|')) +
+                               QStringLiteral("| Mondavi | 2 | Drunk |  | 15.00 | "),
+                           QStringLiteral("Total for May 2024 | 2 | 15.00 | 0.00"),
+                           QStringLiteral("Grand total | 2 | 15.00 | 0.00")}));
 }
 
 // vintrove-cli hands report and chart on to vintrove-cli-draw; a copy of vintrove-cli

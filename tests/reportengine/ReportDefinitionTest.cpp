@@ -26,6 +26,22 @@ TEST(ReportDefinition, TheProgramFolderHoldsTheSevenReportFiles) {
     }
 }
 
+TEST(ReportDefinition, TheReportOfTheBottlesDrunkReadsTheHistoryByMonth) {
+    const QDir program(qEnvironmentVariable("VINTROVE_PROGRAM_DIR"));
+    const db::Result<ReportDefinition> definition =
+        readReportDefinition(program.filePath(QStringLiteral("winedrunk.rpt")));
+    ASSERT_TRUE(definition.ok()) << definition.error().message.toStdString();
+    EXPECT_EQ(definition->table, QStringLiteral("consumed"));
+    EXPECT_TRUE(definition->groupByMonth);
+    EXPECT_EQ(definition->sortFields, QStringList{QStringLiteral("+{consumed.Date}")});
+    ASSERT_FALSE(definition->columns.empty());
+    EXPECT_EQ(definition->columns[0].format, ColumnFormat::Date);
+    EXPECT_EQ(definition->columns[0].alignment, Qt::AlignLeft);
+    QStringList totals;
+    for (const ReportTotal& total : definition->totals) totals << total.field;
+    EXPECT_EQ(totals, (QStringList{"Bottles", "AtCost", "AtValue"}));
+}
+
 TEST(ReportDefinition, ReadsEverySetting) {
     const db::Result<ReportDefinition> definition =
         parseReportDefinition(QStringLiteral("# a report\n"
@@ -78,7 +94,11 @@ TEST(ReportDefinition, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         {head + "column Cost \"Cost\" wide money\n",
          "line 3: a column is 5 to 500 millimetres wide"},
         {head + "column Cost \"Cost\" 20 euros\n",
-         "line 3: a column's format is text, number or money"},
+         "line 3: a column's format is text, number, money or date"},
+        {head + "table wines\n",
+         "line 3: the cellar has no table \"wines\" that a report can read"},
+        {head + "table consumed\n", "line 3: the table is named before the columns"},
+        {head + "group weekly\n", "line 3: group is first-sort, month or none"},
         {head + "total Stock\n",
          "line 3: the total of Stock needs a column of its own, given before it"},
         {head + "database ../other/Wine.mdb\n",

@@ -135,6 +135,7 @@ TEST_F(ReportDialogTest, ShowsEveryControlWithItsCaption) {
         {"Option12", "Rating"},
         {"Option21", "Maturity date"},
         {"Option19", "Create Custom Report by:"},
+        {"Option22", "Bottles Drunk in a Year"},
         {"Label6", "In"},
         {"Label8", "In"},
         {"Label9", "In"},
@@ -168,7 +169,7 @@ TEST_F(ReportDialogTest, ShowsEveryControlWithItsCaption) {
     for (const char* name : {"Combo10", "Combo11", "Combo12"}) EXPECT_EQ(entries(name), kPhrases);
     EXPECT_EQ(entries("Combo6"), (QStringList{"And", "Or"}));
     const std::pair<const char*, int> lengths[] = {
-        {"Text6", 20}, {"Text3", 4}, {"Text4", 3}, {"Text9", 4}};
+        {"Text6", 20}, {"Text3", 4}, {"Text4", 3}, {"Text9", 4}, {"Text10", 4}};
     for (const auto& [name, length] : lengths) EXPECT_EQ(box(name)->maxLength(), length) << name;
     for (const char* name : {"SSCommand1", "SSCommand2"}) {
         EXPECT_TRUE(find<platform::SSCommand>(name)->hoverHighlight()) << name;
@@ -216,7 +217,7 @@ TEST_F(ReportDialogTest, ChoosingAReportSetsTheFirstSortLevelAndFocus) {
         {"Option17", "Rating", nullptr}, {"Option12", "Rating", "Text4"},
         {"Option18", "Cellar", nullptr}, {"Option13", "Cellar", "Text6"},
         {"Option20", "Mature", nullptr}, {"Option21", nullptr, nullptr},
-        {"Option19", nullptr, nullptr},
+        {"Option19", nullptr, nullptr},  {"Option22", nullptr, "Text10"},
     };
     for (const Case& test : cases) {
         list("Combo1")->setCurrentIndex(3);
@@ -231,10 +232,10 @@ TEST_F(ReportDialogTest, ChoosingAReportSetsTheFirstSortLevelAndFocus) {
 
 TEST_F(ReportDialogTest, EnteringABoxSelectsItsReportButAComparisonListDoesNot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Text2", "Option10"},  {"Text1", "Option9"},  {"Text6", "Option13"},
-        {"Text3", "Option11"},  {"Text4", "Option12"}, {"Text9", "Option21"},
-        {"Text7", "Option19"},  {"Text8", "Option19"}, {"Combo5", "Option19"},
-        {"Combo7", "Option19"},
+        {"Text2", "Option10"},  {"Text1", "Option9"},   {"Text6", "Option13"},
+        {"Text3", "Option11"},  {"Text4", "Option12"},  {"Text9", "Option21"},
+        {"Text7", "Option19"},  {"Text8", "Option19"},  {"Combo5", "Option19"},
+        {"Combo7", "Option19"}, {"Text10", "Option22"},
     };
     for (const auto& [control, option] : cases) {
         click("Option14");
@@ -482,6 +483,37 @@ TEST_F(ReportDialogTest, CustomReportWithAMissingValueSendsTheFocusToTheBoxToFil
                      "greater than 90 \"",
                      "SetSelectionFormula {Cabernet.Winery}like\"Mond*\"Or{Cabernet.Rating}>90",
                      "SetSortField 0 +{cabernet.Winery}", "PreviewReport"}));
+}
+
+TEST_F(ReportDialogTest, TheBottlesDrunkInAYearComeLastAndAskForTheirYear) {
+    // The other reports are Option9 to Option21; it stands below them all.
+    const int drunkTop = find<QRadioButton>("Option22")->geometry().top();
+    for (int number = 9; number <= 21; ++number) {
+        const QByteArray name = "Option" + QByteArray::number(number);
+        EXPECT_LT(find<QRadioButton>(name.constData())->geometry().top(), drunkTop) << name.data();
+    }
+    click("Option22");
+    EXPECT_EQ(focused(), QString("Text10"));
+    preview();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"You must enter the year of the bottles drunk, such as 2024"});
+    EXPECT_EQ(engine.calls, QStringList{"DiscardRun"});
+    EXPECT_EQ(focused(), QString("Text10"));
+
+    QTest::keyClicks(QApplication::focusWidget(), "x202");
+    focus("Text2");
+    EXPECT_EQ(focused(), QString("Text10")) << "an incomplete year keeps the focus";
+    QTest::keyClicks(QApplication::focusWidget(), "4");
+    EXPECT_EQ(prompter.texts().mid(1),
+              (QStringList{kNumeric, " You must enter the complete year such as 1992"}));
+    preview();
+    EXPECT_EQ(engine.calls,
+              (QStringList{"DiscardRun", "SetReportFile " + reportFile("winedrunk.rpt"),
+                           "SetFormula 0 PDB=\"Vintrove Report of Bottles Drunk in 2024\"",
+                           "SetFormula 1 norecords=\"There are no bottles drunk in 2024\"",
+                           "SetSelectionFormula {consumed.Date}>=\"2024-01-01\" And "
+                           "{consumed.Date}<=\"2024-12-31\"",
+                           "PreviewReport"}));
 }
 
 TEST_F(ReportDialogTest, AFaultOfTheEngineIsShownInWords) {
