@@ -201,13 +201,6 @@ QString storedText(const QVariant& value) {
     return isNumber(value) ? db::displayText(value) : value.toString();
 }
 
-// Money is summed in whole cents, each row's amount rounded as it is shown, so that the
-// totals are the sums of the figures above them. A double holds every such count exactly.
-double centsOf(const QVariant& value) {
-    const std::optional<data::Money> amount = data::Money::fromStored(storedText(value));
-    return amount ? double(amount->cents()) : 0;
-}
-
 }  // namespace
 
 class PageLayouter::Layouter {
@@ -466,9 +459,7 @@ private:
         y_ += lines * lineHeight_;
         for (size_t t = 0; t < totalColumns_.size(); ++t) {
             const size_t c = totalColumns_[t];
-            const double amount = definition_.columns[c].format == ColumnFormat::Money
-                                      ? centsOf(row[c])
-                                      : amountOf(row[c]);
+            const double amount = amountOf(row[c]);
             groupSums_[t] += amount;
             grandSums_[t] += amount;
         }
@@ -511,11 +502,9 @@ private:
                 bold_.elided(label, labelWidth), Qt::AlignRight, TextStyle::Bold);
         for (size_t t = 0; t < totalColumns_.size(); ++t) {
             const size_t c = totalColumns_[t];
-            const QString figure =
-                definition_.columns[c].format == ColumnFormat::Money
-                    ? data::reportAmountText(data::Money::fromCents(qint64(sums[t])),
-                                             settings_.locale)
-                    : formatted(QVariant(sums[t]), ColumnFormat::Number);
+            const ColumnFormat format = definition_.columns[c].format;
+            const QString figure = formatted(
+                QVariant(sums[t]), format == ColumnFormat::Money ? format : ColumnFormat::Number);
             const double width = places_[c].width - 2 * kPadding;
             addText(QRectF(places_[c].left + kPadding, y_, width, lineHeight_),
                     bold_.elided(figure, width), Qt::AlignRight, TextStyle::Bold);

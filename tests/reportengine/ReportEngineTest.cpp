@@ -99,21 +99,6 @@ TEST_F(ReportEngineTest, SelectsOrdersGroupsAndTotalsTheBottles) {
                      QStringLiteral("Page 1 of 1")}));
 }
 
-// Each amount is rounded to the cent as its row shows it, and the totals add those cents:
-// three rows of 0.11 make 0.33, where the sum of the stored amounts, 0.315, would show 0.32.
-TEST_F(ReportEngineTest, MoneyTotalsAreTheSumsOfTheCentsTheRowsShow) {
-    makeCellar({bottle("Alpha", "1990", 1, 0.105, 0), bottle("Alpha", "1991", 1, 0.105, 0),
-                bottle("Alpha", "1992", 1, 0.105, 0)});
-    startRun(QStringLiteral("winewinery.rpt"), QStringLiteral("Cents"));
-    const QStringList lines = pages().at(0);
-    EXPECT_EQ(
-        lines.filter(QStringLiteral("Alpha | Bordeaux | 1990")),
-        QStringList{QStringLiteral("Alpha | Bordeaux | 1990 | 1 | 0.11 | 0.00 | 0.11 | 0.00")});
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^(Total for|Grand total) "))),
-              (QStringList{QStringLiteral("Total for Alpha | 3 | 0.33 | 0.00"),
-                           QStringLiteral("Grand total | 3 | 0.33 | 0.00")}));
-}
-
 TEST_F(ReportEngineTest, TheRunsSortFieldsComeBeforeTheStoredSortAndGroupTheReport) {
     makeCellar({bottle("Beta", "1990", 1, 1, 1), bottle("Alpha", "1990", 1, 1, 1),
                 bottle("Gamma", "2001", 1, 1, 1)});
