@@ -186,6 +186,7 @@ void MainWindow::wireMenus() {
     connect(mnuViewPref, &QAction::triggered, this, &MainWindow::mnuViewPref_Click);
     connect(mnuList, &QAction::triggered, this, &MainWindow::mnuList_Click);
     connect(mnuDrink, &QAction::triggered, this, [others] { others->drinkShownBottle(); });
+    connect(mnuHistory, &QAction::triggered, this, [others] { others->openHistory(); });
     // The first and the last bottle of the view from the keyboard.
     for (const bool last : {false, true}) {
         auto* key = new QAction(this);

@@ -7,6 +7,8 @@
 #include "app/MainWindowHost.h"
 #include "browse/BottleListWindow.h"
 #include "charts/ChartsWindow.h"
+#include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "db/DataControl.h"
 #include "db/Error.h"
 #include "exchange/ExportDialog.h"
@@ -16,6 +18,8 @@
 #include "find/FindDialog.h"
 #include "find/SortDialog.h"
 #include "find/ViewOrder.h"
+#include "history/HistoryWindow.h"
+#include "history/TakeOut.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "reportengine/CellarReportEngine.h"
@@ -31,12 +35,16 @@ OtherWindows::OtherWindows(const AppContext& context, db::DataControl& data, QWi
         [clock = context_.clock] { return clock ? clock->today() : QDate::currentDate(); });
     reportEngine_->setCellarFolder(context_.folder.path());
     drinking_ = std::make_unique<BottleDrinking>(context_, data_, owner_);
+    QObject::connect(drinking_.get(), &BottleDrinking::bottlesTakenOut, owner_, [this] {
+        if (frmHistory) frmHistory->refresh();
+    });
 }
 
 OtherWindows::~OtherWindows() {
     delete frmFind;  // they work on the main window's data control, which goes with it
     delete frmSort;
     delete frmList;
+    delete frmHistory;  // it asks this for the main window's bottle
     // Report dialogs use the report engine, which goes with this.
     qDeleteAll(owner_->findChildren<reports::ReportDialog*>());
 }
@@ -88,6 +96,7 @@ void OtherWindows::viewChanged() {
 
 void OtherWindows::followCurrentBottle() {
     if (frmList) frmList->followCurrentBottle();
+    if (frmHistory) frmHistory->followShownBottle();
 }
 
 void OtherWindows::enableList(bool enabled) {
@@ -98,6 +107,7 @@ void OtherWindows::closeViewWindows() {
     if (frmFind) frmFind->close();
     if (frmSort) frmSort->close();
     if (frmList) frmList->closeWithOwner();
+    if (frmHistory) frmHistory->close();
     reports::closeReportDialogs(owner_);
 }
 
@@ -162,6 +172,47 @@ bool OtherWindows::importBottles() {
 
 void OtherWindows::drinkShownBottle() {
     if (drinking_->drinkShownBottle()) viewChanged();
+}
+
+void OtherWindows::openHistory() {
+    if (!cellarIsOpen()) return;
+    if (!frmHistory) {
+        frmHistory = new history::HistoryWindow({context_.prompter, this, context_.files.cellar,
+                                                 context_.files.settings, context_.locale},
+                                                owner_);
+    } else {
+        frmHistory->refresh();
+    }
+    frmHistory->open();
+}
+
+std::optional<qint64> OtherWindows::shownBottleId() const {
+    if (!data_.isOpen() || data_.isAdding()) return std::nullopt;
+    return data_.bookmark();
+}
+
+QString OtherWindows::shownBottleName() const {
+    const std::optional<qint64> shown = shownBottleId();
+    if (!shown) return {};
+    const db::Result<std::optional<history::BottleOnHand>> bottle =
+        history::readBottleOnHand(data_.database(), *shown);
+    if (!bottle || !bottle.value()) return {};
+    return data::wineDescription(bottle.value()->wine);
+}
+
+// A bottle outside the main window's view is shown in the whole cellar's view, which holds
+// every bottle.
+bool OtherWindows::showBottle(qint64 bottleId) {
+    if (!find::readyToChangeView(data_, *context_.prompter)) return false;
+    if (data_.positionOf(bottleId) < 0) {
+        if (find::showView(data_, data::kDefaultView).failed()) return false;
+    }
+    return data_.setBookmark(bottleId).succeeded();
+}
+
+void OtherWindows::bottlesPutBack(qint64 bottleId) {
+    if (data_.bookmark() == bottleId) (void)data_.setBookmark(bottleId);
+    viewChanged();
 }
 
 void OtherWindows::openAbout() {

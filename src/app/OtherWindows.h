@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "browse/BottleListHost.h"
 #include "find/DialogContext.h"
+#include "history/HistoryHost.h"
 
 class QWidget;
 
@@ -23,6 +24,10 @@ class FindDialog;
 class SortDialog;
 }  // namespace vt::find
 
+namespace vt::history {
+class HistoryWindow;
+}
+
 namespace vt::reportengine {
 class CellarReportEngine;
 }
@@ -36,7 +41,7 @@ class BottleDrinking;
 // keeps their handles, so that a second opening finds the open window, and it is the one
 // place that knows each window's context; the main window only wires its buttons and menu
 // entries here, and no window reaches into another.
-class OtherWindows : private browse::BottleListHost {
+class OtherWindows : private browse::BottleListHost, private history::HistoryHost {
 public:
     OtherWindows(const AppContext& context, db::DataControl& data, QWidget* owner);
     ~OtherWindows() override;
@@ -56,6 +61,8 @@ public:
     void drinkShownBottle() override;
     // What takes the bottles out, for the windows that must hear of it.
     BottleDrinking& drinking() { return *drinking_; }
+    // The drinking history beside the main window; a second opening brings it to the front.
+    void openHistory();
 
     // The main window's view and bottle, as the open list follows them.
     void viewChanged();
@@ -67,6 +74,10 @@ public:
 
 private:
     bool orderViewBy(const QString& column, bool descending) override;
+    std::optional<qint64> shownBottleId() const override;
+    QString shownBottleName() const override;
+    bool showBottle(qint64 bottleId) override;
+    void bottlesPutBack(qint64 bottleId) override;
     find::DialogContext viewDialogContext() const;
     void showOverOwner(QWidget* window);
     bool cellarIsOpen();
@@ -78,6 +89,7 @@ private:
     QPointer<find::SortDialog> frmSort;
     QPointer<QWidget> frmCharts;
     QPointer<browse::BottleListWindow> frmList;
+    QPointer<history::HistoryWindow> frmHistory;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
     std::unique_ptr<BottleDrinking> drinking_;

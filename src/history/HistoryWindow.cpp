@@ -275,6 +275,14 @@ void HistoryWindow::fillYears(const std::vector<int>& years) {
 
 // "This Bottle" names the main window's bottle, and has nothing to show while a new
 // bottle is being entered.
+void HistoryWindow::followShownBottle() {
+    if (cmdThisBottle->isChecked()) {
+        refresh();
+    } else {
+        showThisBottle();
+    }
+}
+
 void HistoryWindow::showThisBottle() {
     const std::optional<qint64> shown =
         context_.host ? context_.host->shownBottleId() : std::nullopt;

@@ -40,6 +40,9 @@ public:
     // Reads the history again: after a take-out, and when the main window's bottle changed
     // while the window shows that bottle's rows.
     void refresh();
+    // The main window shows another bottle: the rows follow it while "This Bottle" is on,
+    // and the button names it.
+    void followShownBottle();
 
     // The help topic F1 shows in this window.
     static constexpr int kHelpContext = 430;
