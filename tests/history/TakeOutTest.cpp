@@ -121,10 +121,10 @@ TEST_F(TakeOutTest, RefusesWhatTheStockDoesNotHoldAndWritesNothing) {
 TEST_F(TakeOutTest, AFailedWriteOfTheHistoryLeavesTheStockAsItWas) {
     // A history that refuses a row without an occasion makes the second write of the two fail.
     ASSERT_SUCCEEDED(db_.exec(QStringLiteral(
-        "CREATE TABLE consumed (ID INTEGER PRIMARY KEY, BottleID INTEGER, Date TEXT, Bottles "
-        "INTEGER, Reason TEXT, Occasion TEXT NOT NULL, Note TEXT, Rating INTEGER, Type TEXT, "
-        "Winery TEXT, Year TEXT, Appelation TEXT, Cellar TEXT, Cost NUMERIC, value NUMERIC, "
-        "ImportKey TEXT)")));
+        "DROP TABLE consumed; CREATE TABLE consumed (ID INTEGER PRIMARY KEY, BottleID INTEGER, "
+        "Date TEXT, Bottles INTEGER, Reason TEXT, Occasion TEXT NOT NULL, Note TEXT, Rating "
+        "INTEGER, Type TEXT, Winery TEXT, Year TEXT, Appelation TEXT, Cellar TEXT, Cost NUMERIC, "
+        "value NUMERIC, ImportKey TEXT)")));
     EXPECT_FALSE(takeOut(db_, 1, request(2)).ok());
     EXPECT_EQ(column("SELECT Stock FROM cabernet WHERE ID = 1").toInt(), 6);
     EXPECT_DOUBLE_EQ(column("SELECT TotalValue FROM cabernet WHERE ID = 1").toDouble(), 180.0);
@@ -132,7 +132,8 @@ TEST_F(TakeOutTest, AFailedWriteOfTheHistoryLeavesTheStockAsItWas) {
 }
 
 TEST_F(TakeOutTest, AnotherProgramsTableOfTheSameNameIsNamedAndLeftAlone) {
-    ASSERT_SUCCEEDED(db_.exec(QStringLiteral("CREATE TABLE consumed (What TEXT)")));
+    ASSERT_SUCCEEDED(
+        db_.exec(QStringLiteral("DROP TABLE consumed; CREATE TABLE consumed (What TEXT)")));
     const QStringList problems = data::historyTableProblems(db_);
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_EQ(problems.first(),
