@@ -23,15 +23,7 @@ protected:
     void SetUp() override {
         path_ = folder_.filePath(data::kDatabaseFile);
         test::makeCellarWithBottles(
-            path_, {{{"ID", 1},
-                     {"Type", "Cabernet Sauvignon"},
-                     {"Winery", "Beaulieu"},
-                     {"Year", "1994"},
-                     {"Cost", 20.5},
-                     {"Stock", 6},
-                     {"value", 30},
-                     {"TotalCost", 123},
-                     {"TotalValue", 180}},
+            path_, {test::sixBottlesOfBeaulieu(1),
                     {{"ID", 2}, {"Winery", "Empty Shelf"}, {"Cost", 10}, {"Stock", 0}},
                     {{"ID", 3}, {"Winery", "No Value"}, {"Cost", 12}, {"Stock", 2}}});
         ASSERT_SUCCEEDED(db_.open(path_));
