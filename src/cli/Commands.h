@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "cli/CsvOutput.h"
 #include "data/ProgramFolder.h"
 
 // The commands of vintrove-cli that live in source files of their own, and what they
@@ -15,10 +16,15 @@ using data::exactFolder;
 
 // Prints the rows of a record source on the cellar in folder as CSV, in the order the
 // main window shows them, as "query" does. Returns the exit status.
-int printRecordSource(const QString& folder, const QString& recordSource);
+int printRecordSource(const QString& folder, const QString& recordSource,
+                      KeyColumn key = KeyColumn::Hidden);
 
-// vintrove-cli find FOLDER [criteria] [--show-query]: the arguments after "find".
+// vintrove-cli find FOLDER [criteria] [--show-query] [--show-key]: the arguments after "find".
 int findCommand(const QStringList& arguments);
+
+// vintrove-cli drink FOLDER ID [options]: the arguments after "drink". Exit status 0 the
+// bottles were taken out, 2 refused or not written, with nothing changed.
+int drinkCommand(const QStringList& arguments);
 
 // check, compact, repair, backup, restore: care of the cellar file.
 bool isCareCommand(const QString& command);

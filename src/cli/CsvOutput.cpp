@@ -85,19 +85,33 @@ db::Status printStoredQuery(db::Database& db, const QString& name) {
     return printRows(rows.value(), header);
 }
 
+// The cellar's catalog with the key as a first column, for the select list of a view that
+// shows it. The record source was parsed against the cellar's own catalog, so no query
+// names the key through this one.
+const db::Catalog& catalogWithKeyFirst() {
+    static const db::Catalog catalog = [] {
+        db::Catalog keyed = data::cellarCatalog();
+        keyed.columns.prepend(keyed.keyColumn);
+        return keyed;
+    }();
+    return catalog;
+}
+
 // The view's one statement, stepped as SQLite hands the rows over: no read a row.
-db::Status printTableRows(db::Database& db, const db::RecordSource& source) {
-    const db::CompiledQuery query = db::compileRowsQuery(source, data::cellarCatalog());
+db::Status printTableRows(db::Database& db, const db::RecordSource& source, KeyColumn key) {
+    const db::Catalog& catalog =
+        key == KeyColumn::Shown ? catalogWithKeyFirst() : data::cellarCatalog();
+    const db::CompiledQuery query = db::compileRowsQuery(source, catalog);
     db::Result<db::Statement> rows = db.prepare(query.sql);
     if (!rows) return rows.error();
     if (db::Status status = rows.value().bindAll(query.params); status.failed()) return status;
-    return printRows(rows.value(), data::cellarColumns());
+    return printRows(rows.value(), catalog.columns);
 }
 
 }  // namespace
 
-db::Status printRecordSourceAsCsv(db::Database& db, const db::RecordSource& source) {
-    return source.storedQuery.isEmpty() ? printTableRows(db, source)
+db::Status printRecordSourceAsCsv(db::Database& db, const db::RecordSource& source, KeyColumn key) {
+    return source.storedQuery.isEmpty() ? printTableRows(db, source, key)
                                         : printStoredQuery(db, source.storedQuery);
 }
 

@@ -21,8 +21,9 @@ using find::Criterion;
 const char kFindUsage[] =
     "usage: vintrove-cli find FOLDER [--winery TEXT] [--type TEXT] [--cellar TEXT]\n"
     "                    [--vintage OP TEXT] [--mature OP TEXT] [--rating OP TEXT]\n"
-    "                    [--show-query]\n"
-    "OP is one of = < > <> <= >=. An empty TEXT counts as not given, as an empty box does.\n";
+    "                    [--show-query] [--show-key]\n"
+    "OP is one of = < > <> <= >=. An empty TEXT counts as not given, as an empty box does.\n"
+    "--show-key prints each bottle's ID first, the ID that drink takes.\n";
 
 struct Option {
     const char* name;
@@ -44,7 +45,8 @@ const Option* optionNamed(const QString& name) {
 }
 
 bool isOptionName(const QString& argument) {
-    return optionNamed(argument) || argument == QLatin1String("--show-query");
+    return optionNamed(argument) || argument == QLatin1String("--show-query") ||
+           argument == QLatin1String("--show-key");
 }
 
 Comparison& comparisonOf(find::SearchCriteria& criteria, Criterion criterion) {
@@ -57,6 +59,7 @@ struct Request {
     QString folder;
     find::SearchCriteria criteria;
     bool showQuery = false;
+    KeyColumn key = KeyColumn::Hidden;
 };
 
 // Reads the arguments after "find"; on a mistake, the message that says what is wrong.
@@ -70,6 +73,8 @@ public:
             const QString argument = arguments_[at_++];
             if (argument == QLatin1String("--show-query")) {
                 request_.showQuery = true;
+            } else if (argument == QLatin1String("--show-key")) {
+                request_.key = KeyColumn::Shown;
             } else if (const Option* option = optionNamed(argument)) {
                 readCriterion(*option);
             } else if (argument.startsWith(QLatin1String("--"))) {
@@ -163,7 +168,7 @@ int findCommand(const QStringList& arguments) {
         writeOut(plan.recordSource.toUtf8() + '\n');
         return kDone;
     }
-    return printRecordSource(request->folder, plan.recordSource);
+    return printRecordSource(request->folder, plan.recordSource, request->key);
 }
 
 }  // namespace vt::cli

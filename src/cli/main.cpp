@@ -32,10 +32,13 @@ using vt::cli::kRefused;
 constexpr qint64 kMostSampleBottles = 10'000'000;
 
 const char kUsageText[] =
-    "usage: vintrove-cli query FOLDER \"RECORD SOURCE\"\n"
+    "usage: vintrove-cli query FOLDER \"RECORD SOURCE\" [--show-key]\n"
     "       vintrove-cli find FOLDER [--winery TEXT] [--type TEXT] [--cellar TEXT]\n"
     "                    [--vintage OP TEXT] [--mature OP TEXT] [--rating OP TEXT]\n"
-    "                    [--show-query]\n"
+    "                    [--show-query] [--show-key]\n"
+    "       vintrove-cli drink FOLDER ID [--count N] [--date YYYY-MM-DD]\n"
+    "                    [--reason drunk|gift|sold|broken|other] [--occasion TEXT]\n"
+    "                    [--note TEXT] [--rating N]\n"
     "       vintrove-cli sample FOLDER COUNT\n"
     "       vintrove-cli check|compact|repair FOLDER\n"
     "       vintrove-cli backup FOLDER [--to DIR]\n"
@@ -61,9 +64,13 @@ const char kUsageText[] =
     "        in the order the main window shows them, for instance\n"
     "        vintrove-cli query ~/cellar \"select * from cabernet where winery like "
     "\\\"Beau*\\\"\"\n"
+    "        --show-key prints each bottle's ID first, the ID that drink takes\n"
     "find    searches the cellar in FOLDER as the search dialog does and prints the\n"
     "        bottles found like query; OP is one of = < > <> <= >=; --show-query prints\n"
-    "        only the record source the search dialog would show\n"
+    "        only the record source the search dialog would show; --show-key as query\n"
+    "drink   takes bottles of the bottle ID out of the cellar in FOLDER and writes the\n"
+    "        drinking history's row, both or neither: 1 bottle, today and drunk unless\n"
+    "        given; --rating is 1 to 100; status 2 when refused, nothing then changed\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
     "        (0, an empty cellar, to 10000000); FOLDER must not hold a cellar yet\n"
     "check   checks every page of the cellar in FOLDER: status 0 sound, 1 damaged\n"
@@ -106,10 +113,16 @@ int failure(const QString& message, int code = kFellShort) {
     return code;
 }
 
-int query(const QString& folder, const QString& recordSource) {
+int query(const QString& folder, const QString& recordSource, vt::cli::KeyColumn key) {
     const db::Result<db::RecordSource> source =
         db::parseRecordSource(recordSource, data::cellarCatalog());
     if (!source) return failure(source.error().message, kRefused);
+    if (key == vt::cli::KeyColumn::Shown && !source->storedQuery.isEmpty()) {
+        return failure(QStringLiteral("--show-key shows the IDs of bottles, and the stored query "
+                                      "'%1' shows none.")
+                           .arg(source->storedQuery),
+                       kRefused);
+    }
 
     db::Database db;
     const QString path = data::CellarFiles::resolve(folder).cellar;
@@ -129,7 +142,7 @@ int query(const QString& folder, const QString& recordSource) {
         }
     }
     db::prepareForWholeFileReads(db);
-    const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source);
+    const db::Status status = vt::cli::printRecordSourceAsCsv(db, *source, key);
     return status.failed() ? failure(status.error().message) : kDone;
 }
 
@@ -156,6 +169,15 @@ int sample(const QString& folder, const QString& countText) {
     return kDone;
 }
 
+// query FOLDER "RECORD SOURCE" [--show-key], the flag anywhere after the command.
+int query(QStringList arguments) {
+    const QString showKey = QStringLiteral("--show-key");
+    const vt::cli::KeyColumn key =
+        arguments.removeAll(showKey) == 1 ? vt::cli::KeyColumn::Shown : vt::cli::KeyColumn::Hidden;
+    if (arguments.size() != 3) return usage();
+    return query(vt::cli::exactFolder(arguments[1]), arguments[2], key);
+}
+
 // --help, --version and a wrong option, before any command; nothing when the first
 // argument is a command.
 std::optional<int> answerOption(const char* first) {
@@ -178,8 +200,8 @@ std::optional<int> answerOption(const char* first) {
 
 }  // namespace
 
-int vt::cli::printRecordSource(const QString& folder, const QString& recordSource) {
-    return query(folder, recordSource);
+int vt::cli::printRecordSource(const QString& folder, const QString& recordSource, KeyColumn key) {
+    return query(folder, recordSource, key);
 }
 
 namespace {
@@ -221,9 +243,12 @@ int runCommand(int argc, char* argv[]) {
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("find")) {
         return vt::cli::findCommand(arguments.mid(1));
     }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("drink")) {
+        return vt::cli::drinkCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("query")) return query(arguments);
     if (arguments.size() != 3) return usage();
     const QString folder = vt::cli::exactFolder(arguments[1]);
-    if (arguments[0] == QLatin1String("query")) return query(folder, arguments[2]);
     if (arguments[0] == QLatin1String("sample")) return sample(folder, arguments[2]);
     return usage();
 }

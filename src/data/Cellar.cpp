@@ -8,6 +8,7 @@
 
 #include "data/BottleFields.h"
 #include "data/CellarFiles.h"
+#include "data/HistoryTable.h"
 #include "data/ProgramFolder.h"
 #include "db/Sqlite.h"
 
@@ -101,6 +102,7 @@ db::Status writeNewCellar(db::Database& db, const CellarFill& fill) {
         status.failed()) {
         return status;
     }
+    if (db::Status status = addHistoryTable(db); status.failed()) return status;
     if (fill) {
         if (db::Status status = fill(db); status.failed()) return status;
     }

@@ -32,10 +32,11 @@ QString insertBottleStatement();
 // Adds rows to a cellar being made, before its indexes are built.
 using CellarFill = std::function<db::Status(db::Database& db)>;
 
-// Writes a new cellar at path in one transaction: the table, the three stored queries,
-// the rows that `fill` adds when given, and the indexes last, which builds them far faster
-// than indexing every row as it comes. Refuses a path where anything stands, a link that
-// points nowhere included. On failure the file this call made is removed, and nothing else.
+// Writes a new cellar at path in one transaction: the table, the three stored queries, the
+// drinking history's table, the rows that `fill` adds when given, and the indexes last, which
+// builds them far faster than indexing every row as it comes. Refuses a path where anything stands,
+// a link that points nowhere included. On failure the file this call made is removed, and nothing
+// else.
 db::Status createCellar(const QString& path, const CellarFill& fill = {});
 
 // The indexes that serve every first-level view order, both directions, and the searches.

@@ -181,6 +181,17 @@ QString wineDescription(const HistoryEntry& entry) {
     return parts.join(QLatin1Char(' '));
 }
 
+const db::Catalog& historyCatalog() {
+    static const db::Catalog catalog = [] {
+        db::Catalog made;
+        made.table = kHistoryTable;
+        made.keyColumn = QString(kHistoryFields.front().column);
+        made.columns = historyColumnNames().mid(1);
+        return made;
+    }();
+    return catalog;
+}
+
 db::Status addHistoryTable(db::Database& db) {
     if (hasHistoryTable(db)) return {};
     return db.exec(QString::fromLatin1(kCreateHistory));

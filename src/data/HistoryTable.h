@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/BottleFields.h"
+#include "db/Catalog.h"
 #include "db/Error.h"
 
 namespace vt::db {
@@ -74,6 +75,10 @@ db::Status addHistoryTable(db::Database& db);
 // is, and a failure (the file locked by another program) leaves it without the table, which
 // the first take-out then adds.
 db::Status addHistoryTable(const QString& path);
+// The history's table as the engine's care sees it (its key and the other columns), so that
+// a repair rescues its rows as it rescues the bottles.
+const db::Catalog& historyCatalog();
+
 // Whether the cellar holds the table, and what is wrong with a table of that name that is
 // not the history: a column missing, or the key not its own. Empty when sound or absent.
 bool hasHistoryTable(const db::Database& db);

@@ -135,7 +135,7 @@ QString tooManyBottlesMessage(qint64 onHand) {
 QString noSuchBottleMessage(qint64 bottleId) {
     return QStringLiteral(
                "The cellar has no bottle with the ID %1. 'vintrove-cli find FOLDER "
-               "--show-key' lists the bottles with their IDs.")
+               "--winery TEXT --show-key' lists a winery's bottles with their IDs.")
         .arg(bottleId);
 }
 

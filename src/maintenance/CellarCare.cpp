@@ -6,6 +6,7 @@
 #include "data/Cellar.h"
 #include "data/CellarFiles.h"
 #include "data/CountText.h"
+#include "data/HistoryTable.h"
 #include "db/Compaction.h"
 #include "maintenance/SafeReplace.h"
 
@@ -104,6 +105,25 @@ CareOutcome compactFoundCellar(const CellarFiles& cellarFiles, FileOps& files,
     return {true, kCompactedMessage, notices};
 }
 
+// Whether the file holds a drinking history of the program's own, as far as its schema can
+// still be read: a table of that name from another program is not carried into the new file.
+bool holdsOwnHistory(const QString& path) {
+    db::Database db;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return false;
+    return data::hasHistoryTable(db) && data::historyTableProblems(db).isEmpty();
+}
+
+// The history's rows that can still be read go into the rebuilt file beside the bottles;
+// those on a damaged page are lost with it. The bottles' count alone is what the repair
+// reports and checks.
+FileStatus salvageHistory(const QString& damaged, const QString& rebuilt) {
+    if (!holdsOwnHistory(damaged)) return {};
+    const db::Result<db::SalvageCount> saved =
+        db::salvageRows(damaged, rebuilt, data::historyCatalog());
+    if (!saved) return engineFailure(saved.error());
+    return {};
+}
+
 CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
                                  QStringList notices) {
     const QString& cellar = cellarFiles.cellar;
@@ -118,7 +138,7 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
             return FileError{DiskCondition::Other,
                              QStringLiteral("Not one bottle could be read from it.")};
         }
-        return {};
+        return salvageHistory(cellar, temp);
     };
     const QString keptName = cellarFiles.cellarAside(files, QStringLiteral("damaged"));
     const QString kept = cellarFiles.pathOf(keptName);
@@ -136,6 +156,15 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
     }
     const bool lost = count.unreadable > 0 || count.moreMayBeLost;
     return {true, repairedMessage(count, keptName), notices, lost};
+}
+
+QStringList historyProblems(const QString& path) {
+    db::Database db;
+    if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly);
+        status.failed()) {
+        return {status.error().message};
+    }
+    return data::historyTableProblems(db);
 }
 
 }  // namespace
@@ -230,8 +259,18 @@ CheckOutcome CheckCellarDatabase(const QString& programFolder) {
     }
     QStringList problems = report->problems;
     if (report->sound) problems << data::storedQueryDifferences(cellar);
-    if (problems.isEmpty())
-        return {true, true, QStringLiteral("The database '%1' is sound.").arg(cellar), {}};
+    if (problems.isEmpty()) {
+        // A cellar without a history is an older one, and sound; only another program's
+        // table in its place is named.
+        const QStringList foreignHistory = historyProblems(cellar);
+        if (foreignHistory.isEmpty())
+            return {true, true, QStringLiteral("The database '%1' is sound.").arg(cellar), {}};
+        return {true, false,
+                QStringLiteral("The database '%1' is sound, but its drinking history is not "
+                               "the program's own.")
+                    .arg(cellar),
+                foreignHistory};
+    }
     if (report->foreignSchema) {
         return {true, false, QStringLiteral("The file '%1' is not a cellar database.").arg(cellar),
                 problems};

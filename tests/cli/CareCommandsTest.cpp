@@ -59,6 +59,14 @@ TEST_F(CareCommandsTest, CheckSaysSoundOrDamagedByItsStatus) {
     EXPECT_GT(damaged.out.count('\n'), 1) << "what is wrong follows";
 }
 
+TEST_F(CareCommandsTest, CheckNamesAnotherProgramsTableWhereTheHistoryBelongs) {
+    runSql(cellar(), "DROP TABLE consumed; CREATE TABLE consumed (What TEXT)");
+    Outcome check = runCli({"check", folder.path()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains("The table 'consumed' is not the drinking history"))
+        << check.out.toStdString();
+}
+
 TEST_F(CareCommandsTest, RefusesAMissingCellarOrFolderWithStatusTwo) {
     test::TempFolder empty;
     for (const char* command : {"check", "compact", "repair", "backup"}) {

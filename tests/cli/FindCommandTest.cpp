@@ -74,6 +74,34 @@ TEST_F(FindCommandTest, ShowQueryPrintsTheDialogsRecordSourceOnOneLine) {
     }
 }
 
+// The ID that drink takes comes first, in the view's own order; the rest of each line is what
+// the view prints without it.
+TEST_F(FindCommandTest, ShowKeyPrintsEachBottlesIdFirst) {
+    const QString source = "select * from cabernet where winery like \"beau*\" order by winery";
+    const Outcome plain = runCli({"query", folder.path(), source});
+    const Outcome keyed[] = {
+        find({"--winery", "beau", "--show-key"}),
+        runCli({"query", folder.path(), source, "--show-key"}),
+        runCli({"query", folder.path(), "--show-key", source}),
+    };
+    for (const Outcome& run : keyed) {
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split('\n');
+        const QStringList plainLines = plain.out.split('\n');
+        ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+        EXPECT_EQ(lines[0], "ID," + plainLines[0]);
+        EXPECT_EQ(lines[1], "4," + plainLines[1]);
+        EXPECT_EQ(lines[2], "1," + plainLines[2]);
+    }
+    // A stored query sums the bottles: it has no IDs to show.
+    const Outcome stored = runCli({"query", folder.path(), "TotalStock", "--show-key"});
+    EXPECT_EQ(stored.exitCode, 2);
+    EXPECT_EQ(stored.out, QString());
+    EXPECT_TRUE(stored.err.contains("--show-key")) << stored.err.toStdString();
+    const Outcome help = runCli({"--help"});
+    EXPECT_EQ(help.out.count("[--show-key]"), 2) << help.out.toStdString();
+}
+
 // Nothing is printed and nothing runs for a search the dialog could not make.
 TEST_F(FindCommandTest, ASearchTheDialogCannotMakeIsRefused) {
     const std::pair<QStringList, QString> cases[] = {

@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "data/ProgramFolder.h"
+#include "data/SampleCellar.h"
+#include "db/Sqlite.h"
+#include "support/Outcome.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
@@ -86,6 +90,34 @@ TEST(CreateCellarTest, FailureInAMissingFolderLeavesNothing) {
     EXPECT_TRUE(status.error().message.startsWith("Couldn't create the cellar file"))
         << status.error().message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
+}
+
+TEST(CreateCellarTest, EveryNewCellarHoldsAnEmptyDrinkingHistory) {
+    const struct {
+        const char* how;
+        std::function<db::Status(const QString& folder)> make;
+    } makers[] = {
+        {"created", [](const QString& f) { return createCellar(f + "/Wine.mdb"); }},
+        {"first start",
+         [](const QString& f) -> db::Status {
+             const db::Result<bool> made = createCellarOnFirstStart(f);
+             if (!made) return made.error();
+             return {};
+         }},
+        {"sample", [](const QString& f) { return createSampleCellar(f, 5); }},
+    };
+    for (const auto& maker : makers) {
+        SCOPED_TRACE(maker.how);
+        test::TempFolder folder;
+        ASSERT_SUCCEEDED(maker.make(folder.path()));
+        db::Database db;
+        ASSERT_SUCCEEDED(db.open(folder.filePath("Wine.mdb")));
+        EXPECT_TRUE(hasHistoryTable(db));
+        EXPECT_EQ(historyTableProblems(db), QStringList());
+        const auto rows = readHistory(db);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_TRUE(rows->empty());
+    }
 }
 
 }  // namespace

@@ -60,8 +60,12 @@ TEST_P(JetConversionTest, EveryBottleComesOverWithItsFields) {
                    "SELECT typeof(Year), typeof(Cost), typeof(Stock) FROM cabernet "
                    "WHERE ID = 1")[0],
               QStringList({"text", "real", "integer"}));
-    EXPECT_EQ(rows(original, "SELECT count(*) FROM sqlite_master WHERE type = 'index'")[0][0],
+    EXPECT_EQ(rows(original,
+                   "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                   "'cabernet'")[0][0],
               QString::number(data::cellarIndexNames().size()));
+    // The converted cellar has its drinking history, empty.
+    EXPECT_EQ(rows(original, "SELECT count(*) FROM consumed")[0][0], "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, JetConversionTest,

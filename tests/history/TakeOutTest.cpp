@@ -23,15 +23,7 @@ protected:
     void SetUp() override {
         path_ = folder_.filePath(data::kDatabaseFile);
         test::makeCellarWithBottles(
-            path_, {{{"ID", 1},
-                     {"Type", "Cabernet Sauvignon"},
-                     {"Winery", "Beaulieu"},
-                     {"Year", "1994"},
-                     {"Cost", 20.5},
-                     {"Stock", 6},
-                     {"value", 30},
-                     {"TotalCost", 123},
-                     {"TotalValue", 180}},
+            path_, {test::sixBottlesOfBeaulieu(1),
                     {{"ID", 2}, {"Winery", "Empty Shelf"}, {"Cost", 10}, {"Stock", 0}},
                     {{"ID", 3}, {"Winery", "No Value"}, {"Cost", 12}, {"Stock", 2}}});
         ASSERT_SUCCEEDED(db_.open(path_));
@@ -139,10 +131,10 @@ TEST_F(TakeOutTest, RefusesWhatTheStockDoesNotHoldAndWritesNothing) {
 TEST_F(TakeOutTest, AFailedWriteOfTheHistoryLeavesTheStockAsItWas) {
     // A history that refuses a row without an occasion makes the second write of the two fail.
     ASSERT_SUCCEEDED(db_.exec(QStringLiteral(
-        "CREATE TABLE consumed (ID INTEGER PRIMARY KEY, BottleID INTEGER, Date TEXT, Bottles "
-        "INTEGER, Reason TEXT, Occasion TEXT NOT NULL, Note TEXT, Rating INTEGER, Type TEXT, "
-        "Winery TEXT, Year TEXT, Appelation TEXT, Cellar TEXT, Cost NUMERIC, value NUMERIC, "
-        "ImportKey TEXT)")));
+        "DROP TABLE consumed; CREATE TABLE consumed (ID INTEGER PRIMARY KEY, BottleID INTEGER, "
+        "Date TEXT, Bottles INTEGER, Reason TEXT, Occasion TEXT NOT NULL, Note TEXT, Rating "
+        "INTEGER, Type TEXT, Winery TEXT, Year TEXT, Appelation TEXT, Cellar TEXT, Cost NUMERIC, "
+        "value NUMERIC, ImportKey TEXT)")));
     EXPECT_FALSE(takeOut(db_, 1, request(2)).ok());
     EXPECT_EQ(column("SELECT Stock FROM cabernet WHERE ID = 1").toInt(), 6);
     EXPECT_DOUBLE_EQ(column("SELECT TotalValue FROM cabernet WHERE ID = 1").toDouble(), 180.0);
@@ -150,7 +142,8 @@ TEST_F(TakeOutTest, AFailedWriteOfTheHistoryLeavesTheStockAsItWas) {
 }
 
 TEST_F(TakeOutTest, AnotherProgramsTableOfTheSameNameIsNamedAndLeftAlone) {
-    ASSERT_SUCCEEDED(db_.exec(QStringLiteral("CREATE TABLE consumed (What TEXT)")));
+    ASSERT_SUCCEEDED(
+        db_.exec(QStringLiteral("DROP TABLE consumed; CREATE TABLE consumed (What TEXT)")));
     const QStringList problems = data::historyTableProblems(db_);
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_EQ(problems.first(),

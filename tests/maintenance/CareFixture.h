@@ -15,13 +15,12 @@
 
 namespace vt::test {
 
-// Every bottle of the cellar at path, one text per row in key order, key included; empty
-// when the file cannot be read.
-inline QStringList bottlesIn(const QString& path) {
+// Every row the query reads from the file at path, one text per row; empty when the file
+// or the table cannot be read.
+inline QStringList rowsIn(const QString& path, const QString& sql) {
     db::Database db;
     if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return {};
-    db::Result<db::Statement> rows =
-        db.prepare(QStringLiteral("SELECT ID, * FROM cabernet ORDER BY ID"));
+    db::Result<db::Statement> rows = db.prepare(sql);
     if (!rows) return {};
     QStringList texts;
     for (db::Result<bool> more = rows.value().step(); more && *more; more = rows.value().step()) {
@@ -30,6 +29,12 @@ inline QStringList bottlesIn(const QString& path) {
         texts << fields.join(QLatin1Char('|'));
     }
     return texts;
+}
+
+// Every bottle of the cellar at path, one text per row in key order, key included; empty
+// when the file cannot be read.
+inline QStringList bottlesIn(const QString& path) {
+    return rowsIn(path, QStringLiteral("SELECT ID, * FROM cabernet ORDER BY ID"));
 }
 
 inline bool isSoundCellar(const QString& path) {

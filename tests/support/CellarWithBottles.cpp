@@ -10,6 +10,18 @@
 
 namespace vt::test {
 
+Bottle sixBottlesOfBeaulieu(qint64 id) {
+    return {{"ID", id},
+            {"Type", "Cabernet Sauvignon"},
+            {"Winery", "Beaulieu"},
+            {"Year", "1994"},
+            {"Cost", 20.5},
+            {"Stock", 6},
+            {"value", 30},
+            {"TotalCost", 123},
+            {"TotalValue", 180}};
+}
+
 void makeCellarWithBottles(const QString& path, const std::vector<Bottle>& bottles) {
     ASSERT_SUCCEEDED(data::createCellar(path));
     db::Database db;

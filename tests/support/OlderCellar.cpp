@@ -1,6 +1,7 @@
 #include "support/OlderCellar.h"
 
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "data/SampleCellar.h"
 #include "db/Sqlite.h"
 
@@ -14,6 +15,11 @@ db::Status writeOlderCellar(const QString& path, int bottles) {
     for (const QString& name : data::cellarIndexNames()) {
         if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name); status.failed())
             return status;
+    }
+    // The first version kept no drinking history.
+    if (db::Status status = db.exec(QStringLiteral("DROP TABLE ") + data::kHistoryTable);
+        status.failed()) {
+        return status;
     }
     // The one index of the first version.
     if (db::Status status =
