@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ namespace vt::history {
 namespace {
 
 constexpr qreal kPoints = 9.75;
-const QSize kFirstSize(760, 460);
+const QSize kFirstSize(960, 460);
 
 QLabel* newBuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -86,6 +87,12 @@ void HistoryWindow::buildWindow() {
     lstHistory->horizontalHeader()->setStretchLastSection(false);
     lstHistory->horizontalHeader()->setSectionResizeMode(HistoryTableModel::Note,
                                                          QHeaderView::Stretch);
+    // The wine and the occasion are read at a glance; the note takes what room is left.
+    const std::pair<int, int> widths[] = {
+        {HistoryTableModel::Date, 90},      {HistoryTableModel::Wine, 230},
+        {HistoryTableModel::Bottles, 55},   {HistoryTableModel::Reason, 100},
+        {HistoryTableModel::Occasion, 150}, {HistoryTableModel::Rating, 50}};
+    for (const auto& [column, width] : widths) lstHistory->setColumnWidth(column, width);
     lstHistory->installEventFilter(this);
 
     lblTotals = new QLabel(this);
@@ -342,6 +349,9 @@ void HistoryWindow::showTotals() {
                           figureItem(data::reportAmountText(totals.value, context_.locale)));
     }
     lstYears->resizeColumnsToContents();
+    // As narrow as its figures, so that the rows beside it keep the room.
+    lstYears->setFixedWidth(lstYears->horizontalHeader()->length() + 2 * lstYears->frameWidth() +
+                            lstYears->verticalScrollBar()->sizeHint().width());
 }
 
 void HistoryWindow::updateButtons() {

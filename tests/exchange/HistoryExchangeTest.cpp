@@ -164,7 +164,8 @@ TEST_P(HistoryRoundTripTest, ComesBackIntoAnotherCellarOnceLeavingItsBottlesAsTh
     const QString targetPath = folder.filePath("target.mdb");
     test::makeCellarWithBottles(targetPath, {kBeaulieu});
     ASSERT_SUCCEEDED(target.open(targetPath));
-    ASSERT_FALSE(data::hasHistoryTable(target));
+    // A cellar of a version before the history: the import adds the table.
+    ASSERT_SUCCEEDED(target.exec(QStringLiteral("DROP TABLE consumed")));
     const QString bottlesBefore = bottlesOf(target);
 
     const db::Result<HistoryImportOutcome> check = checkHistory(target, csv);
@@ -241,7 +242,8 @@ TEST_F(HistoryExchangeTest, RefusesAFileOfBottlesAndAForeignTableOfTheHistorysNa
     ASSERT_FALSE(bottles.ok());
     EXPECT_TRUE(bottles.error().message.contains("holds no drinking history"));
 
-    ASSERT_SUCCEEDED(db.exec(QStringLiteral("CREATE TABLE consumed (Name TEXT)")));
+    ASSERT_SUCCEEDED(db.exec(
+        QStringLiteral("DROP TABLE IF EXISTS consumed; CREATE TABLE consumed (Name TEXT)")));
     const db::Result<HistoryImportOutcome> foreign =
         addHistory(db, file("Consumed,Wine\r\n1/2/2024,A\r\n"), BadRows::AddNothing);
     ASSERT_FALSE(foreign.ok());

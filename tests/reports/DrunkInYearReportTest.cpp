@@ -154,7 +154,8 @@ TEST_F(DrunkInYearReportTest, AYearWithoutRowsGivesTheNoRecordsSentence) {
 TEST_F(DrunkInYearReportTest, AnotherProgramsTableOfTheHistorysNameIsRefusedInWords) {
     db::Database cellar;
     ASSERT_SUCCEEDED(cellar.open(cellarPath()));
-    ASSERT_SUCCEEDED(cellar.exec(QStringLiteral("CREATE TABLE consumed (Name TEXT)")));
+    ASSERT_SUCCEEDED(cellar.exec(
+        QStringLiteral("DROP TABLE IF EXISTS consumed; CREATE TABLE consumed (Name TEXT)")));
     const db::Result<reportengine::ReportDocument> document = report(QStringLiteral("2024"));
     ASSERT_FALSE(document.ok());
     EXPECT_TRUE(document.error().message.contains(QStringLiteral("is not the drinking history")))
