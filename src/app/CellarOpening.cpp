@@ -7,6 +7,7 @@
 
 #include "app/BottleEditor.h"
 #include "app/JetStartup.h"
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "data/HistoryTable.h"
 #include "db/DataControl.h"
@@ -51,9 +52,10 @@ void CellarOpening::openCellarView() {
         return;  // one message is enough: the view stays empty and the cellar closed
     }
     indexOlderCellar();
-    // The drinking history's table, for a cellar made before it; a cellar that cannot be
-    // written now opens without it, and a take-out adds it later.
+    // The drinking history's table and the details', for a cellar made before them; a
+    // cellar that cannot be written now opens without them, and the first write adds them.
     (void)data::addHistoryTable(data_.databaseName());
+    (void)data::addDetailsTables(data_.databaseName());
     // A cellar another program holds is offered again until it opens or the user cancels.
     openingView_ = true;
     do {

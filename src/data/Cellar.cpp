@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "data/BottleDetails.h"
 #include "data/BottleFields.h"
 #include "data/CellarFiles.h"
 #include "data/HistoryTable.h"
@@ -103,6 +104,7 @@ db::Status writeNewCellar(db::Database& db, const CellarFill& fill) {
         return status;
     }
     if (db::Status status = addHistoryTable(db); status.failed()) return status;
+    if (db::Status status = addDetailsTables(db); status.failed()) return status;
     if (fill) {
         if (db::Status status = fill(db); status.failed()) return status;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/TableShape.h"
 #include "db/Sqlite.h"
 
 namespace vt::data {
@@ -121,23 +122,6 @@ db::Result<std::vector<HistoryEntry>> readRows(db::Statement& statement) {
     }
 }
 
-struct TableColumn {
-    QString name;
-    QString type;
-    bool key = false;
-};
-
-std::vector<TableColumn> columnsOfTable(const db::Database& db) {
-    std::vector<TableColumn> columns;
-    db::Result<db::Statement> info =
-        db.prepare(QStringLiteral("PRAGMA table_info(") + kHistoryTable + QLatin1Char(')'));
-    if (!info) return columns;
-    while (info.value().step().value_or(false)) {
-        columns.push_back({info->text(1), info->text(2), info->int64(5) == 1});
-    }
-    return columns;
-}
-
 }  // namespace
 
 std::span<const TakeOutReason> takeOutReasons() {
@@ -208,36 +192,12 @@ db::Status addHistoryTable(const QString& path) {
 }
 
 bool hasHistoryTable(const db::Database& db) {
-    db::Result<db::Statement> find = db.prepare(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-    if (!find) return false;
-    (void)find.value().bind(1, kHistoryTable);
-    return find.value().step().value_or(false);
+    return hasTable(db, kHistoryTable);
 }
 
 QStringList historyTableProblems(const db::Database& db) {
-    if (!hasHistoryTable(db)) return {};
-    const std::vector<TableColumn> present = columnsOfTable(db);
-    QStringList problems;
-    for (const HistoryField& field : kHistoryFields) {
-        const auto found =
-            std::find_if(present.begin(), present.end(), [&](const TableColumn& column) {
-                return column.name.compare(field.column, Qt::CaseInsensitive) == 0;
-            });
-        if (found == present.end()) {
-            problems << QStringLiteral(
-                            "The table '%1' is not the drinking history: it has no "
-                            "column '%2'.")
-                            .arg(kHistoryTable, QString(field.column));
-        } else if (field.column == L1("ID") &&
-                   (!found->key || found->type.compare(u"INTEGER", Qt::CaseInsensitive) != 0)) {
-            problems << QStringLiteral(
-                            "The table '%1' is not the drinking history: its column "
-                            "'ID' is not its key.")
-                            .arg(kHistoryTable);
-        }
-    }
-    return problems;
+    return tableShapeProblems(db, kHistoryTable, QStringLiteral("the drinking history"),
+                              historyColumnNames(), QStringLiteral("ID"));
 }
 
 db::Status requireHistoryTable(const db::Database& db) {

@@ -470,12 +470,7 @@ Status DataControl::deleteCurrent() {
     if (isReadOnly()) return fail(readOnlyCellarError());
     const qint64 key = keys_.at(position_);
     if (Status status = prepareForWrite(); status.failed()) return fail(status.error());
-    Result<Statement> statement =
-        db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                        .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
-    if (!statement) return fail(statement.error());
-    (void)statement.value().bind(1, key);
-    if (Status status = statement.value().run(); status.failed()) {
+    if (Status status = deleteRow(key); status.failed()) {
         return fail(failedTo(QStringLiteral("The bottle could not be deleted."), status.error()));
     }
     keys_.erase(position_);
@@ -483,6 +478,21 @@ Status DataControl::deleteCurrent() {
     onDeletedRow_ = true;
     viewChanged();
     return {};
+}
+
+Status DataControl::deleteRow(qint64 key) {
+    Transaction transaction(db_);
+    if (transaction.beginStatus().failed()) return transaction.beginStatus();
+    if (onDeletingRow) {
+        if (Status status = onDeletingRow(db_, key); status.failed()) return status;
+    }
+    Result<Statement> statement =
+        db_.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                        .arg(quoted(catalog_.table), quoted(catalog_.keyColumn)));
+    if (!statement) return statement.error();
+    (void)statement.value().bind(1, key);
+    if (Status status = statement.value().run(); status.failed()) return status;
+    return transaction.commit();
 }
 
 Status DataControl::commit() {

@@ -47,6 +47,9 @@ public:
     // before the first row of a Refresh is shown, so a listener is up to date when
     // onReposition follows.
     std::function<void()> onViewChanged;
+    // Run inside the transaction that deletes a row, before the row goes: what the cellar
+    // keeps of that row in other tables goes with it, or, on a failure, nothing does.
+    std::function<Status(Database& db, qint64 key)> onDeletingRow;
 
     void setDatabaseName(const QString& path);
     QString databaseName() const { return databaseName_; }
@@ -133,6 +136,7 @@ private:
     Status insertRow(const std::vector<BoundField*>& fields);
     Status updateRow(qint64 key, const std::vector<BoundField*>& fields);
     Status prepareForWrite();
+    Status deleteRow(qint64 key);
     void settlePosition();
     int absoluteOf(int position);
     Result<std::optional<int>> findPosition(qint64 key);

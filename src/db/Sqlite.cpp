@@ -362,6 +362,12 @@ Status Statement::bind(int index, const QVariant& value) {
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(),
+                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
             default: {
                 const QByteArray utf8 = value.toString().toUtf8();
                 rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
@@ -414,6 +420,12 @@ QVariant Statement::value(int column) const {
                 reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
                 sqlite3_column_bytes(stmt_, column));
     }
+}
+
+QByteArray Statement::blob(int column) const {
+    const void* bytes = sqlite3_column_blob(stmt_, column);
+    if (!bytes) return {};
+    return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(stmt_, column));
 }
 
 QString Statement::text(int column) const {

@@ -99,7 +99,7 @@ public:
     void reset();                                   // rewinds and clears the bindings
     void rewind();                                  // rewinds and keeps the bindings, to run again
     void bindKey(int index, qint64 key);            // 1-based
-    Status bind(int index, const QVariant& value);  // 1-based
+    Status bind(int index, const QVariant& value);  // 1-based; a QByteArray binds as a blob
     Status bindAll(const QVariantList& values);
 
     // True while a row is ready; false at the end. An error ends the walk as well.
@@ -108,7 +108,9 @@ public:
 
     int columnCount() const;
     QVariant value(int column) const;  // NULL reads as an invalid QVariant
-    QString text(int column) const;    // as a field shows it: displayText(value(column))
+    // The column's bytes as stored, for an image or other binary value; empty for NULL.
+    QByteArray blob(int column) const;
+    QString text(int column) const;  // as a field shows it: displayText(value(column))
     // text(column) appended to `out` as UTF-8, without a QString between: for printing
     // many rows.
     void appendUtf8(int column, QByteArray& out) const;
