@@ -1,10 +1,15 @@
 #include "browse/BottleListModel.h"
 
+#include <algorithm>
+#include <numeric>
+
+#include "data/BottleDetails.h"
 #include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/EntryRules.h"
 #include "data/LocaleDates.h"
 #include "data/Money.h"
+#include "data/TableShape.h"
 #include "db/DataControl.h"
 
 namespace vt::browse {
@@ -39,6 +44,27 @@ const std::vector<ListColumn>& listColumns() {
         return listed;
     }();
     return columns;
+}
+
+const std::vector<ListColumn>& detailColumns() {
+    static const std::vector<ListColumn> columns = {
+        {QStringLiteral("Drink By"), QStringLiteral("DrinkBy"), ListColumn::Kind::Text, 900},
+        {QStringLiteral("Size"), QStringLiteral("Size"), ListColumn::Kind::Text, 900},
+        {QStringLiteral("Country"), QStringLiteral("Country"), ListColumn::Kind::Text, 1200},
+        {QStringLiteral("Region"), QStringLiteral("Region"), ListColumn::Kind::Text, 1500},
+        {kLabelColumn, kLabelColumn, ListColumn::Kind::Picture, 600},
+    };
+    return columns;
+}
+
+int allColumnCount() {
+    return int(listColumns().size() + detailColumns().size());
+}
+
+const ListColumn& columnAt(int section) {
+    const size_t bottleColumns = listColumns().size();
+    return size_t(section) < bottleColumns ? listColumns()[size_t(section)]
+                                           : detailColumns()[size_t(section) - bottleColumns];
 }
 
 namespace {
@@ -80,17 +106,23 @@ int BottleListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int BottleListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(listColumns().size());
+    return parent.isValid() ? 0 : allColumnCount();
 }
 
 QVariant BottleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_) return {};
-    const ListColumn& column = listColumns()[size_t(index.column())];
+    const ListColumn& column = columnAt(index.column());
+    const bool picture = column.kind == ListColumn::Kind::Picture;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: {
-            const ShownRow* row = rowAt(index.row());
-            return row ? (*row)[size_t(index.column())] : QString();
+            const ShownRow* row = picture ? nullptr : rowAt(index.row());
+            const size_t shown = size_t(index.column());
+            return row && shown < row->texts.size() ? row->texts[shown] : QString();
+        }
+        case kThumbnailRole: {
+            const ShownRow* row = picture ? rowAt(index.row()) : nullptr;
+            return row ? QVariant(row->thumbnail) : QVariant();
         }
         case Qt::TextAlignmentRole:
             return alignmentOf(column);
@@ -101,7 +133,7 @@ QVariant BottleListModel::data(const QModelIndex& index, int role) const {
 
 QVariant BottleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    const ListColumn& column = listColumns()[size_t(section)];
+    const ListColumn& column = columnAt(section);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
@@ -118,6 +150,11 @@ QVariant BottleListModel::headerData(int section, Qt::Orientation orientation, i
 void BottleListModel::viewChanged() {
     pages_.clear();
     readFailure_.reset();
+    if (detailOrder_) {
+        const DetailOrder order = *detailOrder_;
+        if (orderByDetail(order.column, order.descending).succeeded()) return;
+        dropDetailOrder();
+    }
     const int rows = Data1.recordCount();
     if (rows != rows_) {
         beginResetModel();
@@ -126,6 +163,81 @@ void BottleListModel::viewChanged() {
         return;
     }
     if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
+void BottleListModel::setThumbnailsWanted(bool wanted) {
+    if (wanted == thumbnailsWanted_) return;
+    thumbnailsWanted_ = wanted;
+    pages_.clear();
+    const int label = allColumnCount() - 1;
+    if (rows_ > 0) emit dataChanged(index(0, label), index(rows_ - 1, label));
+}
+
+db::Status BottleListModel::orderByDetail(const QString& column, bool descending) {
+    const db::Result<QHash<qint64, QString>> details = detailByBottle(column);
+    if (!details) return details.error();
+    std::vector<qint64> keys;
+    while (const std::optional<qint64> key = Data1.keyAt(int(keys.size()))) keys.push_back(*key);
+    std::vector<QString> values(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) values[i] = details->value(keys[i]);
+    DetailOrder order{column, descending, std::vector<int>(keys.size()), {}};
+    std::iota(order.positions.begin(), order.positions.end(), 0);
+    // Details compare without regard to case, as the cellar's columns do.
+    std::stable_sort(order.positions.begin(), order.positions.end(), [&](int a, int b) {
+        const int compared =
+            QString::compare(values[size_t(a)], values[size_t(b)], Qt::CaseInsensitive);
+        return descending ? compared > 0 : compared < 0;
+    });
+    order.rows.resize(keys.size());
+    for (size_t row = 0; row < order.positions.size(); ++row) {
+        order.rows[size_t(order.positions[row])] = int(row);
+    }
+    beginResetModel();
+    pages_.clear();
+    rows_ = int(keys.size());
+    detailOrder_ = std::move(order);
+    endResetModel();
+    return {};
+}
+
+void BottleListModel::dropDetailOrder() {
+    if (!detailOrder_) return;
+    beginResetModel();
+    detailOrder_.reset();
+    pages_.clear();
+    rows_ = Data1.recordCount();
+    endResetModel();
+}
+
+// Rows that joined the view after it was ordered stand at its end, in the view's order.
+int BottleListModel::viewPositionOfRow(int row) const {
+    if (!detailOrder_ || row < 0 || size_t(row) >= detailOrder_->positions.size()) return row;
+    return detailOrder_->positions[size_t(row)];
+}
+
+int BottleListModel::rowOfViewPosition(int position) const {
+    if (!detailOrder_ || position < 0 || size_t(position) >= detailOrder_->rows.size()) {
+        return position;
+    }
+    return detailOrder_->rows[size_t(position)];
+}
+
+// The one detail of every bottle that has it; the column is one of the list's own names.
+db::Result<QHash<qint64, QString>> BottleListModel::detailByBottle(const QString& column) const {
+    QHash<qint64, QString> details;
+    if (db::Status status = prepareReader(); status.failed()) return status.error();
+    if (!detailsByKey_.isValid()) return details;
+    db::Result<db::Statement> select =
+        reader_.prepare(QStringLiteral("SELECT BottleID, \"%1\" FROM details WHERE \"%1\" IS NOT "
+                                       "NULL")
+                            .arg(column));
+    if (!select) return select.error();
+    for (;;) {
+        const db::Result<bool> row = select.value().step();
+        if (!row) return row.error();
+        if (!*row) return details;
+        details.insert(select->int64(0), select->text(1));
+    }
 }
 
 std::optional<db::Error> BottleListModel::takeReadFailure() {
@@ -163,18 +275,20 @@ BottleListModel::Page BottleListModel::readPage(int first) const {
         return page;
     }
     for (int position = first; position < end; ++position) {
-        const std::optional<qint64> key = Data1.keyAt(position);
+        const std::optional<qint64> key = Data1.keyAt(viewPositionOfRow(position));
         if (!key) break;
         rowByKey_.bindKey(1, *key);
         const db::Result<bool> found = rowByKey_.step();
-        if (!found) {
-            rowByKey_.rewind();
-            noteReadFailure(found.error());
+        ShownRow shown = found && *found ? shownRow(rowByKey_) : ShownRow{};
+        rowByKey_.rewind();
+        const db::Status details =
+            found ? (*found ? readDetailsInto(*key, shown) : db::Status()) : found.error();
+        if (details.failed()) {
+            noteReadFailure(details.error());
             page.rows.resize(size_t(end - first));
             return page;
         }
-        page.rows.push_back(*found ? shownRow(rowByKey_) : ShownRow{});
-        rowByKey_.rewind();
+        page.rows.push_back(std::move(shown));
         ++rowsRead_;
     }
     return page;
@@ -207,14 +321,59 @@ db::Status BottleListModel::prepareReader() const {
                             .arg(columns.join(QLatin1Char(',')), catalog.table, catalog.keyColumn));
     if (!statement) return statement.error();
     rowByKey_ = std::move(statement).value();
+    return prepareDetailReaders();
+}
+
+// A cellar without the tables, or with tables of those names that another program made,
+// shows every detail empty rather than failing the list.
+db::Status BottleListModel::prepareDetailReaders() const {
+    detailsByKey_ = db::Statement();
+    thumbnailByKey_ = db::Statement();
+    if (!data::detailsTableProblems(reader_).isEmpty()) return {};
+    if (data::hasTable(reader_, data::kDetailsTable)) {
+        db::Result<db::Statement> details =
+            reader_.prepare(QStringLiteral("SELECT %1 FROM details WHERE BottleID = ?")
+                                .arg(data::detailsColumnNames().join(QLatin1Char(','))));
+        if (!details) return details.error();
+        detailsByKey_ = std::move(details).value();
+    }
+    if (data::hasTable(reader_, data::kPicturesTable)) {
+        db::Result<db::Statement> thumbnail = reader_.prepare(
+            QStringLiteral("SELECT Thumbnail FROM pictures WHERE BottleID = ? AND Kind = 'front' "
+                           "ORDER BY Sequence, ID LIMIT 1"));
+        if (!thumbnail) return thumbnail.error();
+        thumbnailByKey_ = std::move(thumbnail).value();
+    }
+    return {};
+}
+
+db::Status BottleListModel::readDetailsInto(qint64 key, ShownRow& shown) const {
+    const size_t first = listColumns().size();
+    if (detailsByKey_.isValid()) {
+        detailsByKey_.bindKey(1, key);
+        const db::Result<bool> found = detailsByKey_.step();
+        for (size_t i = 0; found && *found && i < size_t(data::detailsColumnNames().size()); ++i) {
+            shown.texts[first + i] = detailsByKey_.text(int(i));
+        }
+        detailsByKey_.rewind();
+        if (!found) return found.error();
+    }
+    if (thumbnailsWanted_ && thumbnailByKey_.isValid()) {
+        thumbnailByKey_.bindKey(1, key);
+        const db::Result<bool> found = thumbnailByKey_.step();
+        if (found && *found) shown.thumbnail = thumbnailByKey_.blob(0);
+        thumbnailByKey_.rewind();
+        if (!found) return found.error();
+    }
     return {};
 }
 
 BottleListModel::ShownRow BottleListModel::shownRow(const db::Statement& row) const {
     ShownRow shown;
+    shown.texts.resize(size_t(allColumnCount()));
     const std::vector<ListColumn>& columns = listColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
-        shown[i] = shownField(columns[i], storedField(row, int(i)));
+        shown.texts[i] = shownField(columns[i], storedField(row, int(i)));
     }
     return shown;
 }
@@ -231,6 +390,7 @@ QString BottleListModel::shownField(const ListColumn& column, const QString& sto
             return date ? data::formatShortDate(*date, locale_) : stored;
         }
         case ListColumn::Kind::Text:
+        case ListColumn::Kind::Picture:
             break;
     }
     return stored;

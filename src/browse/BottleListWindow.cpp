@@ -1,9 +1,12 @@
 #include "browse/BottleListWindow.h"
 
 #include <QAction>
+#include <QCache>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +39,31 @@ constexpr int kNarrowestPixels = 360;
 constexpr qreal kPoints = 9.75;
 
 }  // namespace
+
+// The label column's thumbnails decoded for the rows in sight; a few are kept, as the same
+// rows are painted again and again while the list scrolls.
+class LabelThumbnails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DecorationRole ||
+            columnAt(index.column()).kind != ListColumn::Kind::Picture) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QByteArray png = QIdentityProxyModel::data(index, kThumbnailRole).toByteArray();
+        if (png.isEmpty()) return {};
+        const size_t key = qHash(png);
+        if (const QImage* known = decoded_.object(key)) return *known;
+        QImage image;
+        if (!image.loadFromData(png, "PNG")) return {};
+        decoded_.insert(key, new QImage(image));
+        return image;
+    }
+
+private:
+    mutable QCache<size_t, QImage> decoded_{256};
+};
 
 BottleListWindow::BottleListWindow(db::DataControl& dataControl, const BottleListContext& context,
                                    QWidget* owner)
@@ -77,16 +105,19 @@ void BottleListWindow::buildWindow() {
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
-    lstBottles->setModel(model_);
+    thumbnails_ = new LabelThumbnails(this);
+    thumbnails_->setSourceModel(model_);
+    lstBottles->setModel(thumbnails_);
     QHeaderView* columns = lstBottles->horizontalHeader();
     columns->setSectionsClickable(true);
+    columns->setContextMenuPolicy(Qt::CustomContextMenu);
     columns->setSortIndicatorShown(true);
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     columns->setHighlightSections(false);
-    const std::vector<ListColumn>& listed = listColumns();
-    for (size_t i = 0; i < listed.size(); ++i) {
-        lstBottles->setColumnWidth(int(i), platform::twipsToPixels(listed[i].widthTwips));
+    for (int i = 0; i < allColumnCount(); ++i) {
+        lstBottles->setColumnWidth(i, platform::twipsToPixels(columnAt(i).widthTwips));
     }
+    buildColumnChoices();
 
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -103,6 +134,8 @@ void BottleListWindow::buildWindow() {
     connect(columns, &QHeaderView::sectionClicked, this, &BottleListWindow::orderBy);
     connect(lstBottles, &QWidget::customContextMenuRequested, this,
             &BottleListWindow::popUpRowMenu);
+    connect(columns, &QWidget::customContextMenuRequested, this,
+            &BottleListWindow::popUpHeaderMenu);
 
     mnuDrink = new QAction(QStringLiteral("&Drink a Bottle..."), this);
     mnuDrink->setObjectName(QStringLiteral("mnuDrink"));
@@ -111,10 +144,40 @@ void BottleListWindow::buildWindow() {
     connect(mnuDrink, &QAction::triggered, this, &BottleListWindow::drinkChosenRow);
 }
 
+// One checkable entry a detail column, all hidden until chosen.
+void BottleListWindow::buildColumnChoices() {
+    const int first = int(listColumns().size());
+    for (int section = first; section < allColumnCount(); ++section) {
+        lstBottles->setColumnHidden(section, true);
+        auto choice = new QAction(columnAt(section).caption, this);
+        choice->setObjectName(QStringLiteral("mnuColumn") + columnAt(section).column);
+        choice->setCheckable(true);
+        connect(choice, &QAction::toggled, this,
+                [this, section](bool shown) { showDetailColumn(section, shown); });
+        columnChoices_ << choice;
+    }
+}
+
+void BottleListWindow::showDetailColumn(int section, bool shown) {
+    lstBottles->setColumnHidden(section, !shown);
+    if (columnAt(section).kind == ListColumn::Kind::Picture) model_->setThumbnailsWanted(shown);
+}
+
+void BottleListWindow::restoreDetailColumns() {
+    const QStringList chosen = data::Settings(context_.settingsFile)
+                                   .text(data::keys::kListDetails)
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QAction* choice : std::as_const(columnChoices_)) {
+        const QString column = choice->objectName().mid(QStringLiteral("mnuColumn").size());
+        choice->setChecked(chosen.contains(column, Qt::CaseInsensitive));
+    }
+}
+
 // ---- Place and size -------------------------------------------------------------------
 
 void BottleListWindow::open() {
     if (!isVisible()) {
+        restoreDetailColumns();
         const bool columnsKept = restoreColumnWidths();
         if (!restorePlace()) placeBesideOwner();
         if (!columnsKept) fitColumnsToWidth();
@@ -161,11 +224,14 @@ bool BottleListWindow::restorePlace() {
         *this, data::Settings(context_.settingsFile).place(data::keys::kListPlace));
 }
 
-// True when the widths the user left were there to take.
+// True when the widths the user left were there to take; a list that had no detail columns
+// yet left the widths of the bottle's fields alone.
 bool BottleListWindow::restoreColumnWidths() {
     const QList<std::optional<int>> widths =
         data::Settings(context_.settingsFile).numbers(data::keys::kListColumns);
-    if (widths.size() != model_->columnCount()) return false;
+    if (widths.size() < int(listColumns().size()) || widths.size() > model_->columnCount()) {
+        return false;
+    }
     for (int i = 0; i < widths.size(); ++i) {
         if (widths[i]) lstBottles->setColumnWidth(i, *widths[i]);
     }
@@ -186,6 +252,7 @@ void BottleListWindow::fitColumnsToWidth() {
     const int all = columnsWidth();
     if (all <= room || all <= 0 || room <= 0) return;
     for (int i = 0; i < model_->columnCount(); ++i) {
+        if (lstBottles->isColumnHidden(i)) continue;
         lstBottles->setColumnWidth(i, std::max(1, lstBottles->columnWidth(i) * room / all));
     }
 }
@@ -194,8 +261,16 @@ void BottleListWindow::savePlace() const {
     const data::Settings settings(context_.settingsFile);
     settings.setPlace(data::keys::kListPlace, geometry());
     QList<int> widths;
-    for (int i = 0; i < model_->columnCount(); ++i) widths << lstBottles->columnWidth(i);
+    QStringList details;
+    // A hidden column has no width in sight: it opens again at its design width.
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const bool hidden = lstBottles->isColumnHidden(i);
+        widths << (hidden ? platform::twipsToPixels(columnAt(i).widthTwips)
+                          : lstBottles->columnWidth(i));
+        if (!hidden && i >= int(listColumns().size())) details << columnAt(i).column;
+    }
     settings.setNumbers(data::keys::kListColumns, widths);
+    settings.setText(data::keys::kListDetails, details.join(QLatin1Char(',')));
     settings.setFlag(data::keys::kListOpen, leftOpen_);
 }
 
@@ -227,6 +302,8 @@ void BottleListWindow::keyPressEvent(QKeyEvent* event) {
 void BottleListWindow::viewChanged() {
     const bool wasFollowing = following_;
     following_ = true;
+    // An order of the list's own rows lasts while the view it ordered does.
+    if (orderingView_ || Data1.recordSource() != orderedView_) model_->dropDetailOrder();
     model_->viewChanged();
     following_ = wasFollowing;
     showOrderIndicator();
@@ -239,11 +316,12 @@ void BottleListWindow::followCurrentBottle() {
     const bool wasFollowing = following_;
     following_ = true;
     const int position = Data1.absolutePosition();
-    if (position < 0 || position >= model_->rowCount()) {
+    const int shownRow = model_->rowOfViewPosition(position);
+    if (position < 0 || shownRow >= model_->rowCount()) {
         lstBottles->selectionModel()->clear();
     } else {
         const int column = std::max(lstBottles->currentIndex().column(), 0);
-        const QModelIndex row = model_->index(position, column);
+        const QModelIndex row = listIndex(shownRow, column);
         lstBottles->selectionModel()->setCurrentIndex(
             row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         lstBottles->scrollTo(row);
@@ -261,7 +339,8 @@ void BottleListWindow::currentRowChanged(const QModelIndex& current) {
 void BottleListWindow::chooseCurrentRow() {
     chooseTimer_.stop();
     const QModelIndex current = lstBottles->currentIndex();
-    const std::optional<qint64> key = current.isValid() ? Data1.keyAt(current.row()) : std::nullopt;
+    const std::optional<qint64> key =
+        current.isValid() ? Data1.keyAt(model_->viewPositionOfRow(current.row())) : std::nullopt;
     if (key && key != Data1.bookmark()) (void)Data1.setBookmark(*key);
     followCurrentBottle();
 }
@@ -270,7 +349,10 @@ void BottleListWindow::chooseCurrentRow() {
 void BottleListWindow::rowActivated() {
     chooseCurrentRow();
     const QModelIndex current = lstBottles->currentIndex();
-    if (!current.isValid() || Data1.absolutePosition() != current.row()) return;
+    if (!current.isValid() ||
+        Data1.absolutePosition() != model_->viewPositionOfRow(current.row())) {
+        return;
+    }
     if (QWidget* owner = parentWidget()) {
         owner->raise();
         owner->activateWindow();
@@ -283,23 +365,56 @@ void BottleListWindow::drinkChosenRow() {
     if (!context_.host) return;
     chooseCurrentRow();
     const QModelIndex current = lstBottles->currentIndex();
-    if (!current.isValid() || Data1.absolutePosition() != current.row()) return;
+    if (!current.isValid() ||
+        Data1.absolutePosition() != model_->viewPositionOfRow(current.row())) {
+        return;
+    }
     context_.host->drinkShownBottle();
 }
 
 // ---- Ordering -------------------------------------------------------------------------
 
-// A second click on the column the list ordered by reverses the order.
+// A second click on the column the list ordered by reverses the order. The label has no
+// order.
 void BottleListWindow::orderBy(int section) {
     if (section < 0 || section >= model_->columnCount() || !context_.host) return;
+    if (columnAt(section).kind == ListColumn::Kind::Picture) return;
     const bool again = section == orderedSection_ && Data1.recordSource() == orderedView_;
     const bool descending = again && !orderedDescending_;
-    if (context_.host->orderViewBy(listColumns()[size_t(section)].column, descending)) {
+    const bool detail = section >= int(listColumns().size());
+    if (detail ? orderByDetail(section, descending) : orderByField(section, descending)) {
         orderedSection_ = section;
         orderedDescending_ = descending;
         orderedView_ = Data1.recordSource();
     }
     showOrderIndicator();
+}
+
+// The view's query speaks of the bottles' table alone, so the main window's view keeps its
+// order and the list orders its own rows; the bottle on show stays the chosen one.
+bool BottleListWindow::orderByDetail(int section, bool descending) {
+    if (const db::Status ordered = model_->orderByDetail(columnAt(section).column, descending);
+        ordered.failed()) {
+        if (context_.prompter) context_.prompter->tell(kDataError + ordered.error().message);
+        return false;
+    }
+    followCurrentBottle();
+    return true;
+}
+
+bool BottleListWindow::orderByField(int section, bool descending) {
+    orderingView_ = true;
+    const bool taken = context_.host->orderViewBy(columnAt(section).column, descending);
+    orderingView_ = false;
+    if (taken && model_->hasDetailOrder()) {
+        model_->dropDetailOrder();
+        followCurrentBottle();
+    }
+    return taken;
+}
+
+QModelIndex BottleListWindow::listIndex(int row, int column) const {
+    return lstBottles->model()->index(row, column);
 }
 
 // The arrow stands on the column the list ordered by until another view replaces it.
@@ -317,19 +432,36 @@ void BottleListWindow::showOrderIndicator() {
 // menu key or Shift+F10 lists the columns.
 void BottleListWindow::popUpRowMenu(const QPoint& position) {
     QMenu menu(this);
+    fillOrderMenu(menu);
+    menu.exec(lstBottles->viewport()->mapToGlobal(position));
+    mnuDrink->setEnabled(true);  // Ctrl+D asks again for whatever row is current then
+}
+
+// The same entries, and below them the choice of the detail columns.
+void BottleListWindow::popUpHeaderMenu(const QPoint& position) {
+    QMenu menu(this);
+    fillOrderMenu(menu);
+    menu.addSeparator();
+    menu.addActions(columnChoices_);
+    menu.exec(lstBottles->horizontalHeader()->mapToGlobal(position));
+    mnuDrink->setEnabled(true);
+}
+
+// The orders of the columns in sight that have one.
+void BottleListWindow::fillOrderMenu(QMenu& menu) {
     menu.setObjectName(QStringLiteral("mnuOrder"));
     mnuDrink->setEnabled(lstBottles->currentIndex().isValid());
     menu.addAction(mnuDrink);
     menu.addSeparator();
-    const std::vector<ListColumn>& columns = listColumns();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        QAction* entry = menu.addAction(columns[i].caption);
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        if (lstBottles->isColumnHidden(i) || columnAt(i).kind == ListColumn::Kind::Picture) {
+            continue;
+        }
+        QAction* entry = menu.addAction(columnAt(i).caption);
         entry->setCheckable(true);
-        entry->setChecked(int(i) == orderedSection_ && Data1.recordSource() == orderedView_);
-        connect(entry, &QAction::triggered, this, [this, i] { orderBy(int(i)); });
+        entry->setChecked(i == orderedSection_ && Data1.recordSource() == orderedView_);
+        connect(entry, &QAction::triggered, this, [this, i] { orderBy(i); });
     }
-    menu.exec(lstBottles->viewport()->mapToGlobal(position));
-    mnuDrink->setEnabled(true);  // Ctrl+D asks again for whatever row is current then
 }
 
 // ---- The count line -------------------------------------------------------------------

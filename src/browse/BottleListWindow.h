@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QModelIndex;
 class QTableView;
 
@@ -17,6 +18,7 @@ class DataControl;
 namespace vt::browse {
 
 class BottleListModel;
+class LabelThumbnails;
 class ViewTotal;
 
 // "Bottle List": the main window's whole view beside it, one row per bottle, with the
@@ -53,6 +55,9 @@ protected:
 
 private:
     void buildWindow();
+    void buildColumnChoices();
+    void showDetailColumn(int section, bool shown);
+    void restoreDetailColumns();
     void placeBesideOwner();
     bool restorePlace();
     bool restoreColumnWidths();
@@ -65,14 +70,21 @@ private:
     void rowActivated();
     void drinkChosenRow();
     void orderBy(int section);
+    bool orderByDetail(int section, bool descending);
+    bool orderByField(int section, bool descending);
+    QModelIndex listIndex(int row, int column) const;
     void showOrderIndicator();
     void popUpRowMenu(const QPoint& position);
+    void popUpHeaderMenu(const QPoint& position);
+    void fillOrderMenu(QMenu& menu);
     void showCount();
     void tellReadFailure();
 
     db::DataControl& Data1;
     BottleListContext context_;
     BottleListModel* model_ = nullptr;
+    LabelThumbnails* thumbnails_ = nullptr;  // what the table shows: the model, labels drawn
+    QList<QAction*> columnChoices_;          // one a detail column, checked while shown
     ViewTotal* total_ = nullptr;
     QTableView* lstBottles = nullptr;
     QLabel* lblCount = nullptr;
@@ -80,6 +92,7 @@ private:
     QTimer chooseTimer_;      // a row chosen in the list goes to the main window after the event
     bool following_ = false;  // the list is being set to the main window's bottle
     bool leftOpen_ = false;
+    bool orderingView_ = false;  // the main window is taking an order from the list
     // The order last applied from the list, while it is still the view's order.
     int orderedSection_ = -1;
     bool orderedDescending_ = false;

@@ -82,6 +82,8 @@ inline constexpr NumberKey kListHeight{u"BottleList", u"Height", 100};
 inline constexpr PlaceKeys kListPlace{kListLeft, kListTop, kListWidth, kListHeight};
 inline constexpr NumberListKey kListColumns{u"BottleList", u"Columns", 1, 1999};
 inline constexpr FlagKey kListOpen{u"BottleList", u"Open"};
+// The further columns of a bottle's details the user chose to see, by their names.
+inline constexpr TextKey kListDetails{u"BottleList", u"Details"};
 // The charts window's size, never below what its tables and pictures need, and its page
 // by the chart's name.
 inline constexpr NumberKey kChartsWidth{u"Charts", u"Width", 520, 20000};

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <set>
 
 #include "BottleListTesting.h"
 #include "browse/BottleListWindow.h"
 #include "browse/ViewTotal.h"
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "data/LocaleDates.h"
 #include "data/Settings.h"
@@ -91,6 +97,33 @@ protected:
         QTest::keyClick(table(), key);
         QApplication::processEvents();
     }
+    // The header's menu as it pops up: its entries, after the one named is chosen.
+    QStringList chooseInHeaderMenu(const QString& entry) {
+        QStringList entries;
+        QTimer::singleShot(0, list_, [&] {
+            auto menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                entries << action->text();
+                if (action->text() == entry) action->trigger();
+            }
+            menu->close();
+        });
+        QHeaderView* header = table()->horizontalHeader();
+        const QPoint inside(4, header->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside,
+                                header->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(header->viewport(), &event);
+        return entries;
+    }
+    int section(const QString& caption) const {
+        const QAbstractItemModel& model = *table()->model();
+        for (int i = 0; i < model.columnCount(); ++i) {
+            if (model.headerData(i, Qt::Horizontal).toString() == caption) return i;
+        }
+        return -1;
+    }
     QString countLine() const {
         return list_->findChild<QLabel*>(QStringLiteral("lblCount"))->text();
     }
@@ -110,10 +143,12 @@ const QStringList kCaptions = {"Winery",          "Type of Wine",    "Vintage",
                                "Cost Per Bottle", "Bottle Value",    "Rating",
                                "Best Enjoyed In", "Purchase Date"};
 
-QStringList headers(const QAbstractItemModel& model, int role) {
+// The captions of the columns in sight.
+QStringList headers(const QTableView& table, int role) {
     QStringList texts;
-    for (int i = 0; i < model.columnCount(); ++i) {
-        texts << model.headerData(i, Qt::Horizontal, role).toString();
+    for (int i = 0; i < table.model()->columnCount(); ++i) {
+        if (table.isColumnHidden(i)) continue;
+        texts << table.model()->headerData(i, Qt::Horizontal, role).toString();
     }
     return texts;
 }
@@ -125,8 +160,8 @@ TEST_F(BottleListWindowTest, ShowsTheViewsBottlesAndTheirWorth) {
     EXPECT_EQ(opened->windowTitle(), "Bottle List");
     EXPECT_TRUE(opened->isWindow());
 
-    EXPECT_EQ(headers(*table()->model(), Qt::DisplayRole), kCaptions);
-    EXPECT_EQ(headers(*table()->model(), Qt::AccessibleTextRole), kCaptions);
+    EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions);
+    EXPECT_EQ(headers(*table(), Qt::AccessibleTextRole), kCaptions);
     EXPECT_EQ(table()->accessibleName(), "Bottle List");
     EXPECT_EQ(column(0), kByWinery);
     const QStringList caymus = {"Caymus",
@@ -190,6 +225,97 @@ TEST_F(BottleListWindowTest, PlaceSizeAndColumnsAreKeptAndEscapeCloses) {
     openList();
     EXPECT_EQ(list()->geometry(), QRect(40, 50, 420, 300));
     EXPECT_EQ(table()->columnWidth(0), 250);
+}
+
+// The details' columns stay out of sight until chosen in the header's menu, below its orders,
+// and the choice is there again when the list next opens.
+TEST_F(BottleListWindowTest, DetailColumnsAreChosenInTheHeadersMenuAndKept) {
+    makeCellar(kListBottles);
+    openList();
+    EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions);
+    const QStringList entries = chooseInHeaderMenu("Drink By");
+    EXPECT_EQ(entries, QStringList({"&Drink a Bottle..."}) + kCaptions +
+                           QStringList({"Drink By", "Size", "Country", "Region", "Label"}));
+    chooseInHeaderMenu("Label");
+    EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions + QStringList({"Drink By", "Label"}));
+    EXPECT_TRUE(chooseInHeaderMenu({}).contains("Drink By"));  // now an order as well
+
+    keyInList(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString ini = folder.filePath(data::kSettingsFile);
+    EXPECT_EQ(data::ReadIniValue(ini, "BottleList", "Details"), "DrinkBy,Label");
+    openList();
+    EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions + QStringList({"Drink By", "Label"}));
+    chooseInHeaderMenu("Label");
+    EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions + QStringList({"Drink By"}));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+// The view's query cannot name a detail, so the list orders its own rows by it, empty ones
+// first, and leaves the main window's view and its bottle as they are; a row chosen then is
+// still the main window's bottle.
+TEST_F(BottleListWindowTest, HeaderClicksOrderTheListByDrinkBy) {
+    makeCellar(kListBottles);  // Caymus, Acacia, Beaulieu by their keys
+    {
+        db::Database db;
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(data::writeDetails(db, 1, {"2024", "750ml", {}, {}}));
+        ASSERT_SUCCEEDED(data::writeDetails(db, 2, {"2031", {}, {}, {}}));
+    }
+    openList();
+    chooseInHeaderMenu("Drink By");
+    const int drinkBy = section("Drink By");
+    EXPECT_EQ(column(drinkBy), QStringList({"2031", "", "2024"}));
+    clickHeader(drinkBy);
+    EXPECT_EQ(column(0), QStringList({"Beaulieu", "Caymus", "Acacia"}));
+    EXPECT_EQ(column(drinkBy), QStringList({"", "2024", "2031"}));
+    EXPECT_EQ(currentRow(), 2);  // the main window's bottle, Acacia
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), drinkBy);
+    clickHeader(drinkBy);
+    EXPECT_EQ(column(0), QStringList({"Acacia", "Caymus", "Beaulieu"}));
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(host.orders.empty());
+    EXPECT_EQ(data.absolutePosition(), 0);
+
+    keyInList(Qt::Key_Down);
+    QTRY_COMPARE(data.absolutePosition(), 2);  // Caymus, third in the view by winery
+    EXPECT_EQ(currentRow(), 1);
+    clickHeader(0);
+    EXPECT_EQ(host.orders, (std::vector<std::pair<QString, bool>>{{"Winery", false}}));
+    EXPECT_EQ(column(0), kByWinery);  // the view's own order again
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
+// The label column shows the front label's thumbnail, and nothing for a bottle without one.
+TEST_F(BottleListWindowTest, TheLabelColumnShowsTheFrontLabelsThumbnail) {
+    makeCellar(kListBottles);
+    QImage thumbnail(6, 8, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG"));
+    {
+        db::Database db;
+        ASSERT_SUCCEEDED(db.open(folder.filePath(data::kDatabaseFile)));
+        data::NewPicture back{data::PictureKind::Back, "back", "png", 6, 8, {}};
+        data::NewPicture front{data::PictureKind::Front, "front", "png", 6, 8, png};
+        ASSERT_TRUE(data::insertPicture(db, 3, back).ok());
+        ASSERT_TRUE(data::insertPicture(db, 3, front).ok());
+    }
+    openList();
+    chooseInHeaderMenu("Label");
+    const auto shown = [this](int row) {
+        return table()
+            ->model()
+            ->index(row, section("Label"))
+            .data(Qt::DecorationRole)
+            .value<QImage>();
+    };
+    const QImage beaulieu = shown(1);
+    ASSERT_EQ(beaulieu.size(), QSize(6, 8));
+    EXPECT_EQ(beaulieu.pixelColor(2, 3), QColor(Qt::red));
+    EXPECT_TRUE(shown(0).isNull());
+    EXPECT_TRUE(shown(2).isNull());
 }
 
 // A click on a header asks the main window to order its view; a second click on the same
