@@ -5,10 +5,12 @@
 #include <cmath>
 #include <map>
 
+#include "data/BottleDetails.h"
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
 #include "data/Money.h"
 #include "data/SpreadsheetText.h"
+#include "data/TableShape.h"
 
 namespace vt::charts {
 namespace {
@@ -27,6 +29,7 @@ struct Group {
     qint64 costCents = 0;
     qint64 valueCents = 0;
     std::optional<data::TakeOutReason> reason;  // the drunk chart's
+    QString drinkBy;                            // the maturity chart's, "" when not set
 };
 
 QString yearText(int year) {
@@ -75,6 +78,8 @@ void readAmounts(const db::Statement& rows, ChartKind kind, Group& group) {
     if (kind == ChartKind::Value) {
         group.costCents = cents(rows.value(4).toDouble());
         group.valueCents = cents(rows.value(5).toDouble());
+    } else if (kind == ChartKind::Maturity) {
+        group.drinkBy = rows.isNull(4) ? QString() : rows.value(4).toString();
     } else if (kind == ChartKind::Drunk) {
         group.reason = data::reasonFromText(rows.text(4)).value_or(data::TakeOutReason::Other);
         group.valueCents = takenOutCents(group.bottles, rows.text(5), rows.text(6));
@@ -91,6 +96,13 @@ db::Result<bool> holdsHistory(const db::Database& cellar) {
     return true;
 }
 
+// Details in tables that another program made are not the bottles' Drink By: the chart then
+// reads as for a cellar without them.
+bool holdsDetails(const db::Database& cellar) {
+    return data::hasTable(cellar, data::kDetailsTable) &&
+           data::detailsTableProblems(cellar).isEmpty();
+}
+
 db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) {
     std::vector<Group> groups;
     if (kind == ChartKind::Drunk) {
@@ -98,7 +110,8 @@ db::Result<std::vector<Group>> readGroups(db::Database& cellar, ChartKind kind) 
         if (!history) return history.error();
         if (!*history) return groups;
     }
-    db::Result<db::Statement> statement = cellar.prepare(chartStatement(kind));
+    db::Result<db::Statement> statement =
+        cellar.prepare(chartStatement(kind, holdsDetails(cellar)));
     if (!statement) return statement.error();
     db::Statement& rows = statement.value();
     for (;;) {
@@ -274,11 +287,37 @@ void buildDrunk(const std::vector<Group>& groups, ChartFigures& figures) {
     arrangeYears(yearBars(groups, figures.presentYear, kNoDateLabel), figures);
 }
 
+// Where a bottle's Drink By is set, its window runs from the year it is best enjoyed in to
+// that year: once Drink By has gone it is past its window, whatever its year; while the
+// window is open, a bottle whose year has come is one to drink now, as those of this year.
+// Bottles without Drink By stand by their year alone.
+std::vector<Group> placeByDrinkingWindow(const std::vector<Group>& groups, ChartBar& pastWindow,
+                                         int presentYear) {
+    std::vector<Group> placed;
+    for (Group group : groups) {
+        if (!group.drinkBy.isEmpty()) {
+            if (group.drinkBy.toInt() < presentYear) {
+                if (group.bottles > 0) addTo(pastWindow, group);
+                continue;
+            }
+            if (data::maturityCase(group.key, presentYear) == data::MaturityCase::Earlier) {
+                group.key = yearText(presentYear);
+            }
+        }
+        placed.push_back(group);
+    }
+    return placed;
+}
+
 // The maturity chart gathers the years past the tenth ahead already, the far ones with them.
 void buildMaturity(const std::vector<Group>& groups, ChartFigures& figures) {
     const int present = figures.presentYear;
-    const YearBars read = yearBars(groups, present, kNoMaturityLabel);
+    ChartBar pastWindow{kPastWindowLabel};
+    pastWindow.maturity = data::MaturityCase::PastWindow;
+    const YearBars read =
+        yearBars(placeByDrinkingWindow(groups, pastWindow, present), present, kNoMaturityLabel);
     const std::map<int, ChartBar>& years = read.years;
+    addIfFilled(figures, pastWindow);
     ChartBar early = read.early;
     early.maturity = data::maturityCase(yearText(firstYearCharted(present) - 1), present);
     addIfFilled(figures, early);
@@ -393,11 +432,13 @@ QString maturityCaseText(data::MaturityCase maturity) {
             return QStringLiteral("Matures later");
         case data::MaturityCase::NoYear:
             return kNoMaturityLabel;
+        case data::MaturityCase::PastWindow:
+            return QStringLiteral("Past its window: its Drink By year has gone");
     }
     return {};
 }
 
-QString chartStatement(ChartKind kind) {
+QString chartStatement(ChartKind kind, bool withDetails) {
     const QString totals = QStringLiteral(
                                ", SUM(CASE WHEN %1 THEN Stock END),"
                                " COUNT(CASE WHEN %1 THEN 1 END), COUNT(*)")
@@ -416,8 +457,18 @@ QString chartStatement(ChartKind kind) {
             return QStringLiteral("SELECT CASE WHEN Year %1 THEN Year END").arg(kFourDigits) +
                    totals + from;
         case ChartKind::Maturity:
+            if (!withDetails) {
+                return QStringLiteral("SELECT CASE WHEN Mature %1 THEN Mature END")
+                           .arg(kFourDigits) +
+                       totals + QStringLiteral(", NULL") + from;
+            }
             return QStringLiteral("SELECT CASE WHEN Mature %1 THEN Mature END").arg(kFourDigits) +
-                   totals + from;
+                   totals +
+                   QStringLiteral(", CASE WHEN details.DrinkBy %1 THEN details.DrinkBy END FROM ")
+                       .arg(kFourDigits) +
+                   data::kTable + QStringLiteral(" LEFT JOIN ") + data::kDetailsTable +
+                   QStringLiteral(" ON details.BottleID = ") + data::kTable +
+                   QStringLiteral(".ID GROUP BY 1, 5");
         case ChartKind::Value:
             return QStringLiteral("SELECT MIN(Type COLLATE BINARY)") + totals +
                    QStringLiteral(", SUM(%1), SUM(%2) FROM ")

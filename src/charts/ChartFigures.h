@@ -50,6 +50,8 @@ inline const QString kNoTypeLabel = QStringLiteral("No type");
 inline const QString kNoVintageLabel = QStringLiteral("No vintage");
 inline const QString kNoMaturityLabel = QStringLiteral("No maturity year");
 inline const QString kNoDateLabel = QStringLiteral("No date");
+// The maturity chart's bar of the bottles whose Drink By year has gone.
+inline const QString kPastWindowLabel = QStringLiteral("Past its window");
 
 // "Before 1800" and "After 2126" (when the present year is 2026): the bars of the years
 // gathered at either end of the vintage and maturity charts.
@@ -104,8 +106,9 @@ db::Result<ChartFigures> readChartFigures(db::Database& cellar, ChartKind kind, 
 db::Result<ChartFigures> readChartFigures(const QString& cellarPath, ChartKind kind,
                                           int presentYear);
 
-// The grouped statement a chart reads, as it stands (it takes no values).
-QString chartStatement(ChartKind kind);
+// The grouped statement a chart reads, as it stands (it takes no values). The maturity chart
+// reads each bottle's Drink By beside it where the cellar keeps the bottles' details.
+QString chartStatement(ChartKind kind, bool withDetails = false);
 
 // The sentence shown in place of the charts when the cellar holds no bottles.
 inline const QString kEmptyCellarSentence =

@@ -25,7 +25,8 @@ namespace vt::charts {
 namespace {
 
 // The colours of the maturity chart: the bottles to drink now in a strong green, those
-// past their year in a warning red, later ones in a quiet blue.
+// past their year in a warning red, later ones in a quiet blue, those past their Drink By
+// in the brown of a wine gone over.
 QColor maturityColour(data::MaturityCase maturity) {
     switch (maturity) {
         case data::MaturityCase::Earlier:
@@ -36,6 +37,8 @@ QColor maturityColour(data::MaturityCase maturity) {
             return QColor(0x5b, 0x7d, 0xb1);
         case data::MaturityCase::NoYear:
             return QColor(0x9e, 0x9e, 0x9e);
+        case data::MaturityCase::PastWindow:
+            return QColor(0x5d, 0x40, 0x37);
     }
     return Qt::gray;
 }
@@ -47,8 +50,14 @@ constexpr size_t kYearLabelRoom = 3;
 
 // The legend's short names: the table beside the chart gives the whole advice.
 QString legendName(data::MaturityCase maturity) {
-    return maturity == data::MaturityCase::Earlier ? QStringLiteral("Past its year")
-                                                   : maturityCaseText(maturity);
+    switch (maturity) {
+        case data::MaturityCase::Earlier:
+            return QStringLiteral("Past its year");
+        case data::MaturityCase::PastWindow:
+            return kPastWindowLabel;
+        default:
+            return maturityCaseText(maturity);
+    }
 }
 
 const QColor kBottlesColour(0x7b, 0x1e, 0x3c);  // the colour of red wine
@@ -252,13 +261,17 @@ void drawVintages(QChart& chart, const ChartFigures& figures) {
 void drawMaturity(QChart& chart, const ChartFigures& figures) {
     auto* series = new QStackedBarSeries;
     series->setBarWidth(0.8);
-    bool anyWithoutYear = false;
-    for (const ChartBar& bar : figures.bars) {
-        anyWithoutYear = anyWithoutYear || bar.maturity == data::MaturityCase::NoYear;
-    }
-    for (data::MaturityCase maturity : {data::MaturityCase::ThisYear, data::MaturityCase::Earlier,
-                                        data::MaturityCase::Later, data::MaturityCase::NoYear}) {
-        if (maturity == data::MaturityCase::NoYear && !anyWithoutYear) continue;
+    const auto any = [&](data::MaturityCase maturity) {
+        return std::ranges::any_of(figures.bars,
+                                   [&](const ChartBar& bar) { return bar.maturity == maturity; });
+    };
+    // The cases a bar of its own stands for are named only where the chart has that bar.
+    for (data::MaturityCase maturity :
+         {data::MaturityCase::ThisYear, data::MaturityCase::Earlier, data::MaturityCase::Later,
+          data::MaturityCase::PastWindow, data::MaturityCase::NoYear}) {
+        const bool ownBar =
+            maturity == data::MaturityCase::NoYear || maturity == data::MaturityCase::PastWindow;
+        if (ownBar && !any(maturity)) continue;
         auto* set = new QBarSet(legendName(maturity));
         set->setColor(maturityColour(maturity));
         set->setBorderColor(maturityColour(maturity));

@@ -363,6 +363,7 @@ QString maturityAdvice(const QString& mature, int currentYear) {
                    QStringLiteral(" and may be over the top. You should  enjoy this bottle ASAP");
         case MaturityCase::NoYear:
         case MaturityCase::Later:
+        case MaturityCase::PastWindow:
             break;
     }
     return {};

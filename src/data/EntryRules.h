@@ -92,7 +92,9 @@ TypeAheadResult typeAhead(const QStringList& entries, const QString& boxText, in
 // Where the year in which a bottle is best enjoyed stands beside the current year, compared
 // as text with the current year written in four digits, character by character, as it
 // always was: so "30" and "203" count as later than 2025. An empty year stands nowhere.
-enum class MaturityCase { NoYear, Earlier, ThisYear, Later };
+// PastWindow is never the advice's: only the charts, which also read a bottle's Drink By,
+// count a bottle whose last year to drink it has gone.
+enum class MaturityCase { NoYear, Earlier, ThisYear, Later, PastWindow };
 MaturityCase maturityCase(const QString& mature, int currentYear);
 
 // The advice for the year in which a bottle is best enjoyed. Compared as text with the

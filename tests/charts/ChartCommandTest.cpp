@@ -6,8 +6,11 @@
 #include "ChartCellars.h"
 #include "RunCli.h"
 #include "charts/ChartPicture.h"
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
+#include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
+#include "support/Outcome.h"
 #include "support/TempFolder.h"
 
 namespace vt::cli {
@@ -60,6 +63,22 @@ TEST_F(ChartCommandTest, TablePrintsTheFiguresAsCsv) {
     EXPECT_EQ(chart({"value", "--table"}).out,
               "Type,Cost,Value,Bottles\nMerlot,20.00,30.00,2\n\"Chianti, Classico\",5.00,7.50,1\n");
     EXPECT_EQ(chart({"vintages", "--table"}).out, "Vintage,Bottles,Records\n1990,2,1\n1992,1,1\n");
+}
+
+// A bottle whose Drink By has gone is counted past its window; the rest as before.
+TEST_F(ChartCommandTest, MaturityTableCountsTheBottlesPastTheirWindow) {
+    {
+        db::Database cellar;
+        ASSERT_SUCCEEDED(cellar.open(folder.filePath(data::kDatabaseFile)));
+        ASSERT_SUCCEEDED(data::writeDetails(cellar, 1, {"2000", {}, {}, {}}));
+    }
+    const Outcome maturity = chart({"maturity", "--table"});
+    EXPECT_EQ(maturity.exitCode, 0) << maturity.err.toStdString();
+    // The present year's row between them follows the clock.
+    EXPECT_TRUE(maturity.out.contains(
+        "\nPast its window,2,1,Past its window: its Drink By year has gone\n"))
+        << maturity.out.toStdString();
+    EXPECT_TRUE(maturity.out.endsWith("\nNo maturity year,1,1,No maturity year\n"));
 }
 
 // The table is CSV a spreadsheet may open: names it would run as formulas are guarded as

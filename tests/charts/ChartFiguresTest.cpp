@@ -2,6 +2,7 @@
 
 #include "ChartCellars.h"
 #include "charts/ChartFigures.h"
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
@@ -226,6 +227,76 @@ TEST_F(ChartFiguresTest, MaturityFollowsThePinnedYearAcrossAYearBoundary) {
     const std::vector<QStringList> rows = tableRows(maturity, us);
     EXPECT_EQ(rows[1], (QStringList{"2025", "3", "1", "Drink now: matures this year"}));
     EXPECT_TRUE(tableCsv(maturity).contains("2024,5,1,Past its year: may be over the top\n"));
+}
+
+// Where Drink By is set, a bottle's window runs from its year to Drink By: one whose Drink By
+// has gone is past its window whatever its year, one whose year has come while its window is
+// open is to drink now; bottles without Drink By, and those without bottles, stand as before.
+TEST_F(ChartFiguresTest, MaturityCountsTheBottlesPastTheirDrinkingWindow) {
+    std::vector<test::Bottle> bottles = kFixture;
+    bottles.push_back({{"Type", "Syrah"}, {"Mature", "2022"}, {"Stock", 4}});  // key 8
+    make(bottles);
+    {
+        db::Database cellar;
+        ASSERT_SUCCEEDED(cellar.open(path()));
+        const std::pair<qint64, QString> drinkBy[] = {
+            {1, "2024"}, {2, "2030"}, {4, "2000"}, {6, "2027"}, {8, "2026"}};
+        for (const auto& [key, year] : drinkBy) {
+            ASSERT_SUCCEEDED(data::writeDetails(cellar, key, {year, {}, {}, {}}));
+        }
+    }
+    struct Case {
+        int present;
+        std::vector<Expected> bars;
+        std::vector<MaturityCase> cases;
+    };
+    const Case cases[] = {
+        {2025,
+         {{"Past its window", 5, 1},
+          {"2025", 7, 2},
+          {"2036 and later", 8, 1},
+          {"No maturity year", 3, 2}},
+         {MaturityCase::PastWindow, MaturityCase::ThisYear, MaturityCase::Later,
+          MaturityCase::NoYear}},
+        {2027,
+         {{"Past its window", 9, 2},
+          {"2027", 3, 1},
+          {"2038 and later", 8, 1},
+          {"No maturity year", 3, 2}},
+         {MaturityCase::PastWindow, MaturityCase::ThisYear, MaturityCase::Later,
+          MaturityCase::NoYear}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        const ChartFigures maturity = read(ChartKind::Maturity, c.present);
+        expectBars(filled(maturity), c.bars);
+        std::vector<MaturityCase> shown;
+        for (const ChartBar& bar : maturity.bars) {
+            if (!bar.gap) shown.push_back(bar.maturity);
+        }
+        EXPECT_EQ(shown, c.cases);
+        EXPECT_EQ(maturity.recordsWithoutBottles, 2);
+    }
+    EXPECT_TRUE(
+        tableCsv(read(ChartKind::Maturity, 2025))
+            .startsWith("Best enjoyed in,Bottles,Records,When to drink\n"
+                        "Past its window,5,1,Past its window: its Drink By year has gone\n"));
+}
+
+// Tables of the details' names that another program made hold no Drink By: the chart reads
+// the cellar as one without details.
+TEST_F(ChartFiguresTest, MaturityReadsAnotherProgramsDetailsTableAsNone) {
+    make(kFixture);
+    {
+        db::Database cellar;
+        ASSERT_SUCCEEDED(cellar.open(path()));
+        ASSERT_SUCCEEDED(cellar.exec(
+            "DROP TABLE IF EXISTS details; CREATE TABLE details (BottleID INTEGER, Note TEXT);"
+            "INSERT INTO details VALUES (1, '2000')"));
+    }
+    expectBars(
+        filled(read(ChartKind::Maturity, 2025)),
+        {{"2024", 5, 1}, {"2025", 3, 1}, {"2036 and later", 8, 1}, {"No maturity year", 3, 2}});
 }
 
 // Years far from the present (a slip of the keyboard, a placeholder) are gathered into one
