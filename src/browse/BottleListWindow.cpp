@@ -1,12 +1,14 @@
 #include "browse/BottleListWindow.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCache>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -40,11 +42,14 @@ constexpr qreal kPoints = 9.75;
 
 }  // namespace
 
-// The label column's thumbnails decoded for the rows in sight; a few are kept, as the same
-// rows are painted again and again while the list scrolls.
+// The label column's thumbnails decoded for the rows in sight, no taller than a row; a few
+// are kept, as the same rows are painted again and again while the list scrolls. A
+// thumbnail is the program's own small PNG, but another tool may have written the file, so
+// one that claims to be large is not decoded.
 class LabelThumbnails : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    LabelThumbnails(int rowHeight, QObject* parent)
+        : QIdentityProxyModel(parent), height_(std::max(rowHeight - 2, 1)) {}
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DecorationRole ||
@@ -55,13 +60,28 @@ public:
         if (png.isEmpty()) return {};
         const size_t key = qHash(png);
         if (const QImage* known = decoded_.object(key)) return *known;
-        QImage image;
-        if (!image.loadFromData(png, "PNG")) return {};
+        const QImage image = decoded(png);
+        if (image.isNull()) return {};
         decoded_.insert(key, new QImage(image));
         return image;
     }
 
 private:
+    static constexpr int kLargestSide = 1024;
+
+    QImage decoded(QByteArray png) const {
+        QBuffer buffer(&png);
+        QImageReader reader(&buffer, "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > kLargestSide || size.height() > kLargestSide) {
+            return {};
+        }
+        const QImage image = reader.read();
+        return image.height() > height_ ? image.scaledToHeight(height_, Qt::SmoothTransformation)
+                                        : image;
+    }
+
+    int height_;
     mutable QCache<size_t, QImage> decoded_{256};
 };
 
@@ -105,7 +125,7 @@ void BottleListWindow::buildWindow() {
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(fontMetrics().height() + 6);
-    thumbnails_ = new LabelThumbnails(this);
+    thumbnails_ = new LabelThumbnails(rows->defaultSectionSize(), this);
     thumbnails_->setSourceModel(model_);
     lstBottles->setModel(thumbnails_);
     QHeaderView* columns = lstBottles->horizontalHeader();

@@ -306,8 +306,8 @@ TEST_F(BottleListTest, TheScrollRangeFollowsASearchAtOnce) {
     search->close();
 }
 
-// With nothing kept in Wine.ini the list opens with every column in sight, whatever room the
-// screen leaves beside the main window.
+// With nothing kept in Wine.ini the list opens with every column it shows in sight, whatever
+// room the screen leaves beside the main window.
 TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
     makeCellar(kListBottles);
     openWindow();
@@ -317,6 +317,7 @@ TEST_F(BottleListTest, FirstOpeningShowsEveryColumn) {
     ASSERT_GT(seen, 0);
     for (int i = 0; i < table()->model()->columnCount(); ++i) {
         SCOPED_TRACE(i);
+        if (table()->isColumnHidden(i)) continue;  // the details' columns, until chosen
         EXPECT_GE(table()->columnViewportPosition(i), 0);
         EXPECT_GT(table()->columnWidth(i), 0);
         EXPECT_LE(table()->columnViewportPosition(i) + table()->columnWidth(i), seen);
