@@ -19,6 +19,7 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "ChartCellars.h"
 #include "charts/ChartPicture.h"
@@ -261,6 +262,36 @@ TEST(MaturityAxisTest, TheBarWithoutAYearGivesWayToACloseLabel) {
               (QStringList{"2026 (now)", "2027", "2028 and later"}));
     EXPECT_EQ(axisLabels({bar("No maturity year", MaturityCase::NoYear)}),
               QStringList{"No maturity year"});
+}
+
+// The legend names the bottles past their window, in a colour of their own, only where the
+// chart has them; the three cases of the advice are always named.
+TEST(MaturityLegendTest, NamesThePastWindowOnlyWhereTheChartHasIt) {
+    using data::MaturityCase;
+    const auto legendOf = [](const std::vector<MaturityCase>& cases) {
+        charts::ChartFigures figures;
+        figures.kind = ChartKind::Maturity;
+        figures.presentYear = 2026;
+        for (MaturityCase maturity : cases) {
+            charts::ChartBar bar{maturity == MaturityCase::PastWindow ? "Past its window" : "2026"};
+            bar.bottles = 1;
+            bar.maturity = maturity;
+            figures.bars.push_back(bar);
+        }
+        std::unique_ptr<QChart> chart(charts::newChart(figures, QLocale::c()));
+        QStringList legend;
+        std::set<QRgb> colours;
+        for (QLegendMarker* marker : chart->legend()->markers()) {
+            legend << marker->label();
+            colours.insert(marker->brush().color().rgb());
+        }
+        EXPECT_EQ(colours.size(), size_t(legend.size()));
+        return legend;
+    };
+    const QStringList advice = {"Drink now: matures this year", "Past its year", "Matures later"};
+    EXPECT_EQ(legendOf({MaturityCase::PastWindow, MaturityCase::ThisYear}),
+              advice + QStringList({"Past its window"}));
+    EXPECT_EQ(legendOf({MaturityCase::ThisYear}), advice);
 }
 
 TEST_F(ChartsWindowTest, RefreshShowsTheCellarAsItIsNow) {
