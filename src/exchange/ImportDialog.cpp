@@ -53,8 +53,9 @@ QTableWidgetItem* cell(const QString& text) {
 
 }  // namespace
 
-ImportDialog::ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent)
-    : QDialog(parent), cellar_(cellar), prompter_(prompter) {
+ImportDialog::ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent,
+                           PictureReader readPicture)
+    : QDialog(parent), cellar_(cellar), prompter_(prompter), readPicture_(std::move(readPicture)) {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import Bottles"));
     build();
@@ -410,6 +411,9 @@ void ImportDialog::mappingChanged(int column, int choice) {
     const QString date = QStringLiteral("PDate");
     const bool datesMoved = mapping_.fieldOfColumn[column] == date;
     mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
+    if (choice <= 0 && column < mapping_.detailOfColumn.size()) {
+        mapping_.detailOfColumn[column].clear();
+    }
     showColumns();
     if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
     if (!decimalGiven_ && !findDecimals()) return;  // a number column may have come or gone
@@ -455,9 +459,9 @@ void ImportDialog::checkRows() {
         return;
     }
     WorkProgress progress(this, QStringLiteral("Checking the rows..."), 0, progressDelay_);
-    const db::Result<ImportOutcome> outcome =
-        checkBottles(cellar_, csvBottles(*file_, mapping_), *order, importChoices(mapping_, false),
-                     [&progress](qint64 done) { return progress.report(done); });
+    const db::Result<ImportOutcome> outcome = checkBottles(
+        cellar_, csvBottles(*file_, mapping_, readPicture_), *order, importChoices(mapping_, false),
+        [&progress](qint64 done) { return progress.report(done); });
     if (!outcome) {
         summaryLabel_->setText(outcome.error().message);
         return;
@@ -518,8 +522,8 @@ void ImportDialog::addBottles() {
     const qint64 rows = checked_ ? checked_->goodRows + badRows_ : goodRows_ + badRows_;
     WorkProgress progress(this, QStringLiteral("Adding the bottles..."), rows, progressDelay_);
     const db::Result<ImportOutcome> outcome =
-        exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
-                             importChoices(mapping_, addAgainBox_->isChecked()),
+        exchange::addBottles(cellar_, csvBottles(*file_, mapping_, readPicture_), *order,
+                             BadRows::SkipThem, importChoices(mapping_, addAgainBox_->isChecked()),
                              [&progress](qint64 done) { return progress.report(done); });
     progress.finish();
     if (!outcome) {
