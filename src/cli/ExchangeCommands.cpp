@@ -29,7 +29,7 @@ const char kExchangeUsage[] =
     "                    [--encoding utf-8|windows-1252|utf-16le|utf-16be]\n"
     "                    [--decimal-comma|--decimal-point]\n"
     "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
-    "(\"Purchase Date\"). --pictures writes each bottle's front label picture into a\n"
+    "(\"Purchase Date\"), or DrinkBy, Size, Country, Region or Picture. --pictures writes each bottle's front label picture into a\n"
     "folder beside FILE (cellar.csv: cellar-pictures); import refuses the rows that name a "
     "picture, which\n"
     "only the Import dialog reads.\n";

@@ -65,6 +65,7 @@ bool isTotalColumn(const QString& name) {
 }  // namespace
 
 QString fieldCaption(const QString& field) {
+    if (field == data::detailsColumnNames().front()) return QStringLiteral("Drink By");
     const qsizetype index = bottleFields().indexOf(bottleField(field));
     return index < 0 ? field : fieldCaptions()[index];
 }

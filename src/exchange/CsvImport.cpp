@@ -109,18 +109,6 @@ db::Error refusal(const QString& message) {
     return db::Error{1, message};
 }
 
-// The detail or picture a column of either set gives, by its name.
-QString detailFor(const QString& headerName) {
-    const QString key = normalizedHeaderName(headerName);
-    if (key == u"endconsume") return data::detailsColumnNames().front();
-    QStringList columns = data::detailsColumnNames();
-    columns << kPictureColumn;
-    for (const QString& column : columns) {
-        if (key == normalizedHeaderName(column)) return column;
-    }
-    return {};
-}
-
 void setDetail(data::BottleDetails& details, const QString& column, const QString& value) {
     const QStringList columns = data::detailsColumnNames();
     QString* const fields[] = {&details.drinkBy, &details.size, &details.country, &details.region};
@@ -178,6 +166,19 @@ const QStringList& serviceColumns() {
     return columns;
 }
 
+QStringList importedDetails() {
+    return data::detailsColumnNames() << kPictureColumn;
+}
+
+QString detailNamed(const QString& name) {
+    const QString key = normalizedHeaderName(name);
+    if (key == u"endconsume") return data::detailsColumnNames().front();
+    for (const QString& detail : importedDetails()) {
+        if (key == normalizedHeaderName(detail)) return detail;
+    }
+    return {};
+}
+
 QStringList detailColumns(ColumnSet set) {
     QStringList columns = data::detailsColumnNames();
     if (set == ColumnSet::Service) columns.front() = QStringLiteral("EndConsume");
@@ -203,7 +204,7 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
             mapping.wineIdColumn = int(mapping.fieldOfColumn.size());
         }
         mapping.fieldOfColumn << fieldFor(name, mapping.set);
-        mapping.detailOfColumn << detailFor(name);
+        mapping.detailOfColumn << detailNamed(name);
     }
     return mapping;
 }
@@ -221,7 +222,11 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
     if (columnsOf.isEmpty()) {
         return QStringLiteral("No column of the file is mapped to a field of the bottle.");
     }
-    for (const QString& field : bottleFields()) {
+    for (int column = 0; column < mapping.detailOfColumn.size(); ++column) {
+        const QString& detail = mapping.detailOfColumn[column];
+        if (!detail.isEmpty()) columnsOf[detail] << column;
+    }
+    for (const QString& field : bottleFields() + importedDetails()) {
         const QList<int> columns = columnsOf.value(field);
         if (columns.size() < 2) continue;
         QStringList names;
@@ -248,16 +253,19 @@ db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const 
     const bool ignore =
         field.trimmed().isEmpty() || field.trimmed().compare(u"ignore", Qt::CaseInsensitive) == 0;
     const QString target = ignore ? QString() : fieldNamedBy(field);
-    if (!ignore && target.isEmpty()) {
+    const QString detail = ignore || !target.isEmpty() ? QString() : detailNamed(field);
+    if (!ignore && target.isEmpty() && detail.isEmpty()) {
         QStringList captions;
         for (const QString& name : bottleFields()) captions << fieldCaption(name);
         return refusal(QStringLiteral("\"%1\" is not a field of a bottle; the fields are %2, "
-                                      "or as the main window names them, %3.")
+                                      "or as the main window names them, %3; and %4.")
                            .arg(field, bottleFields().join(QStringLiteral(", ")),
-                                captions.join(QStringLiteral(", "))));
+                                captions.join(QStringLiteral(", ")),
+                                importedDetails().join(QStringLiteral(", "))));
     }
     mapping.fieldOfColumn[index] = target;
-    if (ignore && index < mapping.detailOfColumn.size()) mapping.detailOfColumn[index].clear();
+    mapping.detailOfColumn.resize(mapping.fieldOfColumn.size());
+    mapping.detailOfColumn[index] = detail;
     return {};
 }
 

@@ -32,6 +32,13 @@ enum class DecimalSeparator { Point, Comma };
 // The column that names a bottle's front picture, a file beside the CSV file.
 inline const QString kPictureColumn = QStringLiteral("Picture");
 
+// What a column may give beside the fields: DrinkBy, Size, Country, Region and Picture.
+QStringList importedDetails();
+
+// The detail or picture that `name` names without regard to case or blanks (the services'
+// EndConsume is DrinkBy); "" for none.
+QString detailNamed(const QString& name);
+
 // The columns of a bottle's details in a file of the set, in the order they are exported:
 // DrinkBy (the services' EndConsume), Size, Country, Region.
 QStringList detailColumns(ColumnSet set);
@@ -67,8 +74,8 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
 
 // Maps the column whose header reads `header` (without regard to case or blanks) to the
 // field `field`, named by its column in the cellar (PDate) or by the caption of its box in
-// the main window (Purchase Date); "" or "ignore" for none, which ignores its detail or
-// picture too. Refuses an unknown header or field.
+// the main window (Purchase Date), or to a detail or the picture (importedDetails()); "" or
+// "ignore" for none. Refuses an unknown header or field.
 db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
                        const QString& field);
 

@@ -7,6 +7,7 @@
 
 #include "ExchangeFixture.h"
 #include "data/BottleDetails.h"
+#include "exchange/ColumnNames.h"
 
 namespace vt::test {
 namespace {
@@ -123,6 +124,23 @@ TEST_F(DetailsExchangeTest, ImportKeepsTheDetailsOfEitherSet) {
             EXPECT_EQ(bottleWhere(db, "Winery = 'A'").at("Appelation").toString(), "Rioja");
         }
     }
+}
+
+// A column of another name goes into a detail as into a field, by its name or caption.
+TEST_F(DetailsExchangeTest, AColumnIsMappedToADetailByHand) {
+    const QStringList header = {"Winery", "Bottle", "Last Year"};
+    auto mapping = exchange::mappingFromHeader(header, exchange::HeaderReading::Auto);
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, header, "Bottle", "size"));
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, header, "Last Year", "Drink By"));
+    EXPECT_EQ(mapping.detailOfColumn, QStringList({"", "Size", "DrinkBy"}));
+    EXPECT_EQ(exchange::columnsLine(header, mapping, false),
+              "Importing every column (Winery, Bottle, Last Year).");
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, header, "Last Year", "Size"));
+    EXPECT_EQ(exchange::mappingProblem(mapping, header).value_or(""),
+              "The columns \"Bottle\", \"Last Year\" are all mapped to Size: a field takes one "
+              "column.");
+    ASSERT_SUCCEEDED(exchange::remapColumn(mapping, header, "Bottle", "Winery"));
+    EXPECT_EQ(mapping.detailOfColumn, QStringList({"", "", "Size"}));
 }
 
 TEST_F(DetailsExchangeTest, DetailsThatCannotBeKeptAreProblemsOfTheirRow) {

@@ -606,6 +606,8 @@ TEST_F(ExchangeDialogsTest, PicturesGoOutWithTheBoxTickedAndComeBackThroughTheRe
 
     withImport([&](exchange::ImportDialog& dialog) {
         ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_EQ(child<QComboBox>(&dialog, "mapping14")->currentText(), "Drink By");
+        EXPECT_EQ(child<QComboBox>(&dialog, "mapping18")->currentText(), "Picture");
         EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
                   "0 bottles can be added; 1 row has problems");
         auto* problems = child<QTableWidget>(&dialog, "problemsTable");
