@@ -22,33 +22,43 @@ namespace ex = vt::exchange;
 
 const char kExchangeUsage[] =
     "usage: vintrove-cli export FOLDER [--columns vintrove|service] [--source \"RECORD SOURCE\"]\n"
-    "                    [--out FILE]\n"
+    "                    [--out FILE [--pictures]]\n"
     "       vintrove-cli import FOLDER FILE [--columns auto|vintrove|service]\n"
     "                    [--map \"HEADER=FIELD\"]... [--date-order ymd|mdy|dmy]\n"
     "                    [--skip-bad-rows] [--dry-run] [--add-again]\n"
     "                    [--encoding utf-8|windows-1252|utf-16le|utf-16be]\n"
     "                    [--decimal-comma|--decimal-point]\n"
     "FIELD is a cellar column (PDate) or the caption of its box in the main window\n"
-    "(\"Purchase Date\").\n";
+    "(\"Purchase Date\"), or DrinkBy, Size, Country, Region or Picture. --pictures writes each bottle's front label picture into a\n"
+    "folder beside FILE (cellar.csv: cellar-pictures); import refuses the rows that name a "
+    "picture, which\n"
+    "only the Import dialog reads.\n";
 
 int exportCommand(const QStringList& arguments) {
     const Options options = readOptions(
         arguments,
-        {QStringLiteral("--columns"), QStringLiteral("--source"), QStringLiteral("--out")}, {});
+        {QStringLiteral("--columns"), QStringLiteral("--source"), QStringLiteral("--out")},
+        {QStringLiteral("--pictures")});
     if (options.bad || options.positional.size() != 1) return refuseWithUsage(kExchangeUsage);
     const QString columns =
         lastValue(options, QStringLiteral("--columns"), QStringLiteral("vintrove"));
     if (columns != u"vintrove" && columns != u"service") return refuseWithUsage(kExchangeUsage);
     const ex::ExportRequest request{
         lastValue(options, QStringLiteral("--source")),
-        columns == u"service" ? ex::ColumnSet::Service : ex::ColumnSet::Vintrove};
+        columns == u"service" ? ex::ColumnSet::Service : ex::ColumnSet::Vintrove,
+        options.flags.contains(QStringLiteral("--pictures"))};
+    const QString outPath = lastValue(options, QStringLiteral("--out"));
+    if (request.withPictures && outPath.isEmpty()) {
+        return refuse(
+            QStringLiteral("--pictures needs --out FILE: the pictures go into a "
+                           "folder beside that file."));
+    }
     db::Database cellar;
     if (db::Status status =
             openCellar(options.positional[0], cellar, db::Database::OpenMode::ExistingReadOnly);
         status.failed()) {
         return refuse(status.error().message);
     }
-    const QString outPath = lastValue(options, QStringLiteral("--out"));
     if (!outPath.isEmpty()) {
         const db::Result<qint64> written = ex::exportBottlesToFile(cellar, request, outPath);
         if (!written) return refuse(written.error().message);
@@ -138,6 +148,16 @@ db::Result<ex::DecimalSeparator> decimalSeparator(const Options& options, const 
     return finding->separator;
 }
 
+// Decoding a picture needs Qt's GUI, which this program does without.
+void sayWherePicturesAreRead(const std::vector<ex::RowProblem>& problems) {
+    const bool pictures = std::any_of(
+        problems.cbegin(), problems.cend(),
+        [](const ex::RowProblem& problem) { return problem.column == ex::kPictureColumn; });
+    if (!pictures) return;
+    tell(stderr, QStringLiteral("The pictures of a file of bottles are read by the Import Bottles "
+                                "dialog of Vintrove; --map \"Picture=ignore\" leaves them out."));
+}
+
 // Adds the bottles (or, with --dry-run, only checks them), lists the rows with problems and
 // says what was done: status 0 all added, 1 rows with problems or bottles already in the
 // cellar left out (not all of the file went in), 2 refused.
@@ -153,6 +173,7 @@ int addOrCheck(db::Database& cellar, const ex::BottleSource& bottles, ex::DateOr
                                 choices);
     if (!outcome) return refuse(outcome.error().message);
     listProblems(outcome->problems, outcome->rowsWithProblems);
+    sayWherePicturesAreRead(outcome->problems);
     const qint64 bad = outcome->rowsWithProblems;
     if (dryRun) {
         printLine(QStringLiteral("%1 can be added; %2.")

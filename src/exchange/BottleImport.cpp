@@ -185,6 +185,49 @@ bool isEmptyValue(const QVariant& value) {
 
 const size_t kStock = size_t(fieldIndex(QStringLiteral("Stock")));
 
+// The details are typed into boxes of the same length as the bottle's texts.
+constexpr qsizetype kLongestDetail = 255;
+
+bool isWholeYear(const QString& text) {
+    return text.size() == 4 &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+using ProblemOf =
+    std::function<void(const QString& column, const QString& value, const QString& what)>;
+
+// The details as they are kept, trimmed; each value that cannot be kept is a problem.
+data::BottleDetails checkDetails(const data::BottleDetails& given, const ProblemOf& problem) {
+    const data::BottleDetails details{given.drinkBy.trimmed(), given.size.trimmed(),
+                                      given.country.trimmed(), given.region.trimmed()};
+    const QStringList columns = data::detailsColumnNames();
+    const QString values[] = {details.drinkBy, details.size, details.country, details.region};
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (values[i].size() > kLongestDetail) {
+            problem(
+                columns[i], values[i],
+                QStringLiteral("is longer than the box takes (%1 characters)").arg(kLongestDetail));
+        }
+    }
+    if (!details.drinkBy.isEmpty() && !isWholeYear(details.drinkBy)) {
+        problem(columns[0], details.drinkBy, QStringLiteral("is not a complete year such as 1992"));
+    }
+    return details;
+}
+
+// The details and the picture that came with a bottle, kept beside its new record.
+db::Status keepBesideBottle(db::Database& cellar, qint64 bottleId, const CheckedBottle& bottle) {
+    if (!bottle.details.isEmpty()) {
+        if (db::Status status = data::writeDetails(cellar, bottleId, bottle.details);
+            status.failed()) {
+            return status;
+        }
+    }
+    if (!bottle.picture) return {};
+    const db::Result<qint64> picture = data::insertPicture(cellar, bottleId, *bottle.picture);
+    return picture ? db::Status() : db::Status(picture.error());
+}
+
 // The two totals, as the main window works them out whenever it shows a bottle: cost and
 // value (the cost for an empty value) times the bottles on hand.
 void workOutTotals(CheckedBottle& bottle, const QString& stock) {
@@ -428,7 +471,9 @@ std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder
         numbers[size_t(index)] = std::move(result.storedText);
         checked.ratingRounded = checked.ratingRounded || result.rounded;
     }
+    checked.details = checkDetails(bottle.details, problem);
     if (!good) return std::nullopt;
+    checked.picture = bottle.picture;
     // The table's order is that of the fields; the totals follow them.
     static const size_t cost = size_t(fieldIndex(QStringLiteral("Cost")));
     static const size_t worth = size_t(fieldIndex(QStringLiteral("value")));
@@ -534,7 +579,8 @@ db::Result<ImportOutcome> addInOneTransaction(db::Database& cellar, const Bottle
                     return status;
                 }
             }
-            return statement.run();
+            if (db::Status status = statement.run(); status.failed()) return status;
+            return keepBesideBottle(cellar, cellar.lastInsertId(), bottle);
         });
     if (!outcome) return outcome.error();
     ImportOutcome result = std::move(outcome).value();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/BottleDetails.h"
 #include "db/Error.h"
 #include "db/Sqlite.h"
 
@@ -60,6 +61,10 @@ struct IncomingBottle {
     // The source's own name of the wine (the services' iWine), "" where it has none: rows
     // of different wines never become one record.
     QString wineId = {};
+    // What is kept beside the bottle's record: its details as given, and a picture of its
+    // front label already read.
+    data::BottleDetails details = {};
+    std::optional<data::NewPicture> picture = {};
 };
 
 // A bottle that passed the checks: the values to store, by the sixteen cellar columns
@@ -69,6 +74,8 @@ struct CheckedBottle {
     QString costText;  // the plain number texts the totals are worked out from
     QString valueText;
     bool ratingRounded = false;
+    data::BottleDetails details;
+    std::optional<data::NewPicture> picture;
 };
 
 // Sets the bottles on hand and works the totals out again from them.
@@ -83,8 +90,9 @@ inline constexpr int kHighestRating = 999;
 // The checks of the main window's boxes: a number field must read as a number, the
 // purchase date as a date, the vintage must be a complete year of four characters, and
 // no text may be longer than its box takes (255 characters, 20 for the cellar location,
-// 4 for the maturity year), the rating must be one the box takes. Problems are appended; nothing is
-// given back when there was one.
+// 4 for the maturity year), the rating must be one the box takes. Of the details, Drink By
+// must be a year of four digits and the others 255 characters at most. Problems are
+// appended; nothing is given back when there was one.
 std::optional<CheckedBottle> checkBottle(const IncomingBottle& bottle, DateOrder order,
                                          std::vector<RowProblem>& problems);
 

@@ -28,6 +28,12 @@ QString captionKey(QString caption) {
     return caption;
 }
 
+// Whether the column goes into the bottle: into a field, a detail or its picture.
+bool isImported(const ColumnMapping& mapping, int column) {
+    return !mapping.fieldOfColumn.value(column).isEmpty() ||
+           !mapping.detailOfColumn.value(column).isEmpty();
+}
+
 // A name as a message can show it: printable, and short.
 QString shownName(const QString& name) {
     QString shown;
@@ -40,7 +46,7 @@ QString shownName(const QString& name) {
 QString importedNames(const QStringList& header, const ColumnMapping& mapping) {
     QStringList names;
     for (int column = 0; column < header.size(); ++column) {
-        if (mapping.fieldOfColumn.value(column).isEmpty()) continue;
+        if (!isImported(mapping, column)) continue;
         names << (header[column].trimmed().isEmpty() ? QStringLiteral("column %1").arg(column + 1)
                                                      : shownName(header[column]));
     }
@@ -59,6 +65,7 @@ bool isTotalColumn(const QString& name) {
 }  // namespace
 
 QString fieldCaption(const QString& field) {
+    if (field == data::detailsColumnNames().front()) return QStringLiteral("Drink By");
     const qsizetype index = bottleFields().indexOf(bottleField(field));
     return index < 0 ? field : fieldCaptions()[index];
 }
@@ -75,7 +82,7 @@ HeaderKind headerKind(const QStringList& header, const ColumnMapping& recognised
     if (recognised.set == ColumnSet::Service) return HeaderKind::Service;
     qsizetype known = 0;
     for (int column = 0; column < header.size(); ++column) {
-        if (!recognised.fieldOfColumn.value(column).isEmpty() || isTotalColumn(header[column])) {
+        if (isImported(recognised, column) || isTotalColumn(header[column])) {
             ++known;
         }
     }
@@ -98,9 +105,10 @@ QString headerKindName(HeaderKind kind) {
 }
 
 QString columnsLine(const QStringList& header, const ColumnMapping& mapping, bool asRecognised) {
-    const qsizetype imported =
-        std::count_if(mapping.fieldOfColumn.cbegin(), mapping.fieldOfColumn.cend(),
-                      [](const QString& field) { return !field.isEmpty(); });
+    qsizetype imported = 0;
+    for (int column = 0; column < header.size(); ++column) {
+        if (isImported(mapping, column)) ++imported;
+    }
     const qsizetype left = header.size() - imported;
     if (imported == 0) {
         return asRecognised ? QStringLiteral(
@@ -155,7 +163,7 @@ bool mappingLeavesDataBehind(const ColumnMapping& mapping, const QList<bool>& wi
     for (qsizetype column = 0; column < mapping.fieldOfColumn.size(); ++column) {
         const QString& field = mapping.fieldOfColumn[column];
         if (field == u"Winery" || field == u"Type") return false;
-        if (field.isEmpty() && withData.value(column)) dataLeft = true;
+        if (!isImported(mapping, int(column)) && withData.value(column)) dataLeft = true;
     }
     return dataLeft;
 }

@@ -13,8 +13,8 @@
 // mapping takes from the file and leaves behind.
 namespace vt::exchange {
 
-// The caption of a field's box in the main window ("Bottles On Hand" for Stock); the name
-// itself for one that is not a field.
+// The caption of a field's box in the main window ("Bottles On Hand" for Stock), "Drink
+// By" for DrinkBy; the name itself for any other.
 QString fieldCaption(const QString& field);
 // The field whose caption reads `caption`, without regard to case, blanks or a closing
 // colon; "" for none.

@@ -78,6 +78,8 @@ public:
     QChar separator() const { return separator_; }
     bool quoted() const { return quoted_; }
     QString name() const { return name_; }
+    // The file read; empty for bytes held.
+    QString path() const { return path_; }
 
     // Walks the rows below the header. next() gives nothing at the end; an error ends
     // the walk (an unclosed quote, an overlong record, a file that can no longer be read).

@@ -1,11 +1,15 @@
 #include "exchange/CsvImport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <memory>
 
 #include "data/BottleFields.h"
 #include "data/EntryRules.h"
 #include "exchange/ColumnNames.h"
+#include "platform/FileOps.h"
 
 namespace vt::exchange {
 
@@ -105,6 +109,51 @@ db::Error refusal(const QString& message) {
     return db::Error{1, message};
 }
 
+void setDetail(data::BottleDetails& details, const QString& column, const QString& value) {
+    const QStringList columns = data::detailsColumnNames();
+    QString* const fields[] = {&details.drinkBy, &details.size, &details.country, &details.region};
+    const qsizetype index = columns.indexOf(column);
+    if (index >= 0) *fields[index] = value;
+}
+
+// A picture's file named relative to the CSV file; refused when the name leads out of its
+// folder, so a file from elsewhere cannot make the import read what the user never chose.
+db::Result<QString> picturePath(const QString& csvPath, const QString& name) {
+    if (csvPath.isEmpty()) {
+        return refusal(
+            QStringLiteral("cannot be found: the file of bottles was not read from a "
+                           "folder"));
+    }
+    const QString relative = QDir::cleanPath(QDir::fromNativeSeparators(name));
+    if (QDir::isAbsolutePath(relative) || relative == u".." || relative.startsWith(u"../")) {
+        return refusal(QStringLiteral("is not a file in the folder of the file of bottles"));
+    }
+    return QFileInfo(csvPath).absoluteDir().filePath(relative);
+}
+
+db::Result<data::NewPicture> readPictureFile(const QString& csvPath, const QString& name,
+                                             const PictureReader& readPicture) {
+    if (!readPicture) {
+        return refusal(QStringLiteral("is a picture, which this import does not read"));
+    }
+    const db::Result<QString> path = picturePath(csvPath, name);
+    if (!path) return path.error();
+    QFile file;
+    if (const platform::FileStatus opened = platform::openRegularFile(file, *path)) {
+        return refusal(QStringLiteral("cannot be read: %1").arg(opened->message));
+    }
+    if (file.size() > kLargestPictureFile) {
+        return refusal(QStringLiteral("is larger than %1 MB").arg(kLargestPictureFile >> 20));
+    }
+    const QByteArray bytes = file.read(kLargestPictureFile + 1);
+    if (bytes.size() > kLargestPictureFile) {
+        return refusal(QStringLiteral("is larger than %1 MB").arg(kLargestPictureFile >> 20));
+    }
+    db::Result<data::NewPicture> picture = readPicture(bytes);
+    if (picture) picture.value().kind = data::PictureKind::Front;
+    return picture;
+}
+
 }  // namespace
 
 const QStringList& serviceColumns() {
@@ -114,6 +163,25 @@ const QStringList& serviceColumns() {
         QStringLiteral("Quantity"),     QStringLiteral("PurchaseDate"), QStringLiteral("Valuation"),
         QStringLiteral("Location"),     QStringLiteral("Bin"),          QStringLiteral("MY"),
         QStringLiteral("BeginConsume"), QStringLiteral("BottleNote")};
+    return columns;
+}
+
+QStringList importedDetails() {
+    return data::detailsColumnNames() << kPictureColumn;
+}
+
+QString detailNamed(const QString& name) {
+    const QString key = normalizedHeaderName(name);
+    if (key == u"endconsume") return data::detailsColumnNames().front();
+    for (const QString& detail : importedDetails()) {
+        if (key == normalizedHeaderName(detail)) return detail;
+    }
+    return {};
+}
+
+QStringList detailColumns(ColumnSet set) {
+    QStringList columns = data::detailsColumnNames();
+    if (set == ColumnSet::Service) columns.front() = QStringLiteral("EndConsume");
     return columns;
 }
 
@@ -136,6 +204,7 @@ ColumnMapping mappingFromHeader(const QStringList& header, HeaderReading reading
             mapping.wineIdColumn = int(mapping.fieldOfColumn.size());
         }
         mapping.fieldOfColumn << fieldFor(name, mapping.set);
+        mapping.detailOfColumn << detailNamed(name);
     }
     return mapping;
 }
@@ -153,7 +222,11 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
     if (columnsOf.isEmpty()) {
         return QStringLiteral("No column of the file is mapped to a field of the bottle.");
     }
-    for (const QString& field : bottleFields()) {
+    for (int column = 0; column < mapping.detailOfColumn.size(); ++column) {
+        const QString& detail = mapping.detailOfColumn[column];
+        if (!detail.isEmpty()) columnsOf[detail] << column;
+    }
+    for (const QString& field : bottleFields() + importedDetails()) {
         const QList<int> columns = columnsOf.value(field);
         if (columns.size() < 2) continue;
         QStringList names;
@@ -180,15 +253,19 @@ db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const 
     const bool ignore =
         field.trimmed().isEmpty() || field.trimmed().compare(u"ignore", Qt::CaseInsensitive) == 0;
     const QString target = ignore ? QString() : fieldNamedBy(field);
-    if (!ignore && target.isEmpty()) {
+    const QString detail = ignore || !target.isEmpty() ? QString() : detailNamed(field);
+    if (!ignore && target.isEmpty() && detail.isEmpty()) {
         QStringList captions;
         for (const QString& name : bottleFields()) captions << fieldCaption(name);
         return refusal(QStringLiteral("\"%1\" is not a field of a bottle; the fields are %2, "
-                                      "or as the main window names them, %3.")
+                                      "or as the main window names them, %3; and %4.")
                            .arg(field, bottleFields().join(QStringLiteral(", ")),
-                                captions.join(QStringLiteral(", "))));
+                                captions.join(QStringLiteral(", ")),
+                                importedDetails().join(QStringLiteral(", "))));
     }
     mapping.fieldOfColumn[index] = target;
+    mapping.detailOfColumn.resize(mapping.fieldOfColumn.size());
+    mapping.detailOfColumn[index] = detail;
     return {};
 }
 
@@ -212,6 +289,8 @@ IncomingBottle bottleFromRecord(const CsvRecord& record, const QStringList& head
     // Columns sharing one field (service files only) come together here.
     QHash<QString, QList<int>> sharing;
     for (int column = 0; column < header.size(); ++column) {
+        const QString detail = mapping.detailOfColumn.value(column);
+        if (!detail.isEmpty()) setDetail(bottle.details, detail, record.fields[column]);
         const QString& field = mapping.fieldOfColumn[column];
         if (field.isEmpty()) continue;
         QString value = record.fields[column];
@@ -338,16 +417,30 @@ db::Result<DecimalFinding> findDecimalSeparator(const CsvFile& file, const Colum
     }
 }
 
-BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping) {
+BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping,
+                        const PictureReader& readPicture) {
     auto rows = std::make_shared<CsvFile::Reader>(file.rows());
-    return [rows, &file, mapping]() -> db::Result<std::optional<IncomingBottle>> {
+    const qsizetype pictureColumn = mapping.detailOfColumn.indexOf(kPictureColumn);
+    return [rows, &file, mapping, readPicture,
+            pictureColumn]() -> db::Result<std::optional<IncomingBottle>> {
         for (;;) {
             db::Result<std::optional<CsvRecord>> record = rows->next();
             if (!record) return record.error();
             if (!record->has_value()) return std::optional<IncomingBottle>();
             if (record->value().fields.isEmpty()) continue;  // an empty line
-            return std::optional<IncomingBottle>(
-                bottleFromRecord(record->value(), file.header(), mapping));
+            IncomingBottle bottle = bottleFromRecord(record->value(), file.header(), mapping);
+            const QString name = record->value().fields.value(pictureColumn).trimmed();
+            if (pictureColumn < 0 || name.isEmpty() || !bottle.sourceProblems.empty()) {
+                return std::optional<IncomingBottle>(std::move(bottle));
+            }
+            db::Result<data::NewPicture> picture = readPictureFile(file.path(), name, readPicture);
+            if (picture) {
+                bottle.picture = std::move(picture).value();
+            } else {
+                bottle.sourceProblems.push_back(
+                    {bottle.row, kPictureColumn, name, picture.error().message});
+            }
+            return std::optional<IncomingBottle>(std::move(bottle));
         }
     };
 }

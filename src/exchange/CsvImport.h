@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/BottleDetails.h"
 #include "db/Error.h"
 #include "exchange/BottleImport.h"
 #include "exchange/Csv.h"
@@ -28,10 +29,28 @@ QString normalizedHeaderName(const QString& name);
 // comma-decimal locales write them.
 enum class DecimalSeparator { Point, Comma };
 
+// The column that names a bottle's front picture, a file beside the CSV file.
+inline const QString kPictureColumn = QStringLiteral("Picture");
+
+// What a column may give beside the fields: DrinkBy, Size, Country, Region and Picture.
+QStringList importedDetails();
+
+// The detail or picture that `name` names without regard to case or blanks (the services'
+// EndConsume is DrinkBy); "" for none.
+QString detailNamed(const QString& name);
+
+// The columns of a bottle's details in a file of the set, in the order they are exported:
+// DrinkBy (the services' EndConsume), Size, Country, Region.
+QStringList detailColumns(ColumnSet set);
+
 // For each column of the file, the bottle field it goes into ("" for a column ignored).
+// Beside the fields, a column may give one of the bottle's details (data::detailsColumnNames())
+// or its picture (kPictureColumn), found from its name; a service file's Region gives the
+// details' region and stands in for an empty Appellation as well.
 struct ColumnMapping {
     ColumnSet set = ColumnSet::Vintrove;
     QStringList fieldOfColumn;
+    QStringList detailOfColumn;
     int wineIdColumn = -1;  // the service's iWine, which names each wine; -1 without one
     DecimalSeparator decimal = DecimalSeparator::Point;  // of the number columns
 };
@@ -55,8 +74,8 @@ std::optional<QString> mappingProblem(const ColumnMapping& mapping, const QStrin
 
 // Maps the column whose header reads `header` (without regard to case or blanks) to the
 // field `field`, named by its column in the cellar (PDate) or by the caption of its box in
-// the main window (Purchase Date); "" or "ignore" for none. Refuses an unknown header or
-// field.
+// the main window (Purchase Date), or to a detail or the picture (importedDetails()); "" or
+// "ignore" for none. Refuses an unknown header or field.
 db::Status remapColumn(ColumnMapping& mapping, const QStringList& header, const QString& column,
                        const QString& field);
 
@@ -96,7 +115,16 @@ QString decimalSeparatorName(DecimalSeparator separator);
 // reads numbers: "1.234,50" gives "1234.50". Nothing for any other text.
 std::optional<QString> pointDecimalText(const QString& text);
 
-// The bottles of the file through the mapping, row by row.
-BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping);
+// Makes a picture to store of a file's bytes, or says why it cannot: decoding an image needs
+// Qt's GUI, so the program that can gives its reader to the import.
+using PictureReader = std::function<db::Result<data::NewPicture>(const QByteArray& bytes)>;
+// Picture files larger than this are refused unread.
+inline constexpr qint64 kLargestPictureFile = 20 * 1024 * 1024;
+
+// The bottles of the file through the mapping, row by row. A picture named in a row is read
+// from its file, relative to the CSV file's folder, by `readPicture`; without a reader, or
+// when the file is missing, too large or no picture, the row has a problem.
+BottleSource csvBottles(const CsvFile& file, const ColumnMapping& mapping,
+                        const PictureReader& readPicture = {});
 
 }  // namespace vt::exchange

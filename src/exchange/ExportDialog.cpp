@@ -1,5 +1,6 @@
 #include "exchange/ExportDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -78,6 +79,12 @@ void ExportDialog::build() {
     vintroveButton_->setChecked(true);
     layout->addWidget(columns);
 
+    picturesBox_ = new QCheckBox(
+        QStringLiteral("With the front label &pictures, as files in a folder beside the file"),
+        this);
+    picturesBox_->setObjectName(QStringLiteral("picturesBox"));
+    layout->addWidget(picturesBox_);
+
     exportButton_ = addClosingButtons(this, layout, QStringLiteral("&Export"), "exportButton",
                                       QStringLiteral("Cancel"), "cancelButton");
     exportButton_->setDefault(true);
@@ -92,6 +99,7 @@ void ExportDialog::build() {
 void ExportDialog::whatChosen() {
     const bool history = historyButton_->isChecked();
     bottlesGroup_->setEnabled(!history);
+    picturesBox_->setEnabled(!history);
     serviceButton_->setText(history ? kServiceHistoryColumns : kServiceBottleColumns);
     const QFileInfo offered(fileEdit_->text());
     const QString before = history ? kBottlesFile : kHistoryFile;
@@ -130,7 +138,8 @@ void ExportDialog::exportBottles() {
     }
     const ExportRequest request{
         viewButton_->isChecked() ? currentView_ : QString(),
-        serviceButton_->isChecked() ? ColumnSet::Service : ColumnSet::Vintrove};
+        serviceButton_->isChecked() ? ColumnSet::Service : ColumnSet::Vintrove,
+        picturesBox_->isChecked()};
     WorkProgress progress(this, QStringLiteral("Exporting bottles..."), 0, progressDelay_);
     const db::Result<qint64> written = exportBottlesToFile(
         cellar_, request, path, [&progress](qint64 done) { return progress.report(done); });

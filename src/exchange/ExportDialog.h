@@ -4,6 +4,7 @@
 
 #include "db/Sqlite.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,7 @@ namespace vt::exchange {
 
 // "Export Bottles": where to save, what (the bottles, or the drinking history), which
 // bottles (the current view in its order, or the whole cellar) and in which columns
-// (Vintrove's or the cellar services').
+// (Vintrove's or the cellar services'), with the front label pictures as files or without.
 class ExportDialog : public QDialog {
     Q_OBJECT
 
@@ -51,6 +52,7 @@ private:
     QRadioButton* wholeButton_ = nullptr;
     QRadioButton* vintroveButton_ = nullptr;
     QRadioButton* serviceButton_ = nullptr;
+    QCheckBox* picturesBox_ = nullptr;
     QPushButton* exportButton_ = nullptr;
 };
 

@@ -51,10 +51,17 @@ QTableWidgetItem* cell(const QString& text) {
     return new QTableWidgetItem(shown.left(200));
 }
 
+// What a column may go into, after "(not imported)": the fields, then the details.
+const QStringList& mappingChoices() {
+    static const QStringList choices = bottleFields() + importedDetails();
+    return choices;
+}
+
 }  // namespace
 
-ImportDialog::ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent)
-    : QDialog(parent), cellar_(cellar), prompter_(prompter) {
+ImportDialog::ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent,
+                           PictureReader readPicture)
+    : QDialog(parent), cellar_(cellar), prompter_(prompter), readPicture_(std::move(readPicture)) {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import Bottles"));
     build();
@@ -371,9 +378,12 @@ void ImportDialog::showMapping() {
         auto* choice = new QComboBox(mappingTable_);
         choice->setObjectName(QStringLiteral("mapping%1").arg(column));
         choice->addItem(kIgnored);
-        for (const QString& field : bottleFields()) choice->addItem(fieldCaption(field));
-        const qsizetype field = bottleFields().indexOf(mapping_.fieldOfColumn[column]);
-        choice->setCurrentIndex(int(field) + 1);
+        for (const QString& field : mappingChoices()) choice->addItem(fieldCaption(field));
+        const QString& field = mapping_.fieldOfColumn[column];
+        choice->setCurrentIndex(
+            int(mappingChoices().indexOf(field.isEmpty() ? mapping_.detailOfColumn.value(column)
+                                                         : field)) +
+            1);
         platform::wheelChangesOnlyWithFocus(choice);
         connect(choice, &QComboBox::activated, this,
                 [this, column](int index) { mappingChanged(column, index); });
@@ -409,7 +419,11 @@ std::optional<DateOrder> ImportDialog::chosenDateOrder() const {
 void ImportDialog::mappingChanged(int column, int choice) {
     const QString date = QStringLiteral("PDate");
     const bool datesMoved = mapping_.fieldOfColumn[column] == date;
-    mapping_.fieldOfColumn[column] = choice <= 0 ? QString() : bottleFields()[choice - 1];
+    const QString chosen = choice <= 0 ? QString() : mappingChoices()[choice - 1];
+    const bool isField = bottleFields().contains(chosen);
+    mapping_.fieldOfColumn[column] = isField ? chosen : QString();
+    mapping_.detailOfColumn.resize(mapping_.fieldOfColumn.size());
+    mapping_.detailOfColumn[column] = isField ? QString() : chosen;
     showColumns();
     if ((datesMoved || mapping_.fieldOfColumn[column] == date) && !findDates()) return;
     if (!decimalGiven_ && !findDecimals()) return;  // a number column may have come or gone
@@ -455,9 +469,9 @@ void ImportDialog::checkRows() {
         return;
     }
     WorkProgress progress(this, QStringLiteral("Checking the rows..."), 0, progressDelay_);
-    const db::Result<ImportOutcome> outcome =
-        checkBottles(cellar_, csvBottles(*file_, mapping_), *order, importChoices(mapping_, false),
-                     [&progress](qint64 done) { return progress.report(done); });
+    const db::Result<ImportOutcome> outcome = checkBottles(
+        cellar_, csvBottles(*file_, mapping_, readPicture_), *order, importChoices(mapping_, false),
+        [&progress](qint64 done) { return progress.report(done); });
     if (!outcome) {
         summaryLabel_->setText(outcome.error().message);
         return;
@@ -518,8 +532,8 @@ void ImportDialog::addBottles() {
     const qint64 rows = checked_ ? checked_->goodRows + badRows_ : goodRows_ + badRows_;
     WorkProgress progress(this, QStringLiteral("Adding the bottles..."), rows, progressDelay_);
     const db::Result<ImportOutcome> outcome =
-        exchange::addBottles(cellar_, csvBottles(*file_, mapping_), *order, BadRows::SkipThem,
-                             importChoices(mapping_, addAgainBox_->isChecked()),
+        exchange::addBottles(cellar_, csvBottles(*file_, mapping_, readPicture_), *order,
+                             BadRows::SkipThem, importChoices(mapping_, addAgainBox_->isChecked()),
                              [&progress](qint64 done) { return progress.report(done); });
     progress.finish();
     if (!outcome) {

@@ -31,7 +31,10 @@ class ImportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent = nullptr);
+    // Pictures named by a file are read by `readPicture`; without one, each row that names a
+    // picture has a problem that says so.
+    ImportDialog(db::Database& cellar, platform::Prompter& prompter, QWidget* parent = nullptr,
+                 PictureReader readPicture = {});
     ~ImportDialog() override;
 
     // Reads the file as "Browse..." does once the user has chosen it. False when it
@@ -78,6 +81,7 @@ private:
 
     db::Database& cellar_;
     platform::Prompter& prompter_;
+    PictureReader readPicture_;
     int progressDelay_ = 1000;
     std::optional<CsvFile> file_;
     ColumnMapping mapping_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "RunCli.h"
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
@@ -201,7 +202,41 @@ TEST_F(ExchangeCommandsTest, ExportThenImportIntoAnEmptyCellarGivesTheSameFile) 
     EXPECT_EQ(runCli({"export", cellarFolder(), "--columns", "other"}).exitCode, 2);
     const Outcome service = runCli({"export", cellarFolder(), "--columns", "service"});
     EXPECT_TRUE(service.out.startsWith("Producer,Varietal,"));
-    EXPECT_TRUE(service.out.endsWith("Kept,,1001,,,,,,,,,,,\r\n"));
+    EXPECT_TRUE(service.out.endsWith("Kept,,1001,,,,,,,,,,,,,,,\r\n"));
+}
+
+// The front label goes out as its own file; this program, which cannot decode a picture,
+// says so of each row that names one, and keeps the details of the others.
+TEST_F(ExchangeCommandsTest, PicturesGoOutAsFilesAndComeInOnlyThroughTheDialog) {
+    {
+        db::Database db;
+        ASSERT_SUCCEEDED(db.open(cellarFolder() + "/Wine.mdb"));
+        ASSERT_SUCCEEDED(data::writeDetails(db, 1, {"2030", "Magnum", "", ""}));
+        data::NewPicture front{data::PictureKind::Front, "\xFF\xD8\xFF label", "jpeg", 1, 1, {}};
+        ASSERT_TRUE(data::insertPicture(db, 1, front).ok());
+    }
+    EXPECT_EQ(runCli({"export", cellarFolder(), "--pictures"}).exitCode, 2);
+    const QString out = folder.filePath("out.csv");
+    const Outcome exported = runCli({"export", cellarFolder(), "--out", out, "--pictures"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    QFile picture(folder.filePath("out-pictures/1-Kept.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), "\xFF\xD8\xFF label");
+
+    freshCellar();
+    const Outcome refused = runCli({"import", cellarFolder(), out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("is a picture, which this import does not read"))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("--map \"Picture=ignore\" leaves them out"));
+    EXPECT_EQ(bottles(), 1);
+    const Outcome without = runCli({"import", cellarFolder(), out, "--map", "Picture=ignore"});
+    EXPECT_EQ(without.exitCode, 1) << without.err.toStdString();  // the bottle is there already
+    const Outcome again =
+        runCli({"import", cellarFolder(), out, "--map", "Picture=ignore", "--add-again"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(stored("SELECT DrinkBy || Size FROM details"), "2030Magnum");
+    EXPECT_EQ(stored("SELECT count(*) FROM pictures"), 0);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(ImportFileFormatTest, DecimalCommasAreFoundOrGiven) {
     EXPECT_EQ(outcome.err.trimmed(),
               "The numbers of in.csv are read with a decimal comma, as they are written "
               "(--decimal-point reads them otherwise).");
-    EXPECT_EQ(exportedRow(0), ",A,,,,185,2,,1234.5,,,,,");
+    EXPECT_EQ(exportedRow(0), ",A,,,,185,2,,1234.5,,,,,,,,,");
 
     outcome = runCli({"import", cellar(), file(semicolons), "--decimal-point", "--dry-run"});
     EXPECT_EQ(outcome.exitCode, 1);
@@ -54,7 +54,7 @@ TEST_F(ImportFileFormatTest, DecimalCommasAreFoundOrGiven) {
     // 1.234 reads both ways: the file leaves it open, the option settles it.
     outcome = runCli({"import", cellar(), file("Winery\tCost\nB\t1.234\n"), "--decimal-comma"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(exportedRow(-1), ",B,,,,1234,1,,,,,,,");
+    EXPECT_EQ(exportedRow(-1), ",B,,,,1234,1,,,,,,,,,,,");
 
     outcome = runCli(
         {"import", cellar(), file(semicolons), "--decimal-comma", "--decimal-point", "--dry-run"});
@@ -77,14 +77,14 @@ TEST_F(ImportFileFormatTest, EncodingsAreFoundOrGivenAndBadRowsListed) {
     EXPECT_EQ(outcome.err.trimmed(),
               "in.csv is not UTF-8 text: it is read as Windows-1252 (--encoding gives another "
               "encoding).");
-    EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(",Ch\xC3\xA2teau,,,,,1,,,,,,,")}));
+    EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(",Ch\xC3\xA2teau,,,,,1,,,,,,,,,,,")}));
 
     outcome = runCli({"import", cellar(), file(mixed), "--encoding", "windows-1252"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(exportedRows().mid(1),
-              QStringList({QString::fromUtf8("Red,Ch\xC3\x83\xC2\xA2teau,,,,,1,,,,,,,"),
-                           QString::fromUtf8("Red,Ch\xC3\xA2teau,,,,,1,,,,,,,")}));
+              QStringList({QString::fromUtf8("Red,Ch\xC3\x83\xC2\xA2teau,,,,,1,,,,,,,,,,,"),
+                           QString::fromUtf8("Red,Ch\xC3\xA2teau,,,,,1,,,,,,,,,,,")}));
 
     outcome = runCli({"import", cellar(), file(mixed), "--encoding", "latin-9"});
     EXPECT_EQ(outcome.exitCode, 2);
@@ -104,8 +104,9 @@ TEST_F(ImportFileFormatTest, UnicodeTextOfASpreadsheetComesInWhole) {
     }
     const Outcome outcome = runCli({"import", cellar(), file(bytes)});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(exportedRows(), QStringList({QString::fromUtf8(
-                                  "S\xC3\xA9millon,Ch\xC3\xA2teau d'Yquem,,,,1185.5,1,,,,,,,")}));
+    EXPECT_EQ(exportedRows(),
+              QStringList({QString::fromUtf8(
+                  "S\xC3\xA9millon,Ch\xC3\xA2teau d'Yquem,,,,1185.5,1,,,,,,,,,,,")}));
 }
 
 }  // namespace

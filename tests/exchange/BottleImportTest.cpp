@@ -48,9 +48,9 @@ TEST_F(ExchangeTest, RoundTripGivesTheSameFileByteForByte) {
     openCellar(first, "first", hardBottles());
     const QByteArray written = exported(first, ColumnSet::Vintrove);
     ASSERT_FALSE(written.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(
-        written.startsWith("Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,"
-                           "value,TasteLocation,Comments,Rating,Mature,Cellar\r\n"));
+    EXPECT_TRUE(written.startsWith(
+        "Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,"
+        "value,TasteLocation,Comments,Rating,Mature,Cellar,DrinkBy,Size,Country,Region\r\n"));
     EXPECT_TRUE(written.contains(",\"'=HYPERLINK(\"\"x\"\")\","));
 
     db::Database second;
@@ -110,7 +110,8 @@ TEST_F(ExchangeTest, ServiceFileGoesIntoTheRightFields) {
     // And out again in the service's columns.
     const QByteArray service = exported(cellar, ColumnSet::Service);
     EXPECT_TRUE(service.contains(
-        "Krug,Champagne Blend,1001,Champagne,Wine Shop,200,1,12/1/2020,210,,Rack 3,,,\r\n"));
+        "Krug,Champagne Blend,1001,Champagne,Wine Shop,200,1,12/1/2020,210,,Rack 3,,,,,750ml,"
+        "France,Champagne\r\n"));
 }
 
 TEST_F(ExchangeTest, RowsAreCheckedByTheMainWindowsRules) {
@@ -274,9 +275,10 @@ TEST_F(ExchangeTest, ExportOfAViewKeepsItsOrderAndItsBottles) {
         exported(cellar, ColumnSet::Vintrove,
                  "select * from cabernet where rating >= 90 order by winery"),
         "Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,value,TasteLocation,"
-        "Comments,Rating,Mature,Cellar\r\n,Acacia,,,,,,,,,,95,,\r\n,Caymus,,,,,,,,,,90,,\r\n");
+        "Comments,Rating,Mature,Cellar,DrinkBy,Size,Country,Region\r\n,Acacia,,,,,,,,,,95,,,,,,\r\n"
+        ",Caymus,,,,,,,,,,90,,,,,,\r\n");
     const QByteArray whole = exported(cellar, ColumnSet::Service);
-    EXPECT_TRUE(whole.contains("Caymus,,1001,,,,,,,,,90,,\r\nAcacia,"));
+    EXPECT_TRUE(whole.contains("Caymus,,1001,,,,,,,,,90,,,,,,\r\nAcacia,"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "data/HistoryTable.h"
 #include "db/Sqlite.h"
@@ -563,8 +564,8 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumn
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
               "Type,Winery,Year,Appelation,PurchasePlace,Cost,Stock,PDate,value,TasteLocation,"
-              "Comments,Rating,Mature,Cellar\r\n,Acacia,,,,9.5,,,9.5,,,,,\r\n,Caymus,2001,,,,,,,,,,"
-              ",\r\n");
+              "Comments,Rating,Mature,Cellar,DrinkBy,Size,Country,Region\r\n"
+              ",Acacia,,,,9.5,,,9.5,,,,,,,,,\r\n,Caymus,2001,,,,,,,,,,,,,,,\r\n");
     file.close();
 
     // A file that is there is replaced only on Yes.
@@ -579,8 +580,54 @@ TEST_F(ExchangeDialogsTest, ExportWritesTheViewOrTheWholeCellarInTheChosenColumn
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(),
               "Producer,Varietal,Vintage,Appellation,StoreName,Price,Quantity,PurchaseDate,"
-              "Valuation,Location,Bin,MY,BeginConsume,BottleNote\r\n"
-              "Caymus,,2001,,,,,,,,,,,\r\nAcacia,,1001,,,9.5,,,9.5,,,,,\r\n");
+              "Valuation,Location,Bin,MY,BeginConsume,BottleNote,EndConsume,Size,Country,"
+              "Region\r\nCaymus,,2001,,,,,,,,,,,,,,,\r\nAcacia,,1001,,,9.5,,,9.5,,,,,,,,,\r\n");
+}
+
+// With the box ticked the front labels go out as files; the import takes them back through
+// the reader it is given, and without one lists each as a problem of its row.
+TEST_F(ExchangeDialogsTest, PicturesGoOutWithTheBoxTickedAndComeBackThroughTheReader) {
+    makeCellar({{{"Winery", "Kept"}}});
+    openCellar();
+    const QByteArray label("\x89PNG label", 10);
+    ASSERT_TRUE(
+        data::insertPicture(cellar(), 1, {data::PictureKind::Front, label, "png", 1, 1, {}}).ok());
+    const QString path = folder.filePath("out.csv");
+    withExport([&](exchange::ExportDialog& dialog) {
+        child<QLineEdit>(&dialog, "fileEdit")->setText(path);
+        auto* pictures = child<QCheckBox>(&dialog, "picturesBox");
+        EXPECT_FALSE(pictures->isChecked());
+        QTest::keyClick(pictures, Qt::Key_Space);
+        QTest::mouseClick(child<QPushButton>(&dialog, "exportButton"), Qt::LeftButton);
+    });
+    QFile written(folder.filePath("out-pictures/1-Kept.png"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), label);
+
+    withImport([&](exchange::ImportDialog& dialog) {
+        ASSERT_TRUE(dialog.openFile(path));
+        EXPECT_EQ(child<QComboBox>(&dialog, "mapping14")->currentText(), "Drink By");
+        EXPECT_EQ(child<QComboBox>(&dialog, "mapping18")->currentText(), "Picture");
+        EXPECT_EQ(child<QLabel>(&dialog, "summaryLabel")->text(),
+                  "0 bottles can be added; 1 row has problems");
+        auto* problems = child<QTableWidget>(&dialog, "problemsTable");
+        ASSERT_EQ(problems->rowCount(), 1);
+        EXPECT_EQ(cellText(problems, 0, 3), "is a picture, which this import does not read");
+    });
+    const auto readLabel = [](const QByteArray& bytes) -> db::Result<data::NewPicture> {
+        return data::NewPicture{data::PictureKind::Other, bytes, "png", 1, 1, {}};
+    };
+    exchange::ImportDialog dialog(cellar(), prompter, nullptr, readLabel);
+    runDialog<exchange::ImportDialog>(dialog, [&](exchange::ImportDialog& shown) {
+        ASSERT_TRUE(shown.openFile(path));
+        QTest::keyClick(child<QCheckBox>(&shown, "addAgainBox"), Qt::Key_Space);
+        QTest::mouseClick(child<QPushButton>(&shown, "addButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(prompter.lastText().startsWith("1 bottle was added to the cellar."))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(
+        stored("SELECT Kind || ':' || hex(Image) FROM pictures WHERE BottleID = 2").toString(),
+        "front:" + label.toHex().toUpper());
 }
 
 // The service's inventory: a row per bottle. The summary says how the rows became wines,

@@ -43,7 +43,15 @@ protected:
         db::Database& db, const QByteArray& bytes,
         exchange::BadRows badRows = exchange::BadRows::AddNothing, bool addAgain = false) {
         EXPECT_TRUE(folder.write("in.csv", bytes));
-        db::Result<exchange::CsvFile> file = exchange::CsvFile::open(folder.filePath("in.csv"));
+        return importFile(db, folder.filePath("in.csv"), badRows, addAgain);
+    }
+
+    // The same for a file that is there, with the pictures it names read by `readPicture`.
+    db::Result<exchange::ImportOutcome> importFile(
+        db::Database& db, const QString& path,
+        exchange::BadRows badRows = exchange::BadRows::AddNothing, bool addAgain = false,
+        const exchange::PictureReader& readPicture = {}) {
+        db::Result<exchange::CsvFile> file = exchange::CsvFile::open(path);
         if (!file) return file.error();
         files.push_back(std::make_unique<exchange::CsvFile>(std::move(file).value()));
         const exchange::CsvFile& csv = *files.back();
@@ -61,8 +69,8 @@ protected:
         if (!finding) return finding.error();
         const exchange::DateOrder order =
             finding->found().value_or(exchange::DateOrder::MonthDayYear);
-        return exchange::addBottles(db, exchange::csvBottles(csv, mapping), order, badRows,
-                                    exchange::importChoices(mapping, addAgain));
+        return exchange::addBottles(db, exchange::csvBottles(csv, mapping, readPicture), order,
+                                    badRows, exchange::importChoices(mapping, addAgain));
     }
 
     static qint64 count(db::Database& db) {

@@ -66,6 +66,10 @@ TEST_P(JetConversionTest, EveryBottleComesOverWithItsFields) {
               QString::number(data::cellarIndexNames().size()));
     // The converted cellar has its drinking history, empty.
     EXPECT_EQ(rows(original, "SELECT count(*) FROM consumed")[0][0], "0");
+    // The earlier program kept no details and no pictures: the tables come empty.
+    EXPECT_EQ(rows(original,
+                   "SELECT (SELECT count(*) FROM details) + (SELECT count(*) FROM pictures)")[0][0],
+              "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, JetConversionTest,
