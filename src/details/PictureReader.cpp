@@ -78,7 +78,7 @@ QByteArray thumbnailOf(const QImage& image) {
 
 }  // namespace
 
-db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes) {
+db::Result<QImage> decodePicture(const QByteArray& bytes, QByteArray* format) {
     if (bytes.size() > kLargestPictureFile) {
         return refusal(QStringLiteral(
             "The picture is larger than 20 MB and is not kept. Give a smaller copy of it."));
@@ -90,22 +90,30 @@ db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes) {
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    const db::Result<QByteArray> format = acceptedFormat(bytes, reader);
-    if (format.failed()) return format.error();
+    const db::Result<QByteArray> accepted = acceptedFormat(bytes, reader);
+    if (accepted.failed()) return accepted.error();
     if (const db::Status sized = checkSize(reader); sized.failed()) return sized.error();
-    if (!endsWhole(bytes, *format)) {
+    if (!endsWhole(bytes, *accepted)) {
         return refusal(QStringLiteral("The picture cannot be read: the file is cut short."));
     }
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull()) {
         return refusal(QStringLiteral("The picture cannot be read: %1.").arg(reader.errorString()));
     }
+    if (format) *format = *accepted;
+    return image;
+}
+
+db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes) {
+    QByteArray format;
+    const db::Result<QImage> image = decodePicture(bytes, &format);
+    if (image.failed()) return image.error();
     data::NewPicture picture;
     picture.bytes = bytes;
-    picture.format = QString::fromLatin1(*format);
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.thumbnail = thumbnailOf(image);
+    picture.format = QString::fromLatin1(format);
+    picture.width = image->width();
+    picture.height = image->height();
+    picture.thumbnail = thumbnailOf(*image);
     return picture;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 
 #include "data/BottleDetails.h"
 #include "db/Error.h"
@@ -19,5 +20,9 @@ inline constexpr int kThumbnailHeight = 96;
 // PNG thumbnail. A file too large, of another format or that does not decode is refused with
 // a message that says why. The kind is left for the caller to choose.
 db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes);
+
+// The picture as shown, by the same limits: for a stored picture, which another program may
+// have written. `format`, when given, receives "jpeg", "png" or "webp".
+db::Result<QImage> decodePicture(const QByteArray& bytes, QByteArray* format = nullptr);
 
 }  // namespace vt::details
