@@ -109,6 +109,12 @@ void BottleListWindow::buildWindow() {
     mnuDrink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     addAction(mnuDrink);
     connect(mnuDrink, &QAction::triggered, this, &BottleListWindow::drinkChosenRow);
+    // "&Drink a Bottle..." holds the D of this menu.
+    mnuDetails = new QAction(QStringLiteral("Bottle De&tails"), this);
+    mnuDetails->setObjectName(QStringLiteral("mnuDetails"));
+    mnuDetails->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(mnuDetails);
+    connect(mnuDetails, &QAction::triggered, this, &BottleListWindow::openChosenRowDetails);
 }
 
 // ---- Place and size -------------------------------------------------------------------
@@ -287,6 +293,12 @@ void BottleListWindow::drinkChosenRow() {
     context_.host->drinkShownBottle();
 }
 
+void BottleListWindow::openChosenRowDetails() {
+    if (!context_.host) return;
+    chooseCurrentRow();
+    context_.host->openDetails();
+}
+
 // ---- Ordering -------------------------------------------------------------------------
 
 // A second click on the column the list ordered by reverses the order.
@@ -320,6 +332,7 @@ void BottleListWindow::popUpRowMenu(const QPoint& position) {
     menu.setObjectName(QStringLiteral("mnuOrder"));
     mnuDrink->setEnabled(lstBottles->currentIndex().isValid());
     menu.addAction(mnuDrink);
+    menu.addAction(mnuDetails);
     menu.addSeparator();
     const std::vector<ListColumn>& columns = listColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
