@@ -20,6 +20,7 @@
 #include "db/Sqlite.h"
 #include "details/DetailsWindow.h"
 #include "platform/HelpEngine.h"
+#include "support/BuiltHelp.h"
 #include "support/CellarWithBottles.h"
 #include "support/Outcome.h"
 #include "support/ScriptedPrompter.h"
@@ -237,6 +238,17 @@ TEST(DetailsWindowTest, AsksWhetherToSaveDetailsTypedBeforeFollowingAnotherBottl
         EXPECT_EQ(scene.find<QListWidget>("lstHistory")->count(), 0);
         EXPECT_EQ(scene.find<QLabel>("lblBottle")->text(), "Bottle 2");
     }
+}
+
+// F1 anywhere in the window shows its page of the help.
+TEST(DetailsWindowTest, F1ShowsTheDetailsPage) {
+    DetailsScene scene;
+    scene.open();
+    EXPECT_EQ(platform::helpContextOf(scene.find<QLineEdit>("txtSize")),
+              DetailsWindow::kHelpContext);
+    const BuiltHelp help;
+    ASSERT_TRUE(help.isReady()) << help.problem().toStdString();
+    EXPECT_EQ(help.contextTarget(DetailsWindow::kHelpContext), "details.html");
 }
 
 }  // namespace
