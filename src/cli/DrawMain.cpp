@@ -17,6 +17,9 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart")) {
         return vt::cli::checkedExit(vt::cli::chartCommand(argc, argv));
     }
+    if (vt::cli::isPictureAddition(argc, argv)) {
+        return vt::cli::checkedExit(vt::cli::pictureAddCommand(argc, argv));
+    }
     std::fputs(
         "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "
         "vintrove-cli chart\n",

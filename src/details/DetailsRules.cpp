@@ -1,6 +1,7 @@
 #include "details/DetailsRules.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vt::details {
 
@@ -12,6 +13,13 @@ db::Result<data::BottleDetails> checkedDetails(const data::BottleDetails& typed)
         return db::Error{0, QStringLiteral("Drink By must be a year of four digits, as 2030.")};
     }
     return details;
+}
+
+data::PictureKind kindForNewPicture(const std::vector<data::PictureSummary>& pictures) {
+    const bool hasFront = std::any_of(pictures.begin(), pictures.end(), [](const auto& picture) {
+        return picture.kind == data::PictureKind::Front;
+    });
+    return hasFront ? data::PictureKind::Other : data::PictureKind::Front;
 }
 
 }  // namespace vt::details

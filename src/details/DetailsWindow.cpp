@@ -489,14 +489,6 @@ void DetailsWindow::dropEvent(QDropEvent* event) {
     addPicturesFrom(*event->mimeData());
 }
 
-// The first picture of a bottle is its front label; later ones show something else.
-data::PictureKind DetailsWindow::kindForNewPicture() const {
-    const bool hasFront = std::any_of(pictures_.begin(), pictures_.end(), [](const auto& picture) {
-        return picture.kind == data::PictureKind::Front;
-    });
-    return hasFront ? data::PictureKind::Other : data::PictureKind::Front;
-}
-
 void DetailsWindow::addPictureBytes(const QByteArray& bytes, const QString& source) {
     if (!bottleId_) return;
     db::Result<data::NewPicture> picture = readUntrustedPicture(bytes);
@@ -504,7 +496,7 @@ void DetailsWindow::addPictureBytes(const QByteArray& bytes, const QString& sour
         tellFailure(QStringLiteral("%1 was not added.").arg(source), picture.error());
         return;
     }
-    picture.value().kind = kindForNewPicture();
+    picture.value().kind = kindForNewPicture(pictures_);
     const db::Result<qint64> added = storePicture(context_.cellarPath, *bottleId_, *picture);
     if (added.failed()) {
         tellFailure(QStringLiteral("%1 was not added.").arg(source), added.error());

@@ -76,7 +76,6 @@ private:
     bool offerUnsavedDetails();
     bool saveDetails();
     void addPictureBytes(const QByteArray& bytes, const QString& source);
-    data::PictureKind kindForNewPicture() const;
     void choosePictureFiles();
     void pastePicture();
     void removeShownPicture();
