@@ -141,8 +141,7 @@ TEST(DetailsWindowTest, AddsPicturesByChooserDropAndPasteWithTheFrontLabelFirst)
 
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(scene.writePicture("back.jpg", label(120, 80)))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
