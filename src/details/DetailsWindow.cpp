@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -212,8 +213,18 @@ QWidget* DetailsWindow::buildButtons() {
         newButton(QStringLiteral("&Remove Picture"), QStringLiteral("cmdRemovePicture"), buttons);
     QPushButton* cmdClose =
         newButton(QStringLiteral("&Close"), QStringLiteral("cmdClose"), buttons);
+    cboKind = new QComboBox(buttons);
+    cboKind->setObjectName(QStringLiteral("cboKind"));
+    cboKind->addItem(QStringLiteral("Front first, then other"));
+    for (const data::PictureKind kind : data::pictureKinds()) {
+        cboKind->addItem(data::pictureKindCaption(kind), int(kind));
+    }
+    auto* kindLabel = new QLabel(QStringLiteral("&Kind:"), buttons);
+    kindLabel->setBuddy(cboKind);
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(kindLabel);
+    row->addWidget(cboKind);
     row->addWidget(cmdAddPicture);
     row->addWidget(cmdRemovePicture);
     row->addStretch(1);
@@ -496,7 +507,10 @@ void DetailsWindow::addPictureBytes(const QByteArray& bytes, const QString& sour
         tellFailure(QStringLiteral("%1 was not added.").arg(source), picture.error());
         return;
     }
-    picture.value().kind = kindForNewPicture(pictures_);
+    // A picture of no chosen kind is the front label while the bottle has none.
+    const QVariant chosenKind = cboKind->currentData();
+    picture.value().kind =
+        chosenKind.isValid() ? data::PictureKind(chosenKind.toInt()) : kindForNewPicture(pictures_);
     const db::Result<qint64> added = storePicture(context_.cellarPath, *bottleId_, *picture);
     if (added.failed()) {
         tellFailure(QStringLiteral("%1 was not added.").arg(source), added.error());

@@ -12,6 +12,7 @@
 #include "db/Error.h"
 #include "details/DetailsHost.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -99,6 +100,7 @@ private:
     QLineEdit* txtRegion = nullptr;
     QListWidget* lstHistory = nullptr;
     QPushButton* cmdSave = nullptr;
+    QComboBox* cboKind = nullptr;  // the kind of the pictures added next
     QPushButton* cmdAddPicture = nullptr;
     QPushButton* cmdRemovePicture = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -166,6 +167,18 @@ TEST(DetailsWindowTest, AddsPicturesByChooserDropAndPasteWithTheFrontLabelFirst)
     EXPECT_EQ(scene.thumbnailCaptions().first(),
               data::pictureKindCaption(data::PictureKind::Front));
     EXPECT_FALSE(scene.find<QLabel>("picLarge")->pixmap().isNull());
+}
+
+TEST(DetailsWindowTest, APictureAddedWithAKindChosenKeepsThatKind) {
+    DetailsScene scene;
+    scene.open();
+    auto* kinds = scene.find<QComboBox>("cboKind");
+    kinds->setCurrentIndex(kinds->findText(data::pictureKindCaption(data::PictureKind::Back)));
+    scene.chosenFiles = {scene.writePicture("back.png", label(80, 120))};
+    scene.clickButton("cmdAddPicture");
+    const std::vector<data::PictureSummary> stored = scene.storedPictures(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].kind, data::PictureKind::Back);
 }
 
 TEST(DetailsWindowTest, RefusesWhatIsNoPictureSayingWhyAndStoresNothing) {
