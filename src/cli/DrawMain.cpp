@@ -1,6 +1,6 @@
-// vintrove-cli-draw: the report and chart commands of vintrove-cli, which hands them on
-// here with its own arguments. Kept apart so that the other commands never load Qt's GUI
-// libraries.
+// vintrove-cli-draw: the report and chart commands of vintrove-cli, and picture --add,
+// which vintrove-cli hands on here with its own arguments. Kept apart so that the other
+// commands never load Qt's GUI libraries.
 
 #include <QLatin1String>
 #include <cstdio>
@@ -21,8 +21,8 @@ int main(int argc, char* argv[]) {
         return vt::cli::checkedExit(vt::cli::pictureAddCommand(argc, argv));
     }
     std::fputs(
-        "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "
-        "vintrove-cli chart\n",
+        "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report, "
+        "vintrove-cli chart or vintrove-cli picture --add\n",
         stderr);
     return vt::cli::kRefused;
 }
