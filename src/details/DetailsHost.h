@@ -2,8 +2,11 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace vt::platform {
 class Prompter;
