@@ -13,7 +13,7 @@ source scripts/deps.sh
 # import's peak memory; the build needs neither.
 vintrove_install_missing sqlite3 time
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVINTROVE_BENCH=ON -DVINTROVE_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_bottlelist bench_jet
+cmake --build build-bench -j"$(nproc)" --target vintrove-cli bench_datacontrol bench_mainwindow bench_maintenance bench_report bench_plainpdf bench_charts bench_bottlelist bench_jet bench_details
 
 cellars=build-bench/cellars
 for size in 10k:10000 100k:100000 1m:1000000; do
@@ -31,6 +31,7 @@ QT_QPA_PLATFORM=offscreen build-bench/bench/bench_report "$cellars" build-bench/
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_charts "$cellars" "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench_bottlelist "$cellars" "$@"
 build-bench/bench/bench_jet "$cellars" "$@"
+QT_QPA_PLATFORM=offscreen build-bench/bench/bench_details "$@"
 bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/100k" 100k
 bench/cli-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/1m" 1m
 bench/import-vs-sqlite3.sh build-bench/bin/vintrove-cli "$cellars/100k" 100k

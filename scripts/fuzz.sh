@@ -5,13 +5,13 @@
 # working folder as crash-*, leak-*, timeout-* files; libFuzzer's last lines give the
 # executions run.
 #
-#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers, formulas, reportfiles, jet, jetframe, csv
+#   scripts/fuzz.sh TARGET SECONDS      TARGET: query, like, settings, dates, numbers, formulas, reportfiles, jet, jetframe, csv, picture
 #
 # The working folder is $VINTROVE_FUZZ_DIR/TARGET (default /tmp/vintrove-fuzz/TARGET).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(query like settings dates numbers formulas reportfiles jet jetframe csv)
+targets=(query like settings dates numbers formulas reportfiles jet jetframe csv picture)
 if [ $# -ne 2 ] || [[ ! " ${targets[*]} " == *" $1 "* ]] || [[ ! "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: scripts/fuzz.sh TARGET SECONDS   (TARGET: ${targets[*]})" >&2
     exit 2
@@ -43,6 +43,7 @@ case $target in
     like) options+=(-max_len=4096) ;;
     jet | jetframe) options+=(-max_len=65536) ;;
     csv) options+=(-max_len=262144) ;;
+    picture) options+=(-max_len=262144) ;;
 esac
 [ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
 

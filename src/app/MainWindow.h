@@ -178,6 +178,7 @@ private:
     QAction* mnuView = nullptr;
     QAction* mnuViewPref = nullptr;
     QAction* mnuList = nullptr;
+    QAction* mnuDetails = nullptr;
     QAction* mnuDrink = nullptr;
     QAction* mnuHistory = nullptr;
     QAction* mnuDatabase = nullptr;

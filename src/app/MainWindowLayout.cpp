@@ -252,6 +252,10 @@ void MainWindow::buildMenus() {
     mnuList = mnuSort->addAction(QStringLiteral("&Bottle List"));
     mnuList->setObjectName(QStringLiteral("mnuList"));
     mnuList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuDetails = mnuSort->addAction(QStringLiteral("Bottle &Details"));
+    mnuDetails->setObjectName(QStringLiteral("mnuDetails"));
+    mnuDetails->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(mnuDetails, &QAction::triggered, this, [this] { otherWindows_->openDetails(); });
 
     mnuDrinking = menuBar()->addMenu(QStringLiteral("&Drinking"));
     mnuDrinking->setObjectName(QStringLiteral("mnuDrinking"));

@@ -11,6 +11,7 @@
 #include "data/HistoryTable.h"
 #include "db/DataControl.h"
 #include "db/Error.h"
+#include "details/DetailsWindow.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "extras/AboutWindow.h"
@@ -44,7 +45,8 @@ OtherWindows::~OtherWindows() {
     delete frmFind;  // they work on the main window's data control, which goes with it
     delete frmSort;
     delete frmList;
-    delete frmHistory;  // it asks this for the main window's bottle
+    delete frmHistory;  // it and the details ask this for the main window's bottle
+    delete frmDetails;
     // Report dialogs use the report engine, which goes with this.
     qDeleteAll(owner_->findChildren<reports::ReportDialog*>());
 }
@@ -97,6 +99,7 @@ void OtherWindows::viewChanged() {
 void OtherWindows::followCurrentBottle() {
     if (frmList) frmList->followCurrentBottle();
     if (frmHistory) frmHistory->followShownBottle();
+    if (frmDetails) frmDetails->followShownBottle();
 }
 
 void OtherWindows::enableList(bool enabled) {
@@ -108,6 +111,7 @@ void OtherWindows::closeViewWindows() {
     if (frmSort) frmSort->close();
     if (frmList) frmList->closeWithOwner();
     if (frmHistory) frmHistory->close();
+    if (frmDetails) frmDetails->close();
     reports::closeReportDialogs(owner_);
 }
 
@@ -184,6 +188,20 @@ void OtherWindows::openHistory() {
         frmHistory->refresh();
     }
     frmHistory->open();
+}
+
+void OtherWindows::openDetails() {
+    if (!cellarIsOpen()) return;
+    if (!frmDetails) {
+        details::DetailsContext details;
+        details.prompter = context_.prompter;
+        details.host = this;
+        details.cellarPath = context_.files.cellar;
+        details.settingsFile = context_.files.settings;
+        details.locale = context_.locale;
+        frmDetails = new details::DetailsWindow(details, owner_);
+    }
+    frmDetails->open();
 }
 
 std::optional<qint64> OtherWindows::shownBottleId() const {

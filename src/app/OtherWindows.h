@@ -6,6 +6,7 @@
 
 #include "app/AppContext.h"
 #include "browse/BottleListHost.h"
+#include "details/DetailsHost.h"
 #include "find/DialogContext.h"
 #include "history/HistoryHost.h"
 
@@ -17,6 +18,10 @@ class DataControl;
 
 namespace vt::browse {
 class BottleListWindow;
+}
+
+namespace vt::details {
+class DetailsWindow;
 }
 
 namespace vt::find {
@@ -41,7 +46,9 @@ class BottleDrinking;
 // keeps their handles, so that a second opening finds the open window, and it is the one
 // place that knows each window's context; the main window only wires its buttons and menu
 // entries here, and no window reaches into another.
-class OtherWindows : private browse::BottleListHost, private history::HistoryHost {
+class OtherWindows : private browse::BottleListHost,
+                     private history::HistoryHost,
+                     private details::DetailsHost {
 public:
     OtherWindows(const AppContext& context, db::DataControl& data, QWidget* owner);
     ~OtherWindows() override;
@@ -63,6 +70,8 @@ public:
     BottleDrinking& drinking() { return *drinking_; }
     // The drinking history beside the main window; a second opening brings it to the front.
     void openHistory();
+    // The bottle's details and label pictures beside the main window, following its bottle.
+    void openDetails() override;
 
     // The main window's view and bottle, as the open list follows them.
     void viewChanged();
@@ -90,6 +99,7 @@ private:
     QPointer<QWidget> frmCharts;
     QPointer<browse::BottleListWindow> frmList;
     QPointer<history::HistoryWindow> frmHistory;
+    QPointer<details::DetailsWindow> frmDetails;
     // Runs the reports of the report dialog; outlives every dialog that uses it.
     std::unique_ptr<reportengine::CellarReportEngine> reportEngine_;
     std::unique_ptr<BottleDrinking> drinking_;

@@ -20,6 +20,8 @@ public:
     // Takes bottles of the main window's bottle out of the cellar, as its "Drink a Bottle..."
     // does.
     virtual void drinkShownBottle() = 0;
+    // Opens the details window beside the main window on its bottle.
+    virtual void openDetails() = 0;
 };
 
 // What the bottle list needs from the program around it.

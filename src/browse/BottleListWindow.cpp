@@ -162,6 +162,12 @@ void BottleListWindow::buildWindow() {
     mnuDrink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     addAction(mnuDrink);
     connect(mnuDrink, &QAction::triggered, this, &BottleListWindow::drinkChosenRow);
+    // "&Drink a Bottle..." holds the D of this menu.
+    mnuDetails = new QAction(QStringLiteral("Bottle De&tails"), this);
+    mnuDetails->setObjectName(QStringLiteral("mnuDetails"));
+    mnuDetails->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(mnuDetails);
+    connect(mnuDetails, &QAction::triggered, this, &BottleListWindow::openChosenRowDetails);
 }
 
 // One checkable entry a detail column, all hidden until chosen.
@@ -392,6 +398,12 @@ void BottleListWindow::drinkChosenRow() {
     context_.host->drinkShownBottle();
 }
 
+void BottleListWindow::openChosenRowDetails() {
+    if (!context_.host) return;
+    chooseCurrentRow();
+    context_.host->openDetails();
+}
+
 // ---- Ordering -------------------------------------------------------------------------
 
 // A second click on the column the list ordered by reverses the order. The label has no
@@ -472,6 +484,7 @@ void BottleListWindow::fillOrderMenu(QMenu& menu) {
     menu.setObjectName(QStringLiteral("mnuOrder"));
     mnuDrink->setEnabled(lstBottles->currentIndex().isValid());
     menu.addAction(mnuDrink);
+    menu.addAction(mnuDetails);
     menu.addSeparator();
     for (int i = 0; i < model_->columnCount(); ++i) {
         if (lstBottles->isColumnHidden(i) || columnAt(i).kind == ListColumn::Kind::Picture) {

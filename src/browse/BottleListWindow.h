@@ -69,6 +69,7 @@ private:
     void chooseCurrentRow();
     void rowActivated();
     void drinkChosenRow();
+    void openChosenRowDetails();
     void orderBy(int section);
     bool orderByDetail(int section, bool descending);
     bool orderByField(int section, bool descending);
@@ -89,6 +90,7 @@ private:
     QTableView* lstBottles = nullptr;
     QLabel* lblCount = nullptr;
     QAction* mnuDrink = nullptr;
+    QAction* mnuDetails = nullptr;
     QTimer chooseTimer_;      // a row chosen in the list goes to the main window after the event
     bool following_ = false;  // the list is being set to the main window's bottle
     bool leftOpen_ = false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cstring>
 
 #include "cli/CsvOutput.h"
 #include "data/ProgramFolder.h"
@@ -44,6 +45,20 @@ int historyCommand(const QStringList& arguments);
 // vintrove-cli import FOLDER FILE --history: the arguments after "import", --history taken
 // out. Exit status 0 all added, 1 rows with problems or already in the history, 2 refused.
 int historyImportCommand(const QStringList& arguments);
+
+// vintrove-cli picture FOLDER ID --list | --export DIR | --remove N: the arguments after
+// "picture". Exit status 0 done, 1 some pictures exported before one failed, 2 refused.
+int pictureCommand(const QStringList& arguments);
+// picture --add decodes the picture with Qt's GUI libraries, so it is handed on to
+// vintrove-cli-draw like report and chart, where pictureAddCommand takes main's arguments.
+inline bool isPictureAddition(int argc, char* argv[]) {
+    if (argc < 2 || std::strcmp(argv[1], "picture") != 0) return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--add") == 0) return true;
+    }
+    return false;
+}
+int pictureAddCommand(int argc, char* argv[]);
 
 // vintrove-cli convert FOLDER: the arguments after "convert". Exit status 0 converted, 1
 // converted with columns or values left out, 2 refused with nothing changed.

@@ -1,6 +1,6 @@
-// vintrove-cli-draw: the report and chart commands of vintrove-cli, which hands them on
-// here with its own arguments. Kept apart so that the other commands never load Qt's GUI
-// libraries.
+// vintrove-cli-draw: the report and chart commands of vintrove-cli, and picture --add,
+// which vintrove-cli hands on here with its own arguments. Kept apart so that the other
+// commands never load Qt's GUI libraries.
 
 #include <QLatin1String>
 #include <cstdio>
@@ -17,9 +17,12 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String("chart")) {
         return vt::cli::checkedExit(vt::cli::chartCommand(argc, argv));
     }
+    if (vt::cli::isPictureAddition(argc, argv)) {
+        return vt::cli::checkedExit(vt::cli::pictureAddCommand(argc, argv));
+    }
     std::fputs(
-        "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report or "
-        "vintrove-cli chart\n",
+        "vintrove-cli-draw: it draws for vintrove-cli; run vintrove-cli report, "
+        "vintrove-cli chart or vintrove-cli picture --add\n",
         stderr);
     return vt::cli::kRefused;
 }

@@ -58,6 +58,8 @@ const char kUsageText[] =
     "                    [--columns vintrove|service] [--out FILE]\n"
     "       vintrove-cli export FOLDER --history [the options of history]\n"
     "       vintrove-cli import FOLDER FILE --history [--skip-bad-rows] [--dry-run]\n"
+    "       vintrove-cli picture FOLDER ID --add FILE [--kind front|back|other]\n"
+    "       vintrove-cli picture FOLDER ID --list | --export DIR | --remove N\n"
     "       vintrove-cli --help | --version\n"
     "\n"
     "query   prints the rows of the record source on the cellar in FOLDER as CSV,\n"
@@ -103,6 +105,10 @@ const char kUsageText[] =
     "chart   draws a chart of the cellar in FOLDER (bottles by type or vintage, when to\n"
     "        drink, cost and value by type, bottles taken out by year and reason) as a\n"
     "        PNG, SVG or PDF file by FILE's ending, or prints its figures as CSV\n"
+    "picture adds a label picture (JPEG, PNG or WebP, at most 20 MB and 50 megapixels,\n"
+    "        kept byte for byte) to the bottle ID, front first unless --kind; --list\n"
+    "        prints its pictures as CSV, N the number --remove takes; --export writes\n"
+    "        each as ID-N-kind.jpg (or .png, .webp) in DIR; status 2 when refused\n"
     "Care commands exit with status 2 when they refuse; nothing is then changed. backup\n"
     "        exits with status 1 when the backup was written but not copied to DIR.\n";
 
@@ -226,7 +232,8 @@ int runCommand(int argc, char* argv[]) {
         if (const std::optional<int> status = answerOption(argv[1])) return *status;
     }
     if (const std::optional<int> status = refuseWhatIsNoFolder(argc, argv)) return *status;
-    if (argc > 1 && vt::cli::isDrawingCommand(QString::fromLocal8Bit(argv[1]))) {
+    if (argc > 1 && (vt::cli::isDrawingCommand(QString::fromLocal8Bit(argv[1])) ||
+                     vt::cli::isPictureAddition(argc, argv))) {
         return vt::cli::runDrawingProgram(argc, argv);
     }
     QCoreApplication application(argc, argv);
@@ -248,6 +255,9 @@ int runCommand(int argc, char* argv[]) {
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("drink")) {
         return vt::cli::drinkCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("picture")) {
+        return vt::cli::pictureCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("query")) return query(arguments);
     if (arguments.size() != 3) return usage();

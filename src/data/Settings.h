@@ -95,6 +95,12 @@ inline constexpr NumberKey kHistoryTop{u"History", u"Top"};
 inline constexpr NumberKey kHistoryWidth{u"History", u"Width", 100};
 inline constexpr NumberKey kHistoryHeight{u"History", u"Height", 100};
 inline constexpr PlaceKeys kHistoryPlace{kHistoryLeft, kHistoryTop, kHistoryWidth, kHistoryHeight};
+// The bottle details window's place, by the same rule.
+inline constexpr NumberKey kDetailsLeft{u"Details", u"Left"};
+inline constexpr NumberKey kDetailsTop{u"Details", u"Top"};
+inline constexpr NumberKey kDetailsWidth{u"Details", u"Width", 100};
+inline constexpr NumberKey kDetailsHeight{u"Details", u"Height", 100};
+inline constexpr PlaceKeys kDetailsPlace{kDetailsLeft, kDetailsTop, kDetailsWidth, kDetailsHeight};
 // The folder that stands for the removable drive where the desktop has no drive A:.
 inline constexpr TextKey kBackupDrive{u"Backup", u"Drive"};
 }  // namespace keys

@@ -34,9 +34,10 @@ TEST_F(BottleListTest, OpensFromTheSortMenuBesideTheMainWindow) {
     makeCellar(kListBottles);
     openWindow();
     const QList<QAction*> sortEntries = find<QMenu>("mnuSort")->actions();
-    ASSERT_EQ(sortEntries.size(), 3);
-    EXPECT_EQ(sortEntries.last()->text(), "&Bottle List");  // below the entries there were
-    EXPECT_EQ(sortEntries.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    ASSERT_EQ(sortEntries.size(), 4);
+    EXPECT_EQ(sortEntries[2]->text(), "&Bottle List");  // below the entries there were
+    EXPECT_EQ(sortEntries[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(sortEntries[3]->text(), "Bottle &Details");
 
     browse::BottleListWindow* opened = openList();
     ASSERT_NE(opened, nullptr);

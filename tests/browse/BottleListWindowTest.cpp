@@ -39,6 +39,8 @@ public:
         return agrees;
     }
     void drinkShownBottle() override { ++drinks; }
+    void openDetails() override { ++detailsOpened; }
+    int detailsOpened = 0;
     std::vector<std::pair<QString, bool>> orders;
     int drinks = 0;
     bool agrees = true;  // false: the main window's bottle could not be left
@@ -351,6 +353,22 @@ TEST_F(BottleListWindowTest, CtrlDAsksTheHostToDrinkTheChosenRow) {
     EXPECT_EQ(host.drinks, 1);
     EXPECT_EQ(data.absolutePosition(), 1);
     EXPECT_EQ(currentRow(), 1);
+}
+
+// Ctrl+I and the row's menu entry show the chosen row's bottle in the main window and open
+// its details there.
+TEST_F(BottleListWindowTest, CtrlIOpensTheDetailsOfTheChosenRow) {
+    makeCellar(kListBottles);
+    browse::BottleListWindow* openedList = openList();
+    keyInList(Qt::Key_Down);
+    QTest::keyClick(table(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(host.detailsOpened, 1);
+    EXPECT_EQ(data.absolutePosition(), 1);
+    auto* entry = openedList->findChild<QAction*>("mnuDetails");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "Bottle De&tails");
+    entry->trigger();
+    EXPECT_EQ(host.detailsOpened, 2);
 }
 
 TEST_F(BottleListWindowTest, CtrlDInAnEmptyListAsksNothing) {
