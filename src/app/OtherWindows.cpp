@@ -12,6 +12,7 @@
 #include "db/DataControl.h"
 #include "db/Error.h"
 #include "details/DetailsWindow.h"
+#include "details/PictureReader.h"
 #include "exchange/ExportDialog.h"
 #include "exchange/ImportDialog.h"
 #include "extras/AboutWindow.h"
@@ -168,7 +169,8 @@ void OtherWindows::exportBottles() {
 bool OtherWindows::importBottles() {
     if (!cellarIsOpen()) return false;
     if (!find::readyToChangeView(data_, *context_.prompter)) return false;
-    exchange::ImportDialog dialog(data_.database(), *context_.prompter, owner_);
+    exchange::ImportDialog dialog(data_.database(), *context_.prompter, owner_,
+                                  details::readUntrustedPicture);
     if (dialog.exec() != QDialog::Accepted) return false;
     (void)find::showView(data_, data_.recordSource());
     return true;

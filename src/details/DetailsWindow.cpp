@@ -298,7 +298,9 @@ void DetailsWindow::followShownBottle() {
     const std::optional<qint64> shown =
         context_.host ? context_.host->shownBottleId() : std::nullopt;
     if (shown == bottleId_) return;
-    if (!offerUnsavedDetails()) detailsChanged_ = false;
+    // Details that could not be saved stay in the window with the bottle they belong to,
+    // which it still names, until they are saved or the user lets them go.
+    if (!offerUnsavedDetails()) return;
     bottleId_ = shown;
     readBottle();
 }

@@ -252,6 +252,28 @@ TEST(DetailsWindowTest, AsksWhetherToSaveDetailsTypedBeforeFollowingAnotherBottl
     }
 }
 
+// Details that cannot be saved are not lost: the window stays on their bottle with them.
+TEST(DetailsWindowTest, DetailsThatCannotBeSavedStayWithTheirBottle) {
+    DetailsScene scene;
+    scene.open();
+    scene.type("txtDrinkBy", "31");
+    scene.prompter.expect("The details of the bottle you leave were changed. Save them?",
+                          Answer::Yes);
+    scene.host.shown = 2;
+    scene.window->followShownBottle();
+    EXPECT_EQ(scene.prompter.lastText(),
+              "The details were not saved. Drink By must be a year of four digits, as 2030.");
+    EXPECT_EQ(scene.find<QLineEdit>("txtDrinkBy")->text(), "31");
+    EXPECT_NE(scene.find<QLabel>("lblBottle")->text(), "Bottle 2");
+
+    scene.type("txtDrinkBy", "2031");
+    scene.prompter.expect("The details of the bottle you leave were changed. Save them?",
+                          Answer::Yes);
+    scene.window->followShownBottle();
+    EXPECT_EQ(scene.storedDetails(1).drinkBy, "2031");
+    EXPECT_EQ(scene.find<QLabel>("lblBottle")->text(), "Bottle 2");
+}
+
 // F1 anywhere in the window shows its page of the help.
 TEST(DetailsWindowTest, F1ShowsTheDetailsPage) {
     DetailsScene scene;
