@@ -122,7 +122,8 @@ TEST_F(DetailsCareTest, CheckAcceptsACellarWithOrWithoutTheTablesAndNamesForeign
         EXPECT_TRUE(outcome.found);
         EXPECT_EQ(outcome.sound, c.problems.isEmpty()) << outcome.message.toStdString();
         for (const QString& problem : c.problems) {
-            EXPECT_TRUE(outcome.problems.contains(problem)) << outcome.problems.join('\n').toStdString();
+            EXPECT_TRUE(outcome.problems.contains(problem))
+                << outcome.problems.join('\n').toStdString();
         }
         if (c.problems.isEmpty()) {
             EXPECT_TRUE(outcome.problems.isEmpty());
