@@ -2,9 +2,13 @@
 // compaction and the backup beside one VACUUM INTO of the same file, and the repair of a
 // sound cellar beside PRAGMA integrity_check. Each works on a copy of the sample cellar
 // in a program folder of its own, so the cellars that scripts/bench.sh keeps stay as made.
+// Last, compaction and the backup of a cellar of 1,000 bottles each with a label picture of
+// 2 MB, made for the run, whose file is almost all pictures.
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "data/BottleDetails.h"
+#include "data/SampleCellar.h"
+#include "db/Sqlite.h"
 #include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 
@@ -58,15 +65,82 @@ double bareVacuumInto(const CareSubject& subject) {
     return millisecondsSince(start);
 }
 
+// Names the cellar the folder holds, and writes the copy that the first timed run replaces.
+void settle(CareSubject& subject) {
+    subject.cellar = subject.folder.filePath(QStringLiteral("Wine.mdb")).toStdString();
+    subject.scratch = subject.folder.filePath(QStringLiteral("bare.mdb")).toStdString();
+    bareVacuumInto(subject);
+}
+
 std::unique_ptr<CareSubject> copyOf(const CellarSize& size) {
     auto subject = std::make_unique<CareSubject>();
     const QString from = QString::fromStdString(size.folder) + QStringLiteral("/Wine.mdb");
     const QString to = subject->folder.filePath(QStringLiteral("Wine.mdb"));
     if (!QFile::copy(from, to)) fail("cannot copy " + from.toStdString());
-    subject->cellar = to.toStdString();
-    subject->scratch = subject->folder.filePath(QStringLiteral("bare.mdb")).toStdString();
-    bareVacuumInto(*subject);  // the copy that the first timed run replaces
+    settle(*subject);
     return subject;
+}
+
+constexpr int kPictureBottles = 1000;
+constexpr qsizetype kPictureBytes = 2 * 1024 * 1024;
+
+// A front label for every bottle. Random bytes: the care of the file never decodes a
+// picture, and they fill the file's pages as a photograph's compressed bytes do.
+void addLabelPictures(const QString& cellar) {
+    db::Database db;
+    if (db.open(cellar).failed()) fail("cannot open " + cellar.toStdString());
+    db::Transaction transaction(db, db::Transaction::Lock::Exclusive);
+    if (transaction.beginStatus().failed()) fail("cannot write " + cellar.toStdString());
+    QRandomGenerator random(2);
+    data::NewPicture picture{data::PictureKind::Front,
+                             QByteArray(kPictureBytes, '\0'),
+                             QStringLiteral("jpeg"),
+                             3000,
+                             4000,
+                             QByteArray(6000, '\0')};
+    for (int bottle = 1; bottle <= kPictureBottles; ++bottle) {
+        random.fillRange(reinterpret_cast<quint32*>(picture.bytes.data()),
+                         picture.bytes.size() / qsizetype(sizeof(quint32)));
+        random.fillRange(reinterpret_cast<quint32*>(picture.thumbnail.data()),
+                         picture.thumbnail.size() / qsizetype(sizeof(quint32)));
+        if (!data::insertPicture(db, bottle, picture)) fail("cannot add a picture");
+    }
+    if (transaction.commit().failed()) fail("cannot write " + cellar.toStdString());
+}
+
+std::unique_ptr<CareSubject> pictureCellar() {
+    auto subject = std::make_unique<CareSubject>();
+    const QString folder = subject->folder.path();
+    if (data::createSampleCellar(folder, kPictureBottles).failed()) fail("cannot make a cellar");
+    addLabelPictures(folder + QStringLiteral("/Wine.mdb"));
+    settle(*subject);
+    std::printf("pictures-1k: a cellar file of %lld MB\n",
+                QFileInfo(QString::fromStdString(subject->cellar)).size() / (1024 * 1024));
+    return subject;
+}
+
+// Compaction and the backup, each beside VACUUM INTO of the same file.
+void registerCopies(const std::string& label, CareSubject* subject, int repetitions) {
+    const QString folder = subject->folder.path();
+    addComparison(
+        "compact-" + label, repetitions,
+        [folder] {
+            const std::int64_t start = nowNanoseconds();
+            const maintenance::CareOutcome outcome = maintenance::CompactCellarDatabase(folder);
+            if (!outcome.succeeded) fail(outcome.message.toStdString());
+            return millisecondsSince(start);
+        },
+        [subject] { return bareVacuumInto(*subject); });
+    addComparison(
+        "backup-" + label, repetitions,
+        [folder] {
+            const std::int64_t start = nowNanoseconds();
+            if (const platform::FileStatus status = maintenance::WriteBackup(folder)) {
+                fail(status->message.toStdString());
+            }
+            return millisecondsSince(start);
+        },
+        [subject] { return bareVacuumInto(*subject); });
 }
 
 void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubject>>& subjects) {
@@ -79,25 +153,7 @@ void registerSize(const CellarSize& size, std::vector<std::unique_ptr<CareSubjec
     const int repetitions = 5;
     const int checkRepetitions = size.label == "1m" ? 3 : 5;
 
-    addComparison(
-        "compact-" + size.label, repetitions,
-        [folder] {
-            const std::int64_t start = nowNanoseconds();
-            const maintenance::CareOutcome outcome = maintenance::CompactCellarDatabase(folder);
-            if (!outcome.succeeded) fail(outcome.message.toStdString());
-            return millisecondsSince(start);
-        },
-        [subject] { return bareVacuumInto(*subject); });
-    addComparison(
-        "backup-" + size.label, repetitions,
-        [folder] {
-            const std::int64_t start = nowNanoseconds();
-            if (const platform::FileStatus status = maintenance::WriteBackup(folder)) {
-                fail(status->message.toStdString());
-            }
-            return millisecondsSince(start);
-        },
-        [subject] { return bareVacuumInto(*subject); });
+    registerCopies(size.label, subject, repetitions);
     addComparison(
         "repair-sound-" + size.label, checkRepetitions,
         [folder] {
@@ -123,6 +179,9 @@ int main(int argc, char** argv) {
     for (const vt::bench::CellarSize& size : vt::bench::findCellars(argv[1])) {
         vt::bench::registerSize(size, subjects);
     }
+    subjects.push_back(vt::bench::pictureCellar());
+    // Three runs of each: every one writes the 2 GB file twice.
+    vt::bench::registerCopies("pictures-1k", subjects.back().get(), 3);
     vt::bench::runComparisons();
     return 0;
 }

@@ -4,7 +4,9 @@
 # that folder to make them anew (cellars made by an older version lack the indexes of a
 # new one, and only the main window's benchmark, which opens its copy as the program
 # does, adds them). Arguments go to Google Benchmark, for instance
-# --benchmark_filter=100k. Last, vintrove-cli query is timed beside SQLite's own shell on
+# --benchmark_filter=100k. The maintenance benchmark also makes a cellar of 1,000 bottles
+# each with a 2 MB label picture (2 GB, in a temporary folder) and times its compaction and
+# backup. Last, vintrove-cli query is timed beside SQLite's own shell on
 # the 100k and 1m cellars, and so are vintrove-cli export and import (with peak memory).
 set -euo pipefail
 cd "$(dirname "$0")/.."

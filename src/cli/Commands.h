@@ -27,6 +27,10 @@ int findCommand(const QStringList& arguments);
 // bottles were taken out, 2 refused or not written, with nothing changed.
 int drinkCommand(const QStringList& arguments);
 
+// vintrove-cli details FOLDER ID [options]: the arguments after "details". Exit status 0 the
+// details printed or set, 2 refused or not written, with nothing changed.
+int detailsCommand(const QStringList& arguments);
+
 // check, compact, repair, backup, restore: care of the cellar file.
 bool isCareCommand(const QString& command);
 // The arguments from the command name on. Exit status 0 done (a sound cellar for check),

@@ -39,6 +39,8 @@ const char kUsageText[] =
     "       vintrove-cli drink FOLDER ID [--count N] [--date YYYY-MM-DD]\n"
     "                    [--reason drunk|gift|sold|broken|other] [--occasion TEXT]\n"
     "                    [--note TEXT] [--rating N]\n"
+    "       vintrove-cli details FOLDER ID [--drink-by YYYY] [--size TEXT] [--country TEXT]\n"
+    "                    [--region TEXT]\n"
     "       vintrove-cli sample FOLDER COUNT\n"
     "       vintrove-cli check|compact|repair FOLDER\n"
     "       vintrove-cli backup FOLDER [--to DIR]\n"
@@ -73,13 +75,17 @@ const char kUsageText[] =
     "drink   takes bottles of the bottle ID out of the cellar in FOLDER and writes the\n"
     "        drinking history's row, both or neither: 1 bottle, today and drunk unless\n"
     "        given; --rating is 1 to 100; status 2 when refused, nothing then changed\n"
+    "details prints the bottle ID's last year to drink, size, country and region;\n"
+    "        with options it sets those given (\"\" clears one), all or none; status 2\n"
+    "        when refused, nothing then changed\n"
     "sample  makes a new cellar in FOLDER holding COUNT invented bottles\n"
     "        (0, an empty cellar, to 10000000); FOLDER must not hold a cellar yet\n"
     "check   checks every page of the cellar in FOLDER: status 0 sound, 1 damaged or\n"
-    "        another program's table where the drinking history belongs\n"
+    "        another program's table where the drinking history or the bottles'\n"
+    "        details and pictures belong\n"
     "compact rewrites the cellar without its empty space\n"
-    "repair  rebuilds a damaged cellar from every bottle and history row that can be\n"
-    "        read, keeping the damaged file beside it\n"
+    "repair  rebuilds a damaged cellar from every bottle, history row, bottle's details\n"
+    "        and picture that can be read, keeping the damaged file beside it\n"
     "backup  writes the backup winebak.mdb in FOLDER, and copies it to DIR with --to\n"
     "restore replaces the cellar with the backup FILE, once FILE is checked (a backup\n"
     "        of the earlier cellar program is converted)\n"
@@ -258,6 +264,9 @@ int runCommand(int argc, char* argv[]) {
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("picture")) {
         return vt::cli::pictureCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments[0] == QLatin1String("details")) {
+        return vt::cli::detailsCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments[0] == QLatin1String("query")) return query(arguments);
     if (arguments.size() != 3) return usage();

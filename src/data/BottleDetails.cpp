@@ -112,14 +112,39 @@ db::Status addDetailsTables(const QString& path) {
     return transaction.commit();
 }
 
+namespace {
+
+QStringList detailsKeyAndColumns() {
+    return QStringList{QStringLiteral("BottleID")} + detailsColumnNames();
+}
+
+db::Catalog catalogOf(const QString& table, const QStringList& keyAndColumns) {
+    db::Catalog made;
+    made.table = table;
+    made.keyColumn = keyAndColumns.first();
+    made.columns = keyAndColumns.mid(1);
+    return made;
+}
+
+}  // namespace
+
+const db::Catalog& detailsCatalog() {
+    static const db::Catalog catalog = catalogOf(kDetailsTable, detailsKeyAndColumns());
+    return catalog;
+}
+
+const db::Catalog& picturesCatalog() {
+    static const db::Catalog catalog = catalogOf(kPicturesTable, kPictureColumns);
+    return catalog;
+}
+
 bool hasDetailsTables(const db::Database& db) {
     return hasTable(db, kDetailsTable) && hasTable(db, kPicturesTable);
 }
 
 QStringList detailsTableProblems(const db::Database& db) {
     return tableShapeProblems(db, kDetailsTable, QStringLiteral("the bottles' details"),
-                              QStringList{QStringLiteral("BottleID")} + detailsColumnNames(),
-                              QStringLiteral("BottleID")) +
+                              detailsKeyAndColumns(), QStringLiteral("BottleID")) +
            tableShapeProblems(db, kPicturesTable, QStringLiteral("the bottles' pictures"),
                               kPictureColumns, QStringLiteral("ID"));
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "db/Catalog.h"
 #include "db/Error.h"
 
 namespace vt::db {
@@ -73,6 +74,10 @@ db::Status addDetailsTables(db::Database& db);
 // is, and a failure (the file locked by another program) leaves it without them.
 db::Status addDetailsTables(const QString& path);
 bool hasDetailsTables(const db::Database& db);
+// Each table as the engine's care sees it (its key and the other columns), so that a repair
+// rescues their rows as it rescues the bottles.
+const db::Catalog& detailsCatalog();
+const db::Catalog& picturesCatalog();
 // What is wrong with tables of those names that another program made; empty when they are
 // the program's or absent.
 QStringList detailsTableProblems(const db::Database& db);

@@ -239,7 +239,8 @@ private:
         seen_.insert(key);
         insert_.reset();
         for (int c = 0; c < row.columnCount(); ++c) {
-            if (Status status = insert_.bind(c + 1, row.value(c)); status.failed()) return status;
+            if (Status status = insert_.bind(c + 1, row.storedValue(c)); status.failed())
+                return status;
         }
         if (insert_.run().failed()) {
             ++count_.unreadable;

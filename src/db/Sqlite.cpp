@@ -422,6 +422,11 @@ QVariant Statement::value(int column) const {
     }
 }
 
+QVariant Statement::storedValue(int column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_BLOB) return blob(column);
+    return value(column);
+}
+
 QByteArray Statement::blob(int column) const {
     const void* bytes = sqlite3_column_blob(stmt_, column);
     if (!bytes) return {};

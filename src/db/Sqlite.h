@@ -108,6 +108,9 @@ public:
 
     int columnCount() const;
     QVariant value(int column) const;  // NULL reads as an invalid QVariant
+    // value(column), but a blob reads as its bytes (a QByteArray), so that a copy of the row
+    // binds it as a blob again.
+    QVariant storedValue(int column) const;
     // The column's bytes as stored, for an image or other binary value; empty for NULL.
     QByteArray blob(int column) const;
     QString text(int column) const;  // as a field shows it: displayText(value(column))

@@ -2,11 +2,14 @@
 
 #include <QFileInfo>
 #include <optional>
+#include <vector>
 
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "data/CellarFiles.h"
 #include "data/CountText.h"
 #include "data/HistoryTable.h"
+#include "data/TableShape.h"
 #include "db/Compaction.h"
 #include "maintenance/SafeReplace.h"
 
@@ -105,22 +108,49 @@ CareOutcome compactFoundCellar(const CellarFiles& cellarFiles, FileOps& files,
     return {true, kCompactedMessage, notices};
 }
 
-// Whether the file holds a drinking history of the program's own, as far as its schema can
-// still be read: a table of that name from another program is not carried into the new file.
-bool holdsOwnHistory(const QString& path) {
-    db::Database db;
-    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return false;
-    return data::hasHistoryTable(db) && data::historyTableProblems(db).isEmpty();
+// The tables the program keeps beside the bottles, each group as one program made it: the
+// details and the pictures come and go together.
+struct KeptTables {
+    QString notOwn;  // how check says another program made them
+    QStringList (*problems)(const db::Database& db);
+    std::vector<const db::Catalog*> catalogs;
+};
+
+const std::vector<KeptTables>& keptTables() {
+    static const std::vector<KeptTables> tables = {
+        {QStringLiteral("its drinking history is not the program's own"),
+         data::historyTableProblems,
+         {&data::historyCatalog()}},
+        {QStringLiteral("its bottles' details and pictures are not the program's own"),
+         data::detailsTableProblems,
+         {&data::detailsCatalog(), &data::picturesCatalog()}},
+    };
+    return tables;
 }
 
-// The history's rows that can still be read go into the rebuilt file beside the bottles;
+// The kept tables the file holds of the program's own, as far as its schema can still be
+// read: a table of such a name from another program is not carried into the new file.
+std::vector<const db::Catalog*> ownKeptTables(const QString& path) {
+    std::vector<const db::Catalog*> own;
+    db::Database db;
+    if (db.open(path, db::Database::OpenMode::ExistingReadOnly).failed()) return own;
+    for (const KeptTables& kept : keptTables()) {
+        if (!kept.problems(db).isEmpty()) continue;
+        for (const db::Catalog* catalog : kept.catalogs) {
+            if (data::hasTable(db, catalog->table)) own.push_back(catalog);
+        }
+    }
+    return own;
+}
+
+// The kept tables' rows that can still be read go into the rebuilt file beside the bottles;
 // those on a damaged page are lost with it. The bottles' count alone is what the repair
 // reports and checks.
-FileStatus salvageHistory(const QString& damaged, const QString& rebuilt) {
-    if (!holdsOwnHistory(damaged)) return {};
-    const db::Result<db::SalvageCount> saved =
-        db::salvageRows(damaged, rebuilt, data::historyCatalog());
-    if (!saved) return engineFailure(saved.error());
+FileStatus salvageKeptTables(const QString& damaged, const QString& rebuilt) {
+    for (const db::Catalog* catalog : ownKeptTables(damaged)) {
+        const db::Result<db::SalvageCount> saved = db::salvageRows(damaged, rebuilt, *catalog);
+        if (!saved) return engineFailure(saved.error());
+    }
     return {};
 }
 
@@ -138,7 +168,7 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
             return FileError{DiskCondition::Other,
                              QStringLiteral("Not one bottle could be read from it.")};
         }
-        return salvageHistory(cellar, temp);
+        return salvageKeptTables(cellar, temp);
     };
     const QString keptName = cellarFiles.cellarAside(files, QStringLiteral("damaged"));
     const QString kept = cellarFiles.pathOf(keptName);
@@ -158,13 +188,27 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
     return {true, repairedMessage(count, keptName), notices, lost};
 }
 
-QStringList historyProblems(const QString& path) {
+// What check says of kept tables that another program made: how each group is not the
+// program's own, and every problem found.
+struct ForeignTables {
+    QStringList notOwn;
+    QStringList problems;
+};
+
+ForeignTables foreignKeptTables(const QString& path) {
     db::Database db;
     if (db::Status status = db.open(path, db::Database::OpenMode::ExistingReadOnly);
         status.failed()) {
-        return {status.error().message};
+        return {{QStringLiteral("its further tables could not be read")}, {status.error().message}};
     }
-    return data::historyTableProblems(db);
+    ForeignTables foreign;
+    for (const KeptTables& kept : keptTables()) {
+        const QStringList problems = kept.problems(db);
+        if (problems.isEmpty()) continue;
+        foreign.notOwn << kept.notOwn;
+        foreign.problems << problems;
+    }
+    return foreign;
 }
 
 }  // namespace
@@ -260,16 +304,15 @@ CheckOutcome CheckCellarDatabase(const QString& programFolder) {
     QStringList problems = report->problems;
     if (report->sound) problems << data::storedQueryDifferences(cellar);
     if (problems.isEmpty()) {
-        // A cellar without a history is an older one, and sound; only another program's
-        // table in its place is named.
-        const QStringList foreignHistory = historyProblems(cellar);
-        if (foreignHistory.isEmpty())
+        // A cellar without the kept tables is an older one, and sound; only another
+        // program's table in their place is named.
+        const ForeignTables foreign = foreignKeptTables(cellar);
+        if (foreign.problems.isEmpty())
             return {true, true, QStringLiteral("The database '%1' is sound.").arg(cellar), {}};
         return {true, false,
-                QStringLiteral("The database '%1' is sound, but its drinking history is not "
-                               "the program's own.")
-                    .arg(cellar),
-                foreignHistory};
+                QStringLiteral("The database '%1' is sound, but %2.")
+                    .arg(cellar, foreign.notOwn.join(QStringLiteral(" and "))),
+                foreign.problems};
     }
     if (report->foreignSchema) {
         return {true, false, QStringLiteral("The file '%1' is not a cellar database.").arg(cellar),

@@ -59,12 +59,25 @@ TEST_F(CareCommandsTest, CheckSaysSoundOrDamagedByItsStatus) {
     EXPECT_GT(damaged.out.count('\n'), 1) << "what is wrong follows";
 }
 
-TEST_F(CareCommandsTest, CheckNamesAnotherProgramsTableWhereTheHistoryBelongs) {
-    runSql(cellar(), "DROP TABLE consumed; CREATE TABLE consumed (What TEXT)");
-    Outcome check = runCli({"check", folder.path()});
-    EXPECT_EQ(check.exitCode, 1);
-    EXPECT_TRUE(check.out.contains("The table 'consumed' is not the drinking history"))
-        << check.out.toStdString();
+TEST_F(CareCommandsTest, CheckNamesAnotherProgramsTableWhereTheProgramKeepsItsOwn) {
+    const struct {
+        const char* sql;
+        const char* said;
+    } cases[] = {
+        {"DROP TABLE consumed; CREATE TABLE consumed (What TEXT)",
+         "The table 'consumed' is not the drinking history"},
+        {"DROP TABLE pictures; CREATE TABLE pictures (What TEXT)",
+         "The table 'pictures' is not the bottles' pictures"},
+    };
+    const QByteArray sound = bytesOf(cellar());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ASSERT_TRUE(folder.write("Wine.mdb", sound));
+        runSql(cellar(), c.sql);
+        Outcome check = runCli({"check", folder.path()});
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_TRUE(check.out.contains(c.said)) << check.out.toStdString();
+    }
 }
 
 TEST_F(CareCommandsTest, RefusesAMissingCellarOrFolderWithStatusTwo) {

@@ -4,12 +4,17 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/Cellar.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCellar.h"
 #include "db/Compaction.h"
 #include "db/Sqlite.h"
+#include "maintenance/Backup.h"
+#include "maintenance/CellarCare.h"
 #include "support/Outcome.h"
 #include "support/TempFolder.h"
 
@@ -81,6 +86,43 @@ public:
 
     TempFolder folder;
     QStringList original;
+    // What takes the rows of the tables under test out of the cellar, so that a restore
+    // shows that they come back from the backup.
+    QString emptyingSql;
 };
+
+// A care operation, and which file of the folder then holds what it kept.
+struct CareOperation {
+    const char* name;
+    std::function<void(CareTest&)> run;
+    QString holder;
+};
+
+inline std::string operationName(const ::testing::TestParamInfo<CareOperation>& operation) {
+    return operation.param.name;
+}
+
+// Compaction, backup and restore, each of which keeps every row of every table.
+inline std::vector<CareOperation> rowKeepingOperations() {
+    namespace care = vt::maintenance;
+    return {
+        {"Compaction",
+         [](CareTest& fixture) {
+             EXPECT_TRUE(care::CompactCellarDatabase(fixture.folder.path()).succeeded);
+         },
+         data::kDatabaseFile},
+        {"Backup",
+         [](CareTest& fixture) { EXPECT_FALSE(care::WriteBackup(fixture.folder.path())); },
+         QStringLiteral("winebak.mdb")},
+        {"Restore",
+         [](CareTest& fixture) {
+             ASSERT_FALSE(care::WriteBackup(fixture.folder.path()));
+             fixture.runSql(fixture.cellar(), fixture.emptyingSql);
+             EXPECT_FALSE(care::RestoreCellarFrom(fixture.folder.path(),
+                                                  fixture.file(QStringLiteral("winebak.mdb"))));
+         },
+         data::kDatabaseFile},
+    };
+}
 
 }  // namespace vt::test

@@ -1,8 +1,5 @@
-#include <functional>
-
 #include "CareFixture.h"
 #include "data/HistoryTable.h"
-#include "maintenance/Backup.h"
 #include "maintenance/CellarCare.h"
 #include "support/DamagedCellar.h"
 #include "support/OlderCellar.h"
@@ -52,6 +49,7 @@ public:
         writeHistoryRows(cellar(), 400);
         history = historyIn(cellar());
         ASSERT_EQ(history.size(), 400);
+        emptyingSql = QStringLiteral("DELETE FROM consumed");
     }
 
     QStringList history;
@@ -95,17 +93,6 @@ TEST_F(HistoryCareTest, CheckAcceptsACellarWithOrWithoutItsHistoryAndNamesAForei
     }
 }
 
-// What a care operation did, and which file of the folder then holds the history.
-struct CareOperation {
-    const char* name;
-    std::function<void(HistoryCareTest&)> run;
-    QString holder;
-};
-
-std::string operationName(const ::testing::TestParamInfo<CareOperation>& operation) {
-    return operation.param.name;
-}
-
 class HistoryThroughCareTest : public HistoryCareTest,
                                public ::testing::WithParamInterface<CareOperation> {};
 
@@ -117,28 +104,8 @@ TEST_P(HistoryThroughCareTest, KeepsTheHistoryAndItsRows) {
     EXPECT_TRUE(isSoundCellar(file(GetParam().holder)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Care, HistoryThroughCareTest,
-    ::testing::Values(
-        CareOperation{"Compaction",
-                      [](HistoryCareTest& fixture) {
-                          EXPECT_TRUE(care::CompactCellarDatabase(fixture.folder.path()).succeeded);
-                      },
-                      data::kDatabaseFile},
-        CareOperation{"Backup",
-                      [](HistoryCareTest& fixture) {
-                          EXPECT_FALSE(care::WriteBackup(fixture.folder.path()));
-                      },
-                      QStringLiteral("winebak.mdb")},
-        CareOperation{"Restore",
-                      [](HistoryCareTest& fixture) {
-                          ASSERT_FALSE(care::WriteBackup(fixture.folder.path()));
-                          fixture.runSql(fixture.cellar(), QStringLiteral("DELETE FROM consumed"));
-                          EXPECT_FALSE(care::RestoreCellarFrom(
-                              fixture.folder.path(), fixture.file(QStringLiteral("winebak.mdb"))));
-                      },
-                      data::kDatabaseFile}),
-    operationName);
+INSTANTIATE_TEST_SUITE_P(Care, HistoryThroughCareTest, ::testing::ValuesIn(rowKeepingOperations()),
+                         operationName);
 
 // A damaged page of the bottles costs the history nothing; a damaged page of the history
 // costs the rows on it and no bottle, and the repair speaks of bottles as it always has.

@@ -1,5 +1,6 @@
 #include "support/OlderCellar.h"
 
+#include "data/BottleDetails.h"
 #include "data/Cellar.h"
 #include "data/HistoryTable.h"
 #include "data/SampleCellar.h"
@@ -16,10 +17,10 @@ db::Status writeOlderCellar(const QString& path, int bottles) {
         if (db::Status status = db.exec(QStringLiteral("DROP INDEX ") + name); status.failed())
             return status;
     }
-    // The first version kept no drinking history.
-    if (db::Status status = db.exec(QStringLiteral("DROP TABLE ") + data::kHistoryTable);
-        status.failed()) {
-        return status;
+    // The first version kept no drinking history, nor a bottle's details and pictures.
+    for (const QString& table : {data::kHistoryTable, data::kDetailsTable, data::kPicturesTable}) {
+        if (db::Status status = db.exec(QStringLiteral("DROP TABLE ") + table); status.failed())
+            return status;
     }
     // The one index of the first version.
     if (db::Status status =

@@ -8,7 +8,7 @@
 namespace vt::test {
 
 // Writes a cellar as the first version of the program made it, with the Winery index
-// alone and no drinking history, holding `bottles` sample bottles.
+// alone, no drinking history and no details or pictures, holding `bottles` sample bottles.
 db::Status writeOlderCellar(const QString& path, int bottles);
 
 // Makes the cellar's file larger than one that is indexed in a moment, with free pages:
