@@ -20,7 +20,6 @@
 #include "app/ViewMoves.h"
 #include "assets/Pictures.h"
 #include "browse/BottleListWindow.h"
-#include "data/BottleDetails.h"
 #include "data/BottleFields.h"
 #include "data/BottleValue.h"
 #include "data/Cellar.h"
@@ -150,7 +149,7 @@ void MainWindow::bindFields() {
     };
     Data1.onWriteFailed = [this](const db::Error& error) { return Data1_WriteFailed(error); };
     Data1.onViewChanged = [this] { otherWindows_->viewChanged(); };
-    Data1.onDeletingRow = data::removeDetailsOfBottle;
+    Data1.onDeletingRow = data::releaseDeletedBottle;
     for (const auto& field : entryFields_) field->onEdited = [this] { entryFieldEdited(); };
 }
 

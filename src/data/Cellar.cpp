@@ -298,4 +298,28 @@ QString insertBottleStatement() {
         .arg(kTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
+db::Status releaseDeletedBottle(db::Database& db, qint64 bottleId) {
+    if (db::Status status = removeDetailsOfBottle(db, bottleId); status.failed()) return status;
+    if (!hasHistoryTable(db) || !historyTableProblems(db).isEmpty()) return {};
+    db::Result<db::Statement> unlink =
+        db.prepare(QStringLiteral("UPDATE consumed SET BottleID = NULL WHERE BottleID = ?"));
+    if (!unlink) return unlink.error();
+    unlink.value().bindKey(1, bottleId);
+    return unlink.value().run();
+}
+
+db::Status releaseMissingBottles(db::Database& db) {
+    const QString missing = QStringLiteral("BottleID NOT IN (SELECT ID FROM cabernet)");
+    QStringList sql;
+    if (hasDetailsTables(db) && detailsTableProblems(db).isEmpty()) {
+        sql << QStringLiteral("DELETE FROM details WHERE ") + missing
+            << QStringLiteral("DELETE FROM pictures WHERE ") + missing;
+    }
+    if (hasHistoryTable(db) && historyTableProblems(db).isEmpty()) {
+        sql << QStringLiteral("UPDATE consumed SET BottleID = NULL WHERE ") + missing;
+    }
+    if (sql.isEmpty()) return {};
+    return db.exec(sql.join(QStringLiteral(";\n")));
+}
+
 }  // namespace vt::data

@@ -80,4 +80,13 @@ db::Status rebuildStoredQueries(const QString& path);
 // silently replaced by an empty one. True when a cellar was created.
 db::Result<bool> createCellarOnFirstStart(const QString& programFolder);
 
+// What goes with a bottle whose record is deleted, inside the caller's transaction: its
+// details and pictures go; its rows of the drinking history stay, with their own copy of the
+// wine, but no longer name it, since a bottle added later may be given the same ID.
+db::Status releaseDeletedBottle(db::Database& db, qint64 bottleId);
+
+// The same for every bottle the cellar no longer holds: after a repair that could not rescue
+// them all, or a deletion by another program.
+db::Status releaseMissingBottles(db::Database& db);
+
 }  // namespace vt::data

@@ -154,6 +154,16 @@ FileStatus salvageKeptTables(const QString& damaged, const QString& rebuilt) {
     return {};
 }
 
+// The details and pictures of a bottle the repair could not rescue go, and its history rows
+// stay without naming it: the next bottle added may be given its ID.
+FileStatus releaseLostBottles(const QString& rebuilt) {
+    db::Database db;
+    if (db::Status status = db.open(rebuilt); status.failed()) return engineFailure(status.error());
+    if (db::Status status = data::releaseMissingBottles(db); status.failed())
+        return engineFailure(status.error());
+    return {};
+}
+
 CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
                                  QStringList notices) {
     const QString& cellar = cellarFiles.cellar;
@@ -168,7 +178,8 @@ CareOutcome rebuildDamagedCellar(const CellarFiles& cellarFiles, FileOps& files,
             return FileError{DiskCondition::Other,
                              QStringLiteral("Not one bottle could be read from it.")};
         }
-        return salvageKeptTables(cellar, temp);
+        if (FileStatus status = salvageKeptTables(cellar, temp)) return status;
+        return releaseLostBottles(temp);
     };
     const QString keptName = cellarFiles.cellarAside(files, QStringLiteral("damaged"));
     const QString kept = cellarFiles.pathOf(keptName);

@@ -236,7 +236,7 @@ TEST_F(BottleListWindowTest, DetailColumnsAreChosenInTheHeadersMenuAndKept) {
     openList();
     EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions);
     const QStringList entries = chooseInHeaderMenu("Drink By");
-    EXPECT_EQ(entries, QStringList({"&Drink a Bottle..."}) + kCaptions +
+    EXPECT_EQ(entries, QStringList({"&Drink a Bottle...", "Bottle De&tails"}) + kCaptions +
                            QStringList({"Drink By", "Size", "Country", "Region", "Label"}));
     chooseInHeaderMenu("Label");
     EXPECT_EQ(headers(*table(), Qt::DisplayRole), kCaptions + QStringList({"Drink By", "Label"}));

@@ -2,6 +2,7 @@
 
 #include "data/BottleDetails.h"
 #include "data/Cellar.h"
+#include "data/HistoryTable.h"
 #include "db/DataControl.h"
 #include "db/Sqlite.h"
 #include "support/CellarWithBottles.h"
@@ -67,9 +68,14 @@ TEST_F(BottleDetailsTest, PicturesKeepTheirBytesAndListTheFrontFirst) {
     EXPECT_EQ(listPictures(db_, 1)->size(), 2u);
 }
 
-// A bottle deleted through the data control takes its details and pictures with it; when
-// they cannot go, the bottle stays too.
+// A bottle deleted through the data control takes its details and pictures with it, and its
+// history rows no longer name it, since a bottle added later may be given its ID.
 TEST_F(BottleDetailsTest, ABottleDeletedTakesItsDetailsAndPicturesWithIt) {
+    HistoryEntry drunk;
+    drunk.bottleId = 1;
+    drunk.date = QDate(2024, 5, 1);
+    drunk.winery = QStringLiteral("Acacia");
+    ASSERT_TRUE(insertHistoryEntry(db_, drunk).ok());
     ASSERT_SUCCEEDED(writeDetails(db_, 1, {"2030", "", "", ""}));
     ASSERT_SUCCEEDED(writeDetails(db_, 2, {"2040", "", "", ""}));
     ASSERT_TRUE(insertPicture(db_, 1, picture(PictureKind::Front, "a")).ok());
@@ -78,7 +84,7 @@ TEST_F(BottleDetailsTest, ABottleDeletedTakesItsDetailsAndPicturesWithIt) {
     db::DataControl control(cellarCatalog());
     control.setDatabaseName(path_);
     control.setRecordSource(QStringLiteral("SELECT * FROM cabernet ORDER BY Winery"));
-    control.onDeletingRow = removeDetailsOfBottle;
+    control.onDeletingRow = releaseDeletedBottle;
     ASSERT_SUCCEEDED(control.refresh());
     ASSERT_SUCCEEDED(control.deleteCurrent());
     control.close();
@@ -88,6 +94,10 @@ TEST_F(BottleDetailsTest, ABottleDeletedTakesItsDetailsAndPicturesWithIt) {
     EXPECT_EQ(rows("pictures"), 0);
     EXPECT_EQ(readDetails(db_, 2)->drinkBy, "2040");
     EXPECT_TRUE(readDetails(db_, 1)->isEmpty());
+    const std::vector<HistoryEntry> history = *readHistory(db_);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_FALSE(history.front().bottleId.has_value());
+    EXPECT_EQ(history.front().winery, "Acacia");
 }
 
 TEST_F(BottleDetailsTest, AFailureToRemoveTheDetailsKeepsTheBottle) {

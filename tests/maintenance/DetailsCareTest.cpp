@@ -2,6 +2,7 @@
 
 #include "CareFixture.h"
 #include "data/BottleDetails.h"
+#include "db/Sqlite.h"
 #include "maintenance/CellarCare.h"
 #include "support/DamagedCellar.h"
 #include "support/OlderCellar.h"
@@ -153,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(Care, DetailsThroughCareTest, ::testing::ValuesIn(rowKe
 // A damaged page of one table costs the rows on it and nothing of the others; a picture whose
 // row does not read is lost, and the repair speaks of bottles as it always has.
 TEST_F(DetailsCareTest, RepairRebuildsTheTablesFromEveryRowItCanRead) {
+    // Rows of the details and pictures that name no bottle of the cellar.
+    const auto rowsOfLostBottles = [this] {
+        db::Database db;
+        if (db.open(cellar(), db::Database::OpenMode::ExistingReadOnly).failed()) return qint64(-1);
+        db::Result<db::Statement> count = db.prepare(QStringLiteral(
+            "SELECT (SELECT count(*) FROM details WHERE BottleID NOT IN (SELECT ID FROM "
+            "cabernet)) + (SELECT count(*) FROM pictures WHERE BottleID NOT IN (SELECT ID FROM "
+            "cabernet))"));
+        return count && count.value().step().value_or(false) ? count->int64(0) : qint64(-1);
+    };
     const struct { const char* table; } cases[] = {{"cabernet"}, {"details"}, {"pictures"}};
     makeOlderCellarWithDetails(1500);
     const QByteArray intact = bytesOf(cellar());
@@ -182,10 +193,15 @@ TEST_F(DetailsCareTest, RepairRebuildsTheTablesFromEveryRowItCanRead) {
             if (damaged == QLatin1String(t.table)) {
                 EXPECT_GT(t.after.size(), 0);
                 EXPECT_LT(t.after.size(), t.before.size());
+            } else if (damaged == QLatin1String("cabernet")) {
+                // The details and pictures of the bottles lost go with them, since a bottle
+                // added later may be given a lost one's ID.
+                EXPECT_LT(t.after.size(), t.before.size());
             } else {
                 EXPECT_EQ(t.after, t.before);
             }
         }
+        EXPECT_EQ(rowsOfLostBottles(), 0);
         EXPECT_EQ(outcome.bottlesLost, damaged == QLatin1String("cabernet"));
     }
 }
