@@ -147,6 +147,7 @@ QWidget* DetailsWindow::buildPictures() {
     picLarge->setAlignment(Qt::AlignCenter);
     picLarge->setMinimumSize(160, 160);
     picLarge->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    picLarge->installEventFilter(this);
     lstPictures = new QListWidget(pictures);
     lstPictures->setObjectName(QStringLiteral("lstPictures"));
     lstPictures->setAccessibleName(QStringLiteral("Pictures"));
@@ -285,6 +286,13 @@ void DetailsWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// The picture fills its place as the layout gives it, which happens after the window's own
+// resize.
+bool DetailsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picLarge && event->type() == QEvent::Resize) fitLarge();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DetailsWindow::resizeEvent(QResizeEvent* event) {
