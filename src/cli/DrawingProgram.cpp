@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/ImportCommand.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -61,6 +63,16 @@ int handOn(const QString& program, char* argv[]) {
 }
 #endif
 
+int handOnFrom(const QString& ownFolder, char* argv[]) {
+    const QString program = findDrawingProgram(ownFolder);
+    if (program.isEmpty()) {
+        return refuse(QStringLiteral("%1 draws reports and charts, but it is not in %2; install "
+                                     "Quillmoor Vintrove again to bring it back")
+                          .arg(kDrawingProgram, QDir::toNativeSeparators(ownFolder)));
+    }
+    return handOn(program, argv);
+}
+
 }  // namespace
 
 bool isDrawingCommand(const QString& command) {
@@ -73,13 +85,18 @@ int runDrawingProgram(int argc, char* argv[]) {
         const QCoreApplication application(argc, argv);
         ownFolder = QCoreApplication::applicationDirPath();
     }
-    const QString program = findDrawingProgram(ownFolder);
-    if (program.isEmpty()) {
-        return refuse(QStringLiteral("%1 draws reports and charts, but it is not in %2; install "
-                                     "Quillmoor Vintrove again to bring it back")
-                          .arg(kDrawingProgram, QDir::toNativeSeparators(ownFolder)));
+    return handOnFrom(ownFolder, argv);
+}
+
+int handImportOnToDrawingProgram() {
+    std::vector<QByteArray> arguments;
+    for (const QString& argument : QCoreApplication::arguments()) {
+        arguments.push_back(QFile::encodeName(argument));
     }
-    return handOn(program, argv);
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return handOnFrom(QCoreApplication::applicationDirPath(), argv.data());
 }
 
 }  // namespace vt::cli

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 
 #include "RunCli.h"
 #include "data/BottleDetails.h"
@@ -205,38 +208,40 @@ TEST_F(ExchangeCommandsTest, ExportThenImportIntoAnEmptyCellarGivesTheSameFile) 
     EXPECT_TRUE(service.out.endsWith("Kept,,1001,,,,,,,,,,,,,,,\r\n"));
 }
 
-// The front label goes out as its own file; this program, which cannot decode a picture,
-// says so of each row that names one, and keeps the details of the others.
-TEST_F(ExchangeCommandsTest, PicturesGoOutAsFilesAndComeInOnlyThroughTheDialog) {
+// The front label goes out as its own file, beside the CSV file, and comes back byte for
+// byte; mapping the column to nothing brings in the bottles without it.
+TEST_F(ExchangeCommandsTest, PicturesGoOutAsFilesAndComeBackIn) {
+    QImage label(24, 16, QImage::Format_RGB32);
+    label.fill(QColor(120, 20, 40));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(label.save(&buffer, "PNG"));
+    const QByteArray png = buffer.data();
     {
         db::Database db;
         ASSERT_SUCCEEDED(db.open(cellarFolder() + "/Wine.mdb"));
         ASSERT_SUCCEEDED(data::writeDetails(db, 1, {"2030", "Magnum", "", ""}));
-        data::NewPicture front{data::PictureKind::Front, "\xFF\xD8\xFF label", "jpeg", 1, 1, {}};
+        data::NewPicture front{data::PictureKind::Front, png, "png", 24, 16, {}};
         ASSERT_TRUE(data::insertPicture(db, 1, front).ok());
     }
     EXPECT_EQ(runCli({"export", cellarFolder(), "--pictures"}).exitCode, 2);
     const QString out = folder.filePath("out.csv");
     const Outcome exported = runCli({"export", cellarFolder(), "--out", out, "--pictures"});
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
-    QFile picture(folder.filePath("out-pictures/1-Kept.jpg"));
-    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture.readAll(), "\xFF\xD8\xFF label");
 
-    freshCellar();
-    const Outcome refused = runCli({"import", cellarFolder(), out});
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains("is a picture, which this import does not read"))
-        << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains("--map \"Picture=ignore\" leaves them out"));
-    EXPECT_EQ(bottles(), 1);
-    const Outcome without = runCli({"import", cellarFolder(), out, "--map", "Picture=ignore"});
-    EXPECT_EQ(without.exitCode, 1) << without.err.toStdString();  // the bottle is there already
-    const Outcome again =
-        runCli({"import", cellarFolder(), out, "--map", "Picture=ignore", "--add-again"});
-    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    QFile::remove(cellarFolder() + "/Wine.mdb");
+    test::makeCellarWithBottles(cellarFolder() + "/Wine.mdb", {});
+    const Outcome imported = runCli({"import", cellarFolder(), out});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_EQ(imported.out, "Added 1 bottle.\n");
     EXPECT_EQ(stored("SELECT DrinkBy || Size FROM details"), "2030Magnum");
-    EXPECT_EQ(stored("SELECT count(*) FROM pictures"), 0);
+    EXPECT_EQ(stored("SELECT hex(Image) FROM pictures"), QString(png.toHex().toUpper()));
+
+    const Outcome without =
+        runCli({"import", cellarFolder(), out, "--map", "Picture=ignore", "--add-again"});
+    EXPECT_EQ(without.exitCode, 0) << without.err.toStdString();
+    EXPECT_EQ(bottles(), 2);
+    EXPECT_EQ(stored("SELECT count(*) FROM pictures"), 1);
 }
 
 }  // namespace
