@@ -53,15 +53,6 @@ std::optional<QString> readArguments(const QStringList& arguments, AddArguments&
     return std::nullopt;
 }
 
-db::Result<QByteArray> readPictureFile(const QString& path) {
-    QFile file;
-    if (const platform::FileStatus status = platform::openRegularFile(file, path)) {
-        return db::Error{0, status->message};
-    }
-    // One byte past the largest accepted is enough for the reader to refuse a larger file.
-    return file.read(details::kLargestPictureFile + 1);
-}
-
 db::Result<int> storePicture(db::Database& db, qint64 bottleId, data::NewPicture picture,
                              std::optional<data::PictureKind> kind) {
     db::Transaction transaction(db);
@@ -89,7 +80,7 @@ int runAdd(const AddArguments& arguments) {
     if (const platform::FileStatus status = platform::requireRegularFile(cellar)) {
         return refuse(status->message);
     }
-    const db::Result<QByteArray> bytes = readPictureFile(arguments.file);
+    const db::Result<QByteArray> bytes = details::readPictureFile(arguments.file);
     if (bytes.failed()) return refuse(bytes.error().message);
     const db::Result<data::NewPicture> picture = details::readUntrustedPicture(*bytes);
     if (picture.failed()) return refuse(picture.error().message);

@@ -68,16 +68,6 @@ QByteArray pngOf(const QImage& image) {
     return png;
 }
 
-// At most one byte past the largest file accepted, so the reader refuses a larger one by its
-// size without the whole of it in memory.
-db::Result<QByteArray> readPictureFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) return db::Error{0, QStringLiteral("It is not a file.")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return db::Error{0, file.errorString()};
-    return file.read(kLargestPictureFile + 1);
-}
-
 db::Result<qint64> storePicture(const QString& cellarPath, qint64 bottleId,
                                 const data::NewPicture& picture) {
     db::Database cellar;

@@ -1,8 +1,11 @@
 #include "details/PictureReader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+
+#include "platform/FileOps.h"
 
 namespace vt::details {
 namespace {
@@ -115,6 +118,14 @@ db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes) {
     picture.height = image->height();
     picture.thumbnail = thumbnailOf(*image);
     return picture;
+}
+
+db::Result<QByteArray> readPictureFile(const QString& path) {
+    QFile file;
+    if (const platform::FileStatus status = platform::openRegularFile(file, path)) {
+        return db::Error{0, status->message};
+    }
+    return file.read(kLargestPictureFile + 1);
 }
 
 }  // namespace vt::details

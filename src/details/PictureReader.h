@@ -21,6 +21,11 @@ inline constexpr int kThumbnailHeight = 96;
 // a message that says why. The kind is left for the caller to choose.
 db::Result<data::NewPicture> readUntrustedPicture(const QByteArray& bytes);
 
+// The bytes of a picture file named by the user: only a regular file is read (a FIFO or a
+// device is refused, never waited on), and at most one byte past the largest accepted, so
+// that the reader refuses a larger one by its size without the whole of it in memory.
+db::Result<QByteArray> readPictureFile(const QString& path);
+
 // The picture as shown, by the same limits: for a stored picture, which another program may
 // have written. `format`, when given, receives "jpeg", "png" or "webp".
 db::Result<QImage> decodePicture(const QByteArray& bytes, QByteArray* format = nullptr);
